@@ -1,0 +1,32 @@
+// The commands the row editor hands to the command loop.
+#pragma once
+
+enum CommandCode : int {
+    CursorUp = 1,
+    CursorDown = 2,
+    PageUp = 3,
+    PageDown = 4,
+    Enter = 5,
+    Help = 6,
+    Save = 7,
+    FirstEntry = 8,
+    LastEntry = 9,
+    TopOfScreen = 10,
+    BottomOfScreen = 11,
+    PreviousEmpty = 12,
+    NextEmpty = 13,
+    CopyRowCommand = 20,
+    CutRowCommand = 21,
+    PasteRowCommand = 22,
+    Search = 23,
+    SearchAgain = 24,
+    ChangeDrive = 25,
+    DeleteLineCommand = 26,
+    Reread = 27,
+    ViewFileCommand = 28,
+    EditFileCommand = 29,
+    ShellCommand = 30,
+    SaveSetupCommand = 31,
+    DeleteFileCommand = 32,
+    Exit = 99,
+};

@@ -1,0 +1,8 @@
+// The one-row clipboard and clearing a description.
+#pragma once
+#include "directory/entry_table.hpp"
+
+void CopyRow(EntryTable& table);
+void CutRow(EntryTable& table);
+void PasteRow(EntryTable& table);
+void DeleteLine(EntryTable& table);

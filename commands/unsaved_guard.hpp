@@ -1,0 +1,8 @@
+// The question before unsaved descriptions would be dropped.
+#pragma once
+#include "commands/command_code.hpp"
+#include "directory/entry_table.hpp"
+
+// Saves automatically when autosave is on, else asks Yes/No/Cancel with the command's
+// message. True when the command may go ahead.
+bool passUnsavedGuard(EntryTable& table, CommandCode command);

@@ -1,0 +1,15 @@
+// One parser for command-line switches and INI lines, and the usage screen of "/?".
+#pragma once
+#include <vector>
+#include "platform/text.hpp"
+
+constexpr const char* kVersionText = "V1.35";
+
+// A switch ("/X..."), a viewer association (".ext^prefix^suffix") or nothing.
+void parseSwitch(const Text& text);
+// Clears the screen, writes the usage text, waits for a key.
+void showUsage();
+// The usage text as lines (also printed by --help).
+std::vector<Text> usageLines();
+// Reads decimal digits after leading blanks; stops at the first non-digit; no digits give 0.
+long long leadingNumber(const Text& text, size_t from);

@@ -1,0 +1,20 @@
+// Where the program is: drive, drive map, directory and the path text shown to the user.
+#pragma once
+#include <cstdint>
+#include "platform/text.hpp"
+
+extern uint32_t currentDrive;       // 1 = A ... 26 = Z
+extern uint32_t driveMap;           // bit 0 = A
+extern Text currentDirectory;       // "\" at the root, else "\a\b" without a trailing backslash
+extern Text displayPath;            // "C:\a\b", at most 70 characters (shortened with "[...]")
+
+void refreshCurrentPath();
+// 1..26 for a letter of an existing drive (either case), else -1.
+int driveNumberFromLetter(char32_t letter);
+// Makes the drive, then the path current (a leading doubled backslash counts once), then
+// refreshCurrentPath. Failures are not reported: the refreshed state tells where we are.
+void changeDirectory(uint32_t drive, const Text& path);
+// The drive-form path of an entry of the current directory ("C:\DOCS\READ ME.TXT").
+Text entryProgramPath(const Text& name);
+// The host path of an entry of the current directory, as bytes ("/docs/READ ME.TXT").
+std::string entryHostPath(const Text& name);

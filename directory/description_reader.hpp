@@ -1,0 +1,21 @@
+// Reading DESCRIPT.ION into the table.
+#pragma once
+#include "directory/entry_table.hpp"
+
+// Finds the description file of the current directory (exact "DESCRIPT.ION" first, else the
+// one entry whose folded name equals it), detects its encoding, and attaches every line's
+// description to its entry. Writes "No DESCRIPT.ION file found\n" when there is none, and the
+// over-long warning (waiting for a key) for each description of 512 characters or more that
+// belongs to an entry.
+void readDescriptionFile(EntryTable& table);
+
+// The name part of a line: inside the leading double quotes, else up to the first blank.
+// ok is false for a quoted name without its closing quote or a bare name without a blank.
+Text lineName(const Text& line, bool& ok);
+// The description part: after the name and any blanks, up to the first U+0004 (the start of
+// other programs' data), not cut.
+Text lineDescription(const Text& line);
+// From the first U+0004 on (empty when none).
+Text lineExtension(const Text& line);
+// Replaces the description of row index by text.
+void attachDescription(EntryTable& table, int index, const Text& text);

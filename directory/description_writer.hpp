@@ -1,0 +1,20 @@
+// Saving the table's descriptions to DESCRIPT.ION.
+#pragma once
+#include "directory/entry_table.hpp"
+
+// Writes every non-empty description (trailing blanks removed in the table) as one line,
+// keeps lines of existing entries the table could not hold, removes the file when there is
+// nothing to write, and writes the file's own encoding back. Clears table.modified on
+// success; on failure shows the bottom-row error, waits for a key and leaves it at 1.
+// Ends with drawTopBar(table, -1).
+void writeDescriptionFile(EntryTable& table);
+// Clears read-only on the existing file (hidden has no meaning here).
+void unprotectDescriptionFile(const EntryTable& table);
+// Sets the hidden attribute: a no-op on this host.
+void hideDescriptionFile(const EntryTable& table);
+
+// The bytes a save would write (without touching the disk); empty when no line would be
+// written. namesSkipped counts entries whose names cannot be written (a line break in them).
+std::string descriptionFileBytes(EntryTable& table, int& namesSkipped);
+// One line for an entry (name quoted when it holds a blank, one blank, description, extension).
+Text descriptionLine(const DirEntry& entry);

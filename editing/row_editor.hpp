@@ -1,0 +1,11 @@
+// Editing the current description in place; every other key becomes a command code.
+#pragma once
+#include "directory/entry_table.hpp"
+
+// Edits the current entry's description until a key yields a command; writes the text back
+// (trailing blanks removed) on every return. editColumn carries the cursor between rows.
+int editCurrentRow(EntryTable& table, int& editColumn);
+// Digits, ASCII letters, the accented letters and Greek block of CP437 (and other letters).
+bool isWordChar(char32_t c);
+// The position one word to the left (direction -1) or right (+1).
+int wordJump(const Text& text, int pos, int direction);

@@ -1,0 +1,24 @@
+// Keys in the two-read form of the PC console: an extended key gives its prefix on one read
+// and its scan code on the next.
+#pragma once
+#include <functional>
+
+// The prefix of the separate cursor block. The PC's byte 0xE0 is a typeable character here
+// (U+00E0), so the prefix is a value outside Unicode.
+constexpr int kCursorBlockPrefix = 0x1100E0;
+
+// Waits for a key (presenting the screen first); no echo.
+int readKey();
+// As readKey, and an ordinary character is echoed at the cursor through teletype output.
+int readKeyEcho();
+// True for a key that is neither 0 nor kCursorBlockPrefix.
+bool isOrdinaryKey(int key);
+// Reads a key and, for an extended one, its scan code too: a key press swallowed whole.
+void waitForAnyKey();
+
+// Called after the grid took the terminal's new size, before the next key is awaited.
+void setResizeHandler(std::function<void()> handler);
+// Called for SIGHUP/SIGTERM/SIGINT or a vanished terminal; is expected not to return.
+void setTerminationHandler(std::function<void(int signal)> handler);
+// Drops keys typed ahead and any half-read extended key (used by tests between scripts).
+void resetKeyState();

@@ -1,0 +1,75 @@
+// The host file system seen through the program's drive-and-backslash model.
+// "/" is drive C: (number 3), the only drive; "\home\alice" on C: is "/home/alice".
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include "platform/text.hpp"
+
+// Attribute bits of the design; only READONLY, HIDDEN and DIRECTORY are ever set here.
+constexpr uint16_t FILE_READONLY = 0x01;
+constexpr uint16_t FILE_HIDDEN = 0x02;
+constexpr uint16_t FILE_SYSTEM = 0x04;
+constexpr uint16_t FILE_DIRECTORY = 0x10;
+constexpr uint16_t FILE_ARCHIVED = 0x20;
+
+constexpr int NO_ERROR = 0;
+constexpr int ERROR_NO_MORE_FILES = 18;
+
+// One search result, as the directory search reports it.
+struct HostFileInfo {
+    Text name;               // host bytes decoded losslessly (raw bytes as U+DC80..U+DCFF)
+    uint64_t size = 0;
+    uint16_t attributes = 0;
+    uint16_t fatDate = 0;    // day bits 0-4, month 5-8, years since 1980 9-15; clamped to 1980..2107
+    uint16_t fatTime = 0;    // two-second count 0-4, minutes 5-10, hours 11-15; local time
+};
+
+// An open search of the current directory ("." with readdir, stat following links;
+// a dangling link is a file). Release it with hostFindClose.
+struct HostSearch {
+    void* dir = nullptr;
+};
+
+// 0 and the first entry (which may be "." or ".."), or an error code (ERROR_NO_MORE_FILES
+// when the directory is empty, an errno-derived nonzero code when it cannot be read).
+int hostFindFirst(HostSearch& search, HostFileInfo& info);
+// 0 and the next entry, ERROR_NO_MORE_FILES at the end, another code on a read error.
+int hostFindNext(HostSearch& search, HostFileInfo& info);
+void hostFindClose(HostSearch& search);
+
+// Current drive (always 3, C:) and the drive map (bit 2 only).
+void hostQueryCurrentDisk(uint32_t& drive, uint32_t& driveMap);
+// The current directory without drive and leading backslash, "" at the root,
+// separators as backslashes ("home\alice"). When the working directory was removed,
+// the nearest existing ancestor is made current first, so the answer is a real place.
+Text hostQueryCurrentDir(uint32_t drive);
+// Only drive C: exists; other numbers change nothing.
+void hostSetDefaultDisk(uint32_t drive);
+// Accepts "\" and "/" as separators; relative paths start at the current directory.
+// Returns false when the directory could not be made current.
+bool hostSetCurrentDir(const Text& path);
+
+// Host path bytes of a program path ("\home\x" -> "/home/x"; "C:" prefix accepted).
+std::string hostPathBytes(const Text& programPath);
+// Host bytes of a name in the current directory.
+std::string hostNameBytes(const Text& name);
+
+// unlink, with errno mapped onto the design's codes: ENOENT 2, ENOTDIR 3,
+// EACCES/EPERM/EROFS 5, EBUSY/ETXTBSY 32, EINVAL 87, ENAMETOOLONG 206, other errno 1.
+int hostDelete(const Text& pathOrName);
+
+bool hostFileExists(const Text& name);
+bool hostIsDirectory(const Text& name);
+// Reads a whole file of the current directory; nullopt when it cannot be opened or read.
+std::optional<std::string> hostReadFile(const Text& name);
+// Adds owner write permission to an existing file (clears "read-only"). Reports nothing.
+void hostMakeWritable(const Text& name);
+
+enum class SaveOutcome { Saved, OpenFailed, WriteFailed };
+// Replaces the file atomically: a new file in the same directory, written, flushed (fsync),
+// given the old file's permission bits plus owner write, renamed over the old name.
+// A symbolic link is written through to its target. Where the directory refuses a new file
+// but the old file is writable, the file is rewritten in place. The old file stays intact
+// on every failure but an in-place write that fails part way.
+SaveOutcome hostSaveFile(const Text& name, std::string_view bytes);

@@ -1,0 +1,23 @@
+// Outside programs: the viewer, the editor and the shell run on top of the editor.
+#pragma once
+#include <string>
+#include <string_view>
+
+// POSIX single-quoted form ('it'\''s') unless every byte is a letter, digit or one of
+// _ . / + - , : @ % =; never double quotes, so $( ), backticks and quotes stay inert.
+std::string shellQuote(std::string_view hostBytes);
+// Runs the command line through /bin/sh -c with the terminal handed back in its normal
+// state (curses mode left), waits for it, and takes the terminal back. Returns the exit status.
+int runShellCommand(const std::string& commandLine);
+// Runs a program by path without a shell (the F9 shell), same terminal handling.
+int runProgram(const std::string& programPath);
+
+// Start values from the environment: $PAGER or "less"; $VISUAL, else $EDITOR, else "vi";
+// $SHELL or "/bin/sh". Empty variables count as unset.
+std::string defaultViewerProgram();
+std::string defaultEditorProgram();
+std::string shellProgram();
+// "$XDG_CONFIG_HOME/talvo2/talvo2.ini", with "~/.config" when XDG_CONFIG_HOME is unset or empty.
+std::string iniFileLocation();
+// Creates the directories above a file path when missing; false on failure.
+bool makeParentDirectories(const std::string& filePath);

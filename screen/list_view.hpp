@@ -1,0 +1,22 @@
+// The one screen: top bar, one row per entry, status line; moving the selection.
+#pragma once
+#include "directory/entry_table.hpp"
+
+// Rows shown between the bars: screenRows - 2.
+int listRows();
+// Redraws the whole screen; the cursor ends at column 23 of the selected row.
+void drawList(EntryTable& table);
+// Draws the entry on the cursor's row from column 0 and puts the cursor on the next row.
+void drawEntryRow(EntryTable& table, int index);
+void drawStatusLine(EntryTable& table);
+// column -1: no column counter (but 1 in Editor mode); else the 1-based column shown.
+void drawTopBar(EntryTable& table, int column);
+// Moves the selection by step (clamped), scrolling one line at the window's edge.
+void moveSelection(EntryTable& table, int step);
+
+// The formatted texts, exactly 80 columns each.
+Text formatEntryRow(const DirEntry& entry);
+Text formatStatusLine(const DirEntry& entry);
+Text formatTopBar(const EntryTable& table, int column);
+// The size column: "%8d", or scaled with K/M/G/T from 100,000,000 bytes on.
+Text formatSize(uint64_t size);

@@ -1,0 +1,26 @@
+// The free functions every screen-writing module uses over the console services.
+#pragma once
+#include <cstdint>
+#include "platform/text.hpp"
+
+// Text rows after start-up, at least 25; follows the terminal on a resize.
+extern int screenRows;
+
+// ESC [2J through teletype output, flushed: blank screen, cursor at row 0, column 0.
+void clearScreen();
+int cursorRow();
+int cursorColumn();
+// Column first, as the callers have it.
+void setCursor(int column, int row);
+// The cursor stays on its row.
+void moveToColumn(int column);
+// The 80 cells of the row take the attribute; their characters stay.
+void paintRow(int row, uint8_t attr);
+void setBlockCursor();
+void setUnderlineCursor();
+void hideCursor();
+// Underline in insert mode, block in overwrite mode.
+void setModeCursor();
+// One line over rows top..bottom, columns 0-79, the freed row blank in ColorSet.fileRow.
+void scrollRowsDown(int top, int bottom);
+void scrollRowsUp(int top, int bottom);
