@@ -1,0 +1,94 @@
+#include "support/console_fixture.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include "platform/console_input.hpp"
+#include "platform/utf8_codec.hpp"
+#include "platform/virtual_screen.hpp"
+
+namespace fs = std::filesystem;
+
+void ConsoleFixture::SetUp()
+{
+    char buffer[4096];
+    previousDir = getcwd(buffer, sizeof buffer) ? buffer : "/";
+    char pattern[] = "/tmp/talvo2-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    ASSERT_NE(made, nullptr);
+    tempDir = made;
+    ASSERT_EQ(chdir(tempDir.c_str()), 0);
+    screenGrid = ScreenGrid{};
+    resetKeyState();
+    setConsoleBackend(&console);
+}
+
+void ConsoleFixture::TearDown()
+{
+    setConsoleBackend(nullptr);
+    setResizeHandler(nullptr);
+    setTerminationHandler(nullptr);
+    if (chdir(previousDir.c_str()) != 0) (void)chdir("/");
+    std::error_code ignored;
+    fs::remove_all(tempDir, ignored);
+}
+
+void ConsoleFixture::writeFile(const std::string& relativePath, const std::string& bytes)
+{
+    const fs::path path = fs::path(tempDir) / relativePath;
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+void ConsoleFixture::makeDir(const std::string& relativePath)
+{
+    fs::create_directories(fs::path(tempDir) / relativePath);
+}
+
+std::string ConsoleFixture::readFile(const std::string& relativePath)
+{
+    std::ifstream in(fs::path(tempDir) / relativePath, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+bool ConsoleFixture::exists(const std::string& relativePath)
+{
+    std::error_code ignored;
+    return fs::symlink_status(fs::path(tempDir) / relativePath, ignored).type() != fs::file_type::not_found;
+}
+
+std::string ConsoleFixture::rowText(int row) const
+{
+    Text line;
+    for (int c = 0; c < 80 && c < screenGrid.cols; ++c) line += screenGrid.at(row, c).glyph;
+    return encodeUtf8Lossless(line);
+}
+
+std::vector<std::string> ConsoleFixture::screenText() const
+{
+    std::vector<std::string> rows;
+    for (int r = 0; r < screenGrid.rows; ++r) rows.push_back(rowText(r));
+    return rows;
+}
+
+uint8_t ConsoleFixture::attrAt(int row, int col) const { return screenGrid.at(row, col).attr; }
+
+std::string ConsoleFixture::rowAttrs(int row, const std::vector<std::pair<uint8_t, char>>& legend) const
+{
+    std::string letters;
+    for (int c = 0; c < 80 && c < screenGrid.cols; ++c) {
+        char letter = '?';
+        for (const auto& [attr, l] : legend)
+            if (attr == screenGrid.at(row, c).attr) letter = l;
+        letters.push_back(letter);
+    }
+    return letters;
+}
+
+std::string utf8(const Text& t) { return encodeUtf8Lossless(t); }
+Text text(const std::string& bytes) { return decodeUtf8Lossless(bytes); }

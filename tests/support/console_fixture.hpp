@@ -1,0 +1,35 @@
+// In-process test fixture: a scripted console, fresh settings and a real temporary directory
+// that is the current directory for the test.
+#pragma once
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "platform/scripted_console.hpp"
+#include "platform/text.hpp"
+
+class ConsoleFixture : public ::testing::Test {
+protected:
+    ScriptedConsole console;
+    std::string tempDir;       // host path of the test's directory (the current directory)
+    std::string previousDir;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A file in the test directory with the given bytes (made with its parent directories).
+    void writeFile(const std::string& relativePath, const std::string& bytes);
+    void makeDir(const std::string& relativePath);
+    std::string readFile(const std::string& relativePath);
+    bool exists(const std::string& relativePath);
+
+    // Screen snapshot helpers.
+    std::string rowText(int row) const;                 // UTF-8, 80 columns (continuation cells skipped)
+    std::vector<std::string> screenText() const;
+    uint8_t attrAt(int row, int col) const;
+    // One letter per cell from legend (attribute -> letter), '?' for others.
+    std::string rowAttrs(int row, const std::vector<std::pair<uint8_t, char>>& legend) const;
+};
+
+// UTF-8 of a text, for readable assertions.
+std::string utf8(const Text& text);
+Text text(const std::string& utf8Bytes);
