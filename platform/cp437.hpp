@@ -12,5 +12,7 @@ Text glyphs(unsigned char cp437Byte, int count);
 
 // Bytes 0x00-0x7F as ASCII, 0x80-0xFF through the glyph table.
 Text decodeCp437(std::string_view bytes);
+// The byte that decodeCp437 turns into c; nullopt when there is none.
+std::optional<unsigned char> encodeCp437Char(char32_t c);
 // Inverse of decodeCp437; nullopt when a character has no CP437 byte.
 std::optional<std::string> encodeCp437(const Text& text);

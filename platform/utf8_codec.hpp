@@ -7,5 +7,6 @@ bool isValidUtf8(std::string_view bytes);
 Text decodeUtf8Lossless(std::string_view bytes);
 // Inverse of decodeUtf8Lossless: encodeUtf8Lossless(decodeUtf8Lossless(b)) == b for all b.
 std::string encodeUtf8Lossless(const Text& text);
-// Plain UTF-8 of one character (raw-byte code points give their byte back).
+// Plain UTF-8 of one character; a raw-byte code point gives its byte back. Other surrogates
+// (from UTF-16 files) and values past U+10FFFF, which decoding UTF-8 never yields, give U+FFFD.
 void appendUtf8(std::string& out, char32_t c);
