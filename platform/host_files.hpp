@@ -51,12 +51,14 @@ void hostSetDefaultDisk(uint32_t drive);
 bool hostSetCurrentDir(const Text& path);
 
 // Host path bytes of a program path ("\home\x" -> "/home/x"; "C:" prefix accepted).
+// A path into the current directory whose rest names an existing entry with a backslash
+// in its name gives that entry.
 std::string hostPathBytes(const Text& programPath);
 // Host bytes of a name in the current directory.
 std::string hostNameBytes(const Text& name);
 
 // unlink, with errno mapped onto the design's codes: ENOENT 2, ENOTDIR 3,
-// EACCES/EPERM/EROFS 5, EBUSY/ETXTBSY 32, EINVAL 87, ENAMETOOLONG 206, other errno 1.
+// EACCES/EPERM/EROFS/EISDIR 5, EBUSY/ETXTBSY 32, EINVAL 87, ENAMETOOLONG 206, other errno 1.
 int hostDelete(const Text& pathOrName);
 
 bool hostFileExists(const Text& name);

@@ -6,8 +6,13 @@
 // POSIX single-quoted form ('it'\''s') unless every byte is a letter, digit or one of
 // _ . / + - , : @ % =; never double quotes, so $( ), backticks and quotes stay inert.
 std::string shellQuote(std::string_view hostBytes);
+// Called before an outside program starts (release) and after it ended (reclaim), so the
+// console can leave and re-enter curses mode; either may be null.
+void setTerminalHandover(void (*release)(), void (*reclaim)());
 // Runs the command line through /bin/sh -c with the terminal handed back in its normal
-// state (curses mode left), waits for it, and takes the terminal back. Returns the exit status.
+// state (curses mode left), waits for it, and takes the terminal back. Returns the exit
+// status: 128 + the signal after a signal, 127 when the program could not be started,
+// -1 when no process could be made.
 int runShellCommand(const std::string& commandLine);
 // Runs a program by path without a shell (the F9 shell), same terminal handling.
 int runProgram(const std::string& programPath);

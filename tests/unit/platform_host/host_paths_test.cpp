@@ -1,0 +1,108 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host_fixture.hpp"
+#include "platform/host_files.hpp"
+#include "platform/utf8_codec.hpp"
+
+namespace {
+
+std::string workingDirectory()
+{
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? buffer : "<none>";
+}
+
+// "/tmp/x/y" in the program's form: "tmp\x\y".
+Text programForm(const std::string& hostPath)
+{
+    Text text = bytesText(hostPath.substr(1));
+    for (auto& c : text)
+        if (c == U'/') c = U'\\';
+    return text;
+}
+
+using HostPathsTest = HostDirTest;
+
+TEST_F(HostPathsTest, OnlyDriveCExists)
+{
+    uint32_t drive = 0, map = 0;
+    hostQueryCurrentDisk(drive, map);
+    EXPECT_EQ(drive, 3u);
+    EXPECT_EQ(map, 4u);
+}
+
+TEST_F(HostPathsTest, CurrentDirectoryInProgramForm)
+{
+    const std::string raw = "d\xff";
+    mkdir(raw.c_str(), 0755);
+    ASSERT_EQ(chdir(raw.c_str()), 0);
+    EXPECT_EQ(encodeUtf8Lossless(hostQueryCurrentDir(3)), encodeUtf8Lossless(programForm(root + "/" + raw)));
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_EQ(hostQueryCurrentDir(3), U"");
+}
+
+TEST_F(HostPathsTest, RemovedWorkingDirectoryFallsBackToNearestAncestor)
+{
+    mkdir("a", 0755);
+    mkdir("a/b", 0755);
+    mkdir("a/b/c", 0755);
+    ASSERT_EQ(chdir("a/b/c"), 0);
+    EXPECT_EQ(hostQueryCurrentDir(3), programForm(root + "/a/b/c"));
+    ASSERT_EQ(rmdir((root + "/a/b/c").c_str()), 0);
+    ASSERT_EQ(rmdir((root + "/a/b").c_str()), 0);
+    EXPECT_EQ(hostQueryCurrentDir(3), programForm(root + "/a"));
+    EXPECT_EQ(workingDirectory(), root + "/a");
+}
+
+TEST_F(HostPathsTest, SetCurrentDirAcceptsBothSeparatorsAndTheDrive)
+{
+    mkdir("x", 0755);
+    mkdir("x/y", 0755);
+    const Text base = U"\\" + programForm(root);
+    struct Row { Text path; std::string expected; bool ok; };
+    const std::vector<Row> rows = {
+        {base + U"\\x", root + "/x", true},
+        {U"C:" + base + U"\\x\\y", root + "/x/y", true},
+        {U"c:" + base + U"/x/y", root + "/x/y", true},
+        {U"\\\\" + base.substr(1) + U"\\x", root + "/x", true},
+        {U"y", root + "/x/y", true},                 // relative to the previous row's x
+        {U"..\\..", root, true},
+        {U"x/y", root + "/x/y", true},
+        {U"C:", root + "/x/y", true},
+        {U"missing", root + "/x/y", false},
+        {U"\\", "/", true},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(hostSetCurrentDir(row.path), row.ok) << encodeUtf8Lossless(row.path);
+        EXPECT_EQ(workingDirectory(), row.expected) << encodeUtf8Lossless(row.path);
+    }
+}
+
+TEST_F(HostPathsTest, ProgramPathsBecomeHostPaths)
+{
+    struct Row { Text path; std::string expected; };
+    const std::vector<Row> rows = {
+        {U"C:\\home\\alice\\x", "/home/alice/x"},
+        {U"\\home\\x", "/home/x"},
+        {U"C:\\", "/"},
+        {U"docs/old", "docs/old"},
+        {U"name", "name"},
+        {U"\\\\tmp", "/tmp"},
+        {Text(U"caf") + char32_t(0xDCE9), "caf\xe9"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(hostPathBytes(row.path), row.expected) << encodeUtf8Lossless(row.path);
+}
+
+// A backslash in a host name is a character of that name, not a separator.
+TEST_F(HostPathsTest, FileWithBackslashInItsNameCanBeReachedAndDeleted)
+{
+    writeBytes("a\\b", "x");
+    const Text path = U"C:\\" + programForm(root) + U"\\a\\b";
+    EXPECT_EQ(hostPathBytes(path), root + "/a\\b");
+    EXPECT_EQ(hostDelete(path), NO_ERROR);
+    EXPECT_FALSE(pathExists("a\\b"));
+}
+
+} // namespace
