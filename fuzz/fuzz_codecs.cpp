@@ -1,0 +1,22 @@
+// Decoding then encoding gives the input bytes back, for every codec.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include "platform/cp437.hpp"
+#include "platform/text_encoding.hpp"
+#include "platform/utf16_codec.hpp"
+#include "platform/utf8_codec.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (encodeUtf8Lossless(decodeUtf8Lossless(bytes)) != bytes) std::abort();
+    const auto cp437 = encodeCp437(decodeCp437(bytes));
+    if (!cp437 || *cp437 != bytes) std::abort();
+    for (bool bigEndian : {false, true})
+        if (encodeUtf16(decodeUtf16(bytes, bigEndian), bigEndian) != bytes) std::abort();
+    const FileEncoding encoding = detectEncoding(bytes);
+    const auto again = encodeFileText(decodeFileText(bytes, encoding), encoding);
+    if (!again || byteOrderMark(encoding) + *again != bytes) std::abort();
+    return 0;
+}

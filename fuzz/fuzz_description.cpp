@@ -1,0 +1,67 @@
+// DESCRIPT.ION bytes in: the table is read, saved and read again, and every description
+// (trailing blanks aside, as a save removes them) and its other programs' data come back.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include "directory/description_reader.hpp"
+#include "directory/description_writer.hpp"
+#include "directory/directory_scan.hpp"
+#include "enter_console.hpp"
+#include "screen/screen_primitives.hpp"
+
+namespace {
+
+void makeFixtureDirectory()
+{
+    static bool made = false;
+    if (made) return;
+    made = true;
+    char pattern[] = "/tmp/talvo2-fuzz-XXXXXX";
+    if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
+    for (const char* name : {"a", "B.txt", "read me", "caf\xc3\xa9.txt", "README", "readme", "\x82x"})
+        std::ofstream(name) << "x";
+}
+
+Text trimmed(Text text)
+{
+    while (!text.empty() && text.back() == U' ') text.pop_back();
+    return text;
+}
+
+std::unique_ptr<EntryTable> readTable()
+{
+    auto table = std::make_unique<EntryTable>();
+    if (scanDirectory(*table) != 0) std::abort();
+    readDescriptionFile(*table);
+    return table;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    useFuzzConsole();
+    makeFixtureDirectory();
+    {
+        std::ofstream out("DESCRIPT.ION", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    auto first = readTable();
+    first->modified = 1;
+    writeDescriptionFile(*first);
+    if (first->modified != 0) std::abort();
+    auto second = readTable();
+    for (int i = 0; i < first->count; ++i) {
+        const DirEntry& a = first->entries[i];
+        const DirEntry& b = second->entries[i];
+        if (a.name != b.name) std::abort();
+        if (trimmed(a.description).empty()) continue;
+        if (trimmed(a.description) != b.description || a.extension != b.extension) std::abort();
+    }
+    std::remove("DESCRIPT.ION");
+    return 0;
+}
