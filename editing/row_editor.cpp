@@ -1,0 +1,337 @@
+#include "editing/row_editor.hpp"
+
+#include "commands/command_code.hpp"
+#include "control/emergency_save.hpp"
+#include "control/program_settings.hpp"
+#include "editing/prompt_line.hpp"
+#include "platform/char_width.hpp"
+#include "platform/console_input.hpp"
+#include "platform/cp437.hpp"
+#include "platform/key.hpp"
+#include "platform/virtual_screen.hpp"
+#include "screen/list_view.hpp"
+#include "screen/screen_primitives.hpp"
+
+namespace {
+
+// The edit field covers columns 22..78: a marker, 55 text cells, a marker.
+constexpr int kFieldColumn = 22;
+constexpr int kTextColumn = 23;
+constexpr int kTextCells = 55;
+
+struct EditState {
+    EntryTable& table;
+    Text text;
+    int pos = 0;
+    int scroll = 0;
+    bool changed = false;
+    int result = 0;
+    int topBarColumn = -1;   // what the top bar shows, so a repaint can show it again
+    bool promptOpen = false; // Alt-L's question has the cursor on the bottom row
+};
+
+// The call in progress, so a resize can repaint the field while the editor waits for a key.
+EditState* activeEdit = nullptr;
+
+// Also hands the buffer to the termination handler, so keys typed on this row are not lost.
+struct ActiveEditScope {
+    explicit ActiveEditScope(EditState& state)
+    {
+        activeEdit = &state;
+        setLiveEdit(state.table.currentIndex, &state.text);
+    }
+    ~ActiveEditScope()
+    {
+        activeEdit = nullptr;
+        setLiveEdit(-1, nullptr);
+    }
+};
+
+int len(const EditState& s) { return static_cast<int>(s.text.size()); }
+
+int screenRow(const EntryTable& table) { return table.currentIndex - table.topIndex + 1; }
+
+int columnsBetween(const Text& text, int from, int to)
+{
+    return textColumns(text.substr(from, to - from));
+}
+
+// Cells the character under the cursor needs; the end of the text counts as one blank.
+int cursorCells(const EditState& s)
+{
+    if (s.pos >= len(s)) return 1;
+    const int width = charColumns(s.text[s.pos]);
+    return width < 1 ? 1 : width;
+}
+
+// The design's rules in columns: back past the left edge lands ten characters in; the
+// character under the cursor must fit whole, so with single-width text the cursor stops
+// at column 77 (offset 54) exactly as with the byte screen.
+void adjustScroll(EditState& s)
+{
+    if (s.pos < s.scroll) s.scroll = s.pos - 10;
+    if (s.scroll < 0) s.scroll = 0;
+    while (s.scroll < s.pos && columnsBetween(s.text, s.scroll, s.pos) + cursorCells(s) > kTextCells) {
+        ++s.scroll;
+        // A combining mark never starts the view without its base character.
+        while (s.scroll < s.pos && charColumns(s.text[s.scroll]) == 0) ++s.scroll;
+    }
+}
+
+void drawField(const EditState& s)
+{
+    const size_t shown = charsFittingColumns(s.text, s.scroll, kTextCells);
+    Text field = U" " + fitColumns(s.text.substr(s.scroll, shown), kTextCells) + U" ";
+    if (s.scroll > 0) field.front() = glyph(0x11);
+    if (static_cast<size_t>(len(s)) > s.scroll + shown) field.back() = glyph(0x10);
+    VioWrtCharStrAtt(field, screenRow(s.table), kFieldColumn, programSettings.colors.editRow);
+}
+
+void placeCursor(const EditState& s)
+{
+    setCursor(kTextColumn + columnsBetween(s.text, s.scroll, s.pos), screenRow(s.table));
+}
+
+void showColumn(EditState& s, int column)
+{
+    s.topBarColumn = column;
+    drawTopBar(s.table, column);
+}
+
+void markModified(EditState& s)
+{
+    if (s.table.modified) return;
+    s.table.modified = 1;
+    drawTopBar(s.table, -1);
+}
+
+void insertCharacter(EditState& s, char32_t c)
+{
+    const int limit = programSettings.maxDescLength;
+    if (programSettings.insertMode) {
+        if (len(s) >= limit) return;
+        s.text.insert(s.text.begin() + s.pos, c);
+    } else {
+        if (s.pos >= limit) return;
+        if (s.pos == len(s)) s.text.push_back(c);
+        else s.text[s.pos] = c;
+    }
+    ++s.pos;
+    markModified(s);
+    s.changed = true;
+}
+
+void handleOrdinaryKey(EditState& s, int key)
+{
+    if (key == 8) {
+        if (s.pos > 0 && len(s) > 0) {
+            s.text.erase(--s.pos, 1);
+            markModified(s);
+            s.changed = true;
+        }
+    } else if (key == 13) {
+        s.result = Enter;
+    } else if (key == 27) {
+        s.result = Exit;
+    } else if (key >= 32) {
+        insertCharacter(s, static_cast<char32_t>(key));
+    }
+}
+
+void moveTo(EditState& s, int pos)
+{
+    s.pos = pos;
+    s.changed = true;
+}
+
+void cutAtCursor(EditState& s)
+{
+    s.text.resize(s.pos);
+    markModified(s);
+    s.changed = true;
+}
+
+// Keys that act after either prefix (numeric keypad and cursor block); true when handled.
+bool handleCursorBlockKey(EditState& s, int code)
+{
+    switch (code) {
+    case scan::Up: s.result = CursorUp; break;
+    case scan::Down: s.result = CursorDown; break;
+    case scan::PgUp: s.result = PageUp; break;
+    case scan::PgDn: s.result = PageDown; break;
+    case scan::CtrlPgUp: s.result = FirstEntry; break;
+    case scan::CtrlPgDn: s.result = LastEntry; break;
+    case scan::CtrlHome: s.result = TopOfScreen; break;
+    case scan::CtrlEnd: s.result = BottomOfScreen; break;
+    case scan::CtrlUp: s.result = PreviousEmpty; break;
+    case scan::CtrlDown: s.result = NextEmpty; break;
+    case scan::Left: if (s.pos > 0) moveTo(s, s.pos - 1); break;
+    case scan::Right: if (s.pos < len(s)) moveTo(s, s.pos + 1); break;
+    case scan::CtrlLeft: if (s.pos > 0) moveTo(s, wordJump(s.text, s.pos, -1)); break;
+    case scan::CtrlRight: if (s.pos < len(s)) moveTo(s, wordJump(s.text, s.pos, +1)); break;
+    case scan::Home: moveTo(s, 0); break;
+    case scan::End: moveTo(s, len(s)); break;
+    case scan::Del:
+        if (s.pos < len(s)) {
+            s.text.erase(s.pos, 1);
+            markModified(s);
+            s.changed = true;
+        }
+        break;
+    case scan::CtrlDel: cutAtCursor(s); break;
+    case scan::Ins:
+        programSettings.insertMode = !programSettings.insertMode;
+        setModeCursor();
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+// F3, F4 and F8 act on files only.
+void fileCommand(EditState& s, int code)
+{
+    if (!currentEntry(s.table).isDirectory) s.result = code;
+}
+
+void askMaxDescLength(EditState& s)
+{
+    s.promptOpen = true;
+    promptMaxDescLength(s.table);
+    s.promptOpen = false;
+}
+
+// Keys that act after prefix 0 only (function keys and Alt-letters).
+void handlePrefixZeroKey(EditState& s, int code)
+{
+    switch (code) {
+    case scan::AltUp: s.result = PreviousEmpty; break;
+    case scan::AltDown: s.result = NextEmpty; break;
+    case scan::AltDel: cutAtCursor(s); break;
+    case scan::F1: s.result = Help; break;
+    case scan::F2: s.result = Save; break;
+    case scan::F3: fileCommand(s, ViewFileCommand); break;
+    case scan::F4: fileCommand(s, EditFileCommand); break;
+    case scan::F8: fileCommand(s, DeleteFileCommand); break;
+    case scan::F9: s.result = ShellCommand; break;
+    case 0x2D: s.result = Exit; break;                 // Alt-X
+    case 0x2E: s.result = CopyRowCommand; break;       // Alt-C
+    case 0x16: s.result = CutRowCommand; break;        // Alt-U
+    case 0x19: s.result = PasteRowCommand; break;      // Alt-P
+    case 0x15: s.result = DeleteLineCommand; break;    // Alt-Y
+    case 0x1F: s.result = Search; break;               // Alt-S
+    case 0x31: s.result = SearchAgain; break;          // Alt-N
+    case 0x20: s.result = ChangeDrive; break;          // Alt-D
+    case 0x13: s.result = Reread; break;               // Alt-R
+    case 0x17: s.result = SaveSetupCommand; break;     // Alt-I
+    case 0x12: programSettings.editorMode = !programSettings.editorMode; break;   // Alt-E
+    case 0x25: programSettings.keepLastDir = !programSettings.keepLastDir; break; // Alt-K
+    case 0x1E: programSettings.autoSave = !programSettings.autoSave; break;       // Alt-A
+    case 0x26: askMaxDescLength(s); break;                                        // Alt-L
+    default: break;
+    }
+}
+
+void handleExtendedKey(EditState& s, int prefix, int code)
+{
+    if (handleCursorBlockKey(s, code)) return;
+    if (prefix == 0) handlePrefixZeroKey(s, code);
+}
+
+void redrawAfterKey(EditState& s)
+{
+    adjustScroll(s);
+    drawField(s);
+    placeCursor(s);
+    if (!s.result) showColumn(s, s.pos + 1);
+}
+
+void startEditing(EditState& s, int editColumn)
+{
+    s.pos = editColumn < len(s) ? editColumn : len(s);
+    if (s.pos < 0) s.pos = 0;
+    adjustScroll(s);
+    if (s.scroll > 0) drawField(s);
+    placeCursor(s);
+    if (s.pos != 0) showColumn(s, s.pos + 1);
+}
+
+void finishEditing(EditState& s, int& editColumn)
+{
+    while (!s.text.empty() && s.text.back() == U' ') s.text.pop_back();
+    currentEntry(s.table).description = s.text;
+    const int row = screenRow(s.table);
+    setCursor(0, row);
+    drawEntryRow(s.table, s.table.currentIndex);
+    drawTopBar(s.table, -1);
+    setCursor(kTextColumn, row);
+    if (s.changed) editColumn = s.pos;
+}
+
+// Word characters of the design's code page: digits, ASCII letters, 0x80-0xA5 and 0xE0-0xEF.
+bool isCp437WordChar(char32_t c)
+{
+    if ((c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z')) return true;
+    for (int b = 0x80; b <= 0xEF; ++b) {
+        if (b == 0xA6) b = 0xE0;
+        if (glyph(static_cast<unsigned char>(b)) == c) return true;
+    }
+    return false;
+}
+
+// Letters of scripts the code page never had, so words in them jump like words.
+bool isOtherLetter(char32_t c)
+{
+    if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;   // Latin, without the signs
+    if (c >= 0x386 && c <= 0x3FF) return c != 0x387 && c != 0x3F6; // Greek and Coptic letters
+    if (c >= 0x400 && c <= 0x52F) return c < 0x482 || c > 0x489;   // Cyrillic, without signs and marks
+    if (c >= 0x1E00 && c <= 0x1FFF) return true;                   // Latin and Greek extended
+    if (c >= 0x3041 && c <= 0x30FF) return c != 0x30FB;            // kana
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3);   // CJK, Hangul
+}
+
+}  // namespace
+
+int editCurrentRow(EntryTable& table, int& editColumn)
+{
+    EditState s{table, currentEntry(table).description};
+    ActiveEditScope scope(s);
+    startEditing(s, editColumn);
+    while (!s.result) {
+        const int key = readKey();
+        if (isOrdinaryKey(key)) handleOrdinaryKey(s, key);
+        else handleExtendedKey(s, key, readKey());
+        redrawAfterKey(s);
+    }
+    finishEditing(s, editColumn);
+    return s.result;
+}
+
+bool redrawActiveEdit()
+{
+    if (!activeEdit) return false;
+    adjustScroll(*activeEdit);
+    drawField(*activeEdit);
+    drawTopBar(activeEdit->table, activeEdit->topBarColumn);
+    if (activeEdit->promptOpen) return false;
+    placeCursor(*activeEdit);
+    return true;
+}
+
+bool isWordChar(char32_t c)
+{
+    return isCp437WordChar(c) || isOtherLetter(c);
+}
+
+int wordJump(const Text& text, int pos, int direction)
+{
+    const int length = static_cast<int>(text.size());
+    auto inside = [&] { return direction < 0 ? pos > 0 : pos < length; };
+    // The end of the text is a separator, like the terminating zero.
+    auto wordAt = [&](int i) { return i < length && isWordChar(text[i]); };
+    while (inside() && wordAt(pos)) pos += direction;
+    while (inside() && !wordAt(pos)) pos += direction;
+    if (direction < 0)
+        while (pos > 0 && wordAt(pos - 1)) --pos;
+    return pos;
+}

@@ -1,0 +1,134 @@
+#include "edit_fixture.hpp"
+#include "editing/prompt_line.hpp"
+#include "platform/key.hpp"
+
+namespace {
+
+using PromptLineTest = EditFixture;
+
+struct PromptCase {
+    const char* what;
+    Text initial;
+    int limit;
+    int insertMode;
+    std::vector<Key> keys;
+    Text expected;
+};
+
+std::vector<Key> keysOf(const char* script)
+{
+    ScriptedConsole scratch;
+    scratch.keys(script);
+    std::vector<Key> keys;
+    for (const InputEvent& e : scratch.script) keys.push_back(e.key);
+    return keys;
+}
+
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(PromptLineTest, EditingCases)
+{
+    const Key keypadEnd{0, scan::End};
+    const std::vector<PromptCase> cases = {
+        {"Enter keeps a pre-filled text", U"abc", 40, 1, keysOf("<Enter>"), U"abc"},
+        {"Esc empties a pre-filled text", U"abc", 40, 1, keysOf("x<Esc>"), U""},
+        {"the cursor starts on the first character", U"bc", 40, 1, keysOf("a<Enter>"), U"abc"},
+        {"Backspace at the start", U"abc", 40, 1, keysOf("<BS><Enter>"), U"abc"},
+        {"Backspace", U"abc", 40, 1, keysOf("<End><BS><Enter>"), U"ab"},
+        {"Delete at the end", U"abc", 40, 1, keysOf("<End><Del><Enter>"), U"abc"},
+        {"Delete", U"abc", 40, 1, keysOf("<Right><Del><Enter>"), U"ac"},
+        {"a full field takes no insert", U"abc", 3, 1, keysOf("<Right>x<Enter>"), U"abc"},
+        {"overwrite in a full field", U"abc", 3, 0, keysOf("<Right>x<Enter>"), U"axc"},
+        {"overwrite at the limit drops", U"abc", 3, 0, keysOf("<End>x<Enter>"), U"abc"},
+        {"overwrite appends below the limit", U"ab", 3, 0, keysOf("<End>c<Enter>"), U"abc"},
+        {"keypad keys (prefix 0) do nothing", U"abc", 40, 1,
+         std::vector<Key>{keypadEnd} + keysOf("x<Enter>"), U"xabc"},
+        {"Ins switches to overwrite", U"abc", 40, 1, keysOf("<Ins>x<Enter>"), U"xbc"},
+        {"a text longer than the limit is cut", U"abcdef", 3, 1, keysOf("<Enter>"), U"abc"},
+        {"the limit is at most 254", Text(300, U'a'), 300, 1, keysOf("<Enter>"), Text(254, U'a')},
+        {"control characters are dropped", U"", 40, 1, keysOf("<Tab>a<Enter>"), U"a"},
+    };
+    for (const PromptCase& c : cases) {
+        programSettings.insertMode = c.insertMode;
+        setCursor(0, 24);
+        for (const Key& k : c.keys) console.key(k);
+        Text text = c.initial;
+        promptLine(text, c.limit, 34);
+        EXPECT_EQ(utf8(text), utf8(c.expected)) << c.what;
+        EXPECT_TRUE(console.script.empty()) << c.what;
+    }
+}
+
+TEST_F(PromptLineTest, InsKeepsTheModeAndShapeForTheRowEditor)
+{
+    setCursor(0, 24);
+    console.keys("<Ins><Enter>");
+    Text text;
+    promptLine(text, 40, 34);
+    EXPECT_EQ(programSettings.insertMode, 0);
+    EXPECT_EQ(screenGrid.cursorShape, CursorShape::Block);
+}
+
+TEST_F(PromptLineTest, RedrawClearsTheFreedCell)
+{
+    setCursor(0, 24);
+    console.keys("<End><BS><Home><Del>");
+    Text text = U"abc";
+    runUntilKeysEnd([&] { promptLine(text, 40, 34); });
+    EXPECT_EQ(cells(24, 34, 4), U"b   ");
+    EXPECT_EQ(screenGrid.cursorRow, 24);
+    EXPECT_EQ(screenGrid.cursorCol, 34);
+}
+
+TEST_F(PromptLineTest, WideTextNeverWrapsTheBottomRow)
+{
+    show({{U"file", U""}});
+    setCursor(0, 24);
+    for (int i = 0; i < 40; ++i) console.keys("\xE5\xAD\x97");   // 80 columns from column 34
+    console.keys("<Home><End>");
+    Text text;
+    runUntilKeysEnd([&] { promptLine(text, 40, 34); });
+    // A wrap would have scrolled the top bar away.
+    EXPECT_EQ(utf8(cells(0, 0, 80)), utf8(formatTopBar(*table, -1)));
+    EXPECT_EQ(screenGrid.cursorRow, 24);
+    EXPECT_LE(screenGrid.cursorCol, 79);
+}
+
+TEST_F(PromptLineTest, MaxDescLengthAnswers)
+{
+    struct Case { const char* keys; int expected; };
+    const std::vector<Case> cases = {
+        {"19<Enter>", 40}, {"512<Enter>", 40}, {"20<Enter>", 20}, {"511<Enter>", 511},
+        {"5112<Enter>", 511}, {"25x<Enter>", 25}, {"<Enter>", 40}, {"30<Esc>", 40}, {"abc<Enter>", 40},
+    };
+    for (const Case& c : cases) {
+        programSettings.maxDescLength = 40;
+        show({{U"file", U"text"}});
+        setCursor(27, 1);
+        console.keys(c.keys);
+        promptMaxDescLength(*table);
+        EXPECT_EQ(programSettings.maxDescLength, c.expected) << c.keys;
+        EXPECT_EQ(utf8(cells(24, 0, 80)), utf8(formatStatusLine(table->entries[0]))) << c.keys;
+        EXPECT_EQ(screenGrid.cursorCol, 27) << c.keys;
+        EXPECT_EQ(screenGrid.cursorRow, 1) << c.keys;
+    }
+}
+
+TEST_F(PromptLineTest, MaxDescLengthQuestion)
+{
+    show({{U"file", U"text"}});
+    console.keys("4");
+    runUntilKeysEnd([&] { promptMaxDescLength(*table); });
+    std::string expected = "Enter new max. Descriptionlength from 20 to 511 (ESC=Cancel) :                  ";
+    expected[63] = '4';
+    EXPECT_EQ(utf8(cells(24, 0, 80)), expected);
+    EXPECT_EQ(attrAt(24, 0), 7);
+    EXPECT_EQ(attrAt(24, 79), 7);
+    EXPECT_EQ(screenGrid.cursorCol, 64);
+}
+
+}  // namespace
