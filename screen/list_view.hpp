@@ -13,6 +13,9 @@ void drawStatusLine(EntryTable& table);
 void drawTopBar(EntryTable& table, int column);
 // Moves the selection by step (clamped), scrolling one line at the window's edge.
 void moveSelection(EntryTable& table, int step);
+// After the grid took a new size: screenRows follows it, the window is moved so the selection
+// stays on screen, and rows 0..screenRows-2 are redrawn; the bottom row is left as it is.
+void redrawAfterResize(EntryTable& table);
 
 // The formatted texts, exactly 80 columns each.
 Text formatEntryRow(const DirEntry& entry);

@@ -1,0 +1,96 @@
+#include "control/ini_file.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include "control/program_settings.hpp"
+#include "control/switches.hpp"
+#include "platform/host_files.hpp"
+#include "platform/host_process.hpp"
+#include "platform/utf8_codec.hpp"
+#include "platform/virtual_screen.hpp"
+
+namespace fs = std::filesystem;
+
+std::string iniFilePath;
+
+namespace {
+
+std::string bytes(const Text& text) { return encodeUtf8Lossless(text); }
+
+void appendFlagLines(std::vector<std::string>& lines)
+{
+    const ProgramSettings& s = programSettings;
+    if (s.quiet == 1) lines.push_back("/Quiet");
+    if (s.insertMode == 0) lines.push_back("/Overwrite");
+    if (s.editorMode == 1) lines.push_back("/Editormode");
+    if (s.keepLastDir == 1) lines.push_back("/KeepLastDir");
+    if (s.autoSave == 1) lines.push_back("/AutoSave");
+    if (s.maxDescLength != 40) lines.push_back("/L" + std::to_string(s.maxDescLength));
+    if (s.viewerProgram != defaultViewer()) lines.push_back("/F3" + bytes(s.viewerProgram));
+    if (s.editorProgram != defaultEditor()) lines.push_back("/F4" + bytes(s.editorProgram));
+}
+
+void appendColorLines(std::vector<std::string>& lines)
+{
+    const ColorSet& c = programSettings.colors;
+    const std::pair<const char*, uint8_t> colors[] = {
+        {"/CF", c.fileRow}, {"/CD", c.dirRow},   {"/CE", c.editRow},    {"/CT", c.topRow},
+        {"/CB", c.bottomRow}, {"/CW", c.warning}, {"/CH", c.helpWindow}, {"/CC", c.currentDir},
+    };
+    for (const auto& [name, value] : colors) lines.push_back(name + std::to_string(value));
+}
+
+void appendAssociationLines(std::vector<std::string>& lines)
+{
+    for (const ViewerAssociation& a : programSettings.viewerAssociations) {
+        std::string line = bytes(a.extension) + "^" + bytes(a.commandPrefix);
+        if (!a.commandSuffix.empty()) line += "^" + bytes(a.commandSuffix);
+        lines.push_back(line);
+    }
+}
+
+}  // namespace
+
+void makeIniFilePath(const char*) { iniFilePath = iniFileLocation(); }
+
+bool iniFileReadable()
+{
+    // Only a plain file: opening a FIFO of that name would stall the start.
+    std::error_code error;
+    if (!fs::is_regular_file(iniFilePath, error)) return false;
+    std::ifstream in(iniFilePath, std::ios::binary);
+    return in.is_open();
+}
+
+void readIniFile()
+{
+    ttyWrite(U"\nReading INI-File: " + decodeUtf8Lossless(iniFilePath) + U"\n");
+    std::ifstream in(iniFilePath, std::ios::binary);
+    if (!in) {
+        ttyWrite("Could not open INI-File\n");
+        return;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        parseSwitch(decodeUtf8Lossless(line));
+    }
+}
+
+std::vector<std::string> iniFileLines()
+{
+    std::vector<std::string> lines = {"---INI file for Talvo/2---", ""};
+    appendFlagLines(lines);
+    appendColorLines(lines);
+    appendAssociationLines(lines);
+    return lines;
+}
+
+bool writeIniFile()
+{
+    if (!makeParentDirectories(iniFilePath)) return false;
+    std::string content;
+    for (const std::string& line : iniFileLines()) content += line + "\n";
+    // Atomic, and written through a symbolic link (a managed dotfile) to its target.
+    return hostSaveFile(decodeUtf8Lossless(iniFilePath), content) == SaveOutcome::Saved;
+}

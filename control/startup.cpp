@@ -1,0 +1,140 @@
+#include "control/startup.hpp"
+
+#include "control/ini_file.hpp"
+#include "control/program_buffers.hpp"
+#include "control/program_settings.hpp"
+#include "control/switches.hpp"
+#include "directory/current_path.hpp"
+#include "platform/char_width.hpp"
+#include "platform/console_input.hpp"
+#include "platform/cp437.hpp"
+#include "platform/host_files.hpp"
+#include "platform/utf8_codec.hpp"
+#include "platform/virtual_screen.hpp"
+#include "screen/screen_primitives.hpp"
+
+int savedScreenRows = 25;
+int savedScreenCols = 80;
+
+namespace {
+
+// Whether start-up had to ask for a larger screen; only then the farewell asks for the old size.
+bool screenRaised = false;
+
+// Control characters of an argument show as their glyphs instead of moving the teletype.
+Text shownText(Text text)
+{
+    for (char32_t& c : text)
+        if (c < 0x20 || c == 0x7F) c = glyph(static_cast<unsigned char>(c));
+    return text;
+}
+
+void raiseScreenSize()
+{
+    VioMode mode;
+    VioGetMode(mode);
+    savedScreenRows = mode.rows;
+    savedScreenCols = mode.cols;
+    screenRaised = mode.rows < 25 || mode.cols < 80;
+    if (mode.rows < 25) mode.rows = 25;
+    if (mode.cols < 80) mode.cols = 80;
+    if (screenRaised) VioSetMode(mode);
+    else resizeScreenGrid(mode.rows, 80);
+    screenRows = mode.rows;
+}
+
+void readIniIfPresent(const char* programPath)
+{
+    makeIniFilePath(programPath);
+    if (iniFileReadable()) readIniFile();
+    else ttyWrite("No INI file found.\n");
+}
+
+// "C:", "C:\dir" or a plain directory path; a letter that names no drive is part of the path.
+void changeToStartDirectory(const Text& argument)
+{
+    Text path = argument;
+    if (argument.size() >= 2 && argument[1] == U':') {
+        const char32_t letter = upperChar(argument[0]);
+        const int drive = driveNumberFromLetter(letter);
+        if (drive > 0) {
+            ttyWrite(U"Trying to change to Drive " + shownText(Text(1, letter)) + U":\n");
+            hostSetDefaultDisk(static_cast<uint32_t>(drive));
+            refreshCurrentPath();
+            path = argument.substr(2);
+        }
+    }
+    if (path.empty()) return;
+    ttyWrite(U"Trying to change to Dir " + shownText(path) + U":\n");
+    changeDirectory(currentDrive, path);
+}
+
+// "-X" spells "/X"; "/..." naming an existing directory is a start directory (a host path).
+void applyArgument(const Text& argument)
+{
+    if (argument.empty()) return;
+    if (argument[0] == U'-') return parseSwitch(U"/" + argument.substr(1));
+    if (argument[0] == U'/') {
+        if (hostIsDirectory(argument)) return changeToStartDirectory(argument);
+        return parseSwitch(argument);
+    }
+    if (argument[0] == U'.') return;
+    changeToStartDirectory(argument);
+}
+
+Text framedLine(const Text& inner) { return glyph(0xBA) + fitColumns(inner, 78) + glyph(0xBA); }
+
+}  // namespace
+
+void startUp(int argc, char** argv)
+{
+    refreshCurrentPath();
+    applyStartValues();
+    resetProgramBuffers();
+    VioSetAnsi(true);
+    raiseScreenSize();
+    readIniIfPresent(argc > 0 ? argv[0] : "");
+    for (int i = 1; i < argc; ++i) applyArgument(decodeUtf8Lossless(argv[i]));
+    setModeCursor();
+}
+
+void farewell()
+{
+    if (!programSettings.quiet) {
+        for (const Text& line : closingBoxLines()) ttyWrite(line);
+        ttyFlush();
+        waitForAnyKey();
+    }
+    if (screenRaised) {
+        VioMode mode;
+        VioGetMode(mode);
+        mode.rows = savedScreenRows;
+        mode.cols = savedScreenCols;
+        VioSetMode(mode);
+    }
+    clearScreen();
+}
+
+std::vector<Text> makerAddressLines()
+{
+    return {U"TALVO2 project", U"see README.md for", U"the issue tracker", U"of its repository"};
+}
+
+std::vector<Text> closingBoxLines()
+{
+    std::vector<Text> lines = {
+        glyph(0xC9) + glyphs(0xCD, 78) + glyph(0xBB),
+        framedLine(Text(22, U' ') + U"Thank you for using TALVO/2"),
+        glyph(0xC7) + glyphs(0xC4, 78) + glyph(0xB6),
+        framedLine(U""),
+        framedLine(U"me a picture-postcard, so I can see where my program travels to..."),
+        framedLine(U"You can write discoverd bugs or undescovered improvement-ideas, too."),
+        framedLine(U""),
+        framedLine(U"Please send a STAMPED card to:"),
+        framedLine(U""),
+    };
+    for (const Text& address : makerAddressLines()) lines.push_back(framedLine(Text(17, U' ') + address));
+    lines.push_back(framedLine(U""));
+    lines.push_back(glyph(0xC8) + glyphs(0xCD, 65) + U"Hit any key" + glyphs(0xCD, 2) + glyph(0xBC));
+    return lines;
+}

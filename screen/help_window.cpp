@@ -1,0 +1,83 @@
+#include "screen/help_window.hpp"
+
+#include "control/program_settings.hpp"
+#include "directory/current_path.hpp"
+#include "platform/char_width.hpp"
+#include "platform/console_input.hpp"
+#include "platform/cp437.hpp"
+#include "platform/virtual_screen.hpp"
+#include "screen/screen_primitives.hpp"
+
+namespace {
+
+constexpr int kBoxRow = 2;
+constexpr int kBoxColumn = 4;
+const Text kCredit = U"TALVO2 project, 2026";
+
+Text framed(const Text& inner) { return glyph(0xBA) + fitColumns(inner, 70) + glyph(0xBA); }
+
+Text centred(const Text& text)
+{
+    const int left = (70 - textColumns(text)) / 2;
+    return Text(left, U' ') + text;
+}
+
+Text keyLine(const Text& left, const Text& right)
+{
+    return glyph(0xBA) + fitColumns(left, 35) + glyph(0xB3) + fitColumns(right, 34) + glyph(0xBA);
+}
+
+Text divider(unsigned char branch)
+{
+    return glyph(0xC7) + glyphs(0xC4, 35) + glyph(branch) + glyphs(0xC4, 34) + glyph(0xB6);
+}
+
+void appendKeyLines(std::vector<Text>& lines)
+{
+    const Text up(1, glyph(0x18)), down(1, glyph(0x19)), left(1, glyph(0x1B)), right(1, glyph(0x1A));
+    lines.push_back(keyLine(U" ENTER changes to Sub/Top-Directory", U" ALT-C Copy row to clipboard"));
+    lines.push_back(keyLine(U" ALT-D Change to <drive>:\\", U" ALT-U Cut row to clipboard"));
+    lines.push_back(keyLine(U" ALT-L Set max.Desc.length:40-511", U" ALT-P Paste clipboard-row"));
+    lines.push_back(keyLine(U" ALT-R re-read current directory", U" ALT-Y Delete line"));
+    lines.push_back(keyLine(U" F2    save current Descriptions", U" Ctrl-Del Delete to end of line"));
+    lines.push_back(keyLine(U" ALT-X Exit (same: ESCape)", U" ALT-S Search from from top"));
+    lines.push_back(keyLine(U" " + up + U" / " + down + U" select row", U" ALT-N Search next"));
+    lines.push_back(keyLine(U" Ctrl-" + up + U"/" + down + U" jump to prev/next EMPTY", U" ALT-A toggle Autosave-mode"));
+    lines.push_back(keyLine(U" " + left + U" / " + right + U" Ctrl" + left + U"/Ctrl" + right + U" move cursor",
+                            U" ALT-E toggle Editor/POS1-Mode"));
+    lines.push_back(keyLine(U" Pos1,End ,CTRL-Pos1,CTRL-End", U" Ins   toggle Insert/Overwrite"));
+    lines.push_back(keyLine(U" PgUp,PgDn,CTRL-PgUp,CTRL-PgDn", U" ALT-K toggle \"Keep last Dir.\""));
+    lines.push_back(keyLine(U" F3:List F4:Edit F8:DEL  F9:Shell", U" ALT-I save curr.Setup to INI-file"));
+}
+
+}  // namespace
+
+std::vector<Text> helpWindowLines()
+{
+    std::vector<Text> lines = {
+        glyph(0xC9) + glyphs(0xCD, 70) + glyph(0xBB),
+        framed(Text(30, U' ') + U"Talvo/2 V1.35"),
+        framed(Text(12, U' ') + U"A comfortable Editor for 4OS2 Descriptionfiles"),
+        framed(centred(kCredit)),
+        divider(0xC2),
+    };
+    appendKeyLines(lines);
+    lines.push_back(divider(0xC1));
+    lines.push_back(framed(U"Current Working Path:"));
+    lines.push_back(framed(U""));
+    lines.push_back(glyph(0xC8) + glyphs(0xCD, 70) + glyph(0xBC));
+    return lines;
+}
+
+void showHelpWindow()
+{
+    hideCursor();
+    const std::vector<Text> lines = helpWindowLines();
+    for (size_t i = 0; i < lines.size(); ++i)
+        VioWrtCharStrAtt(lines[i], kBoxRow + static_cast<int>(i), kBoxColumn, programSettings.colors.helpWindow);
+    // The path is at most 70 characters; cutting guards the frame all the same.
+    const Text path = displayPath.substr(0, charsFittingColumns(displayPath, 0, 70));
+    VioWrtCharStrAtt(path, kBoxRow + 19, kBoxColumn + 1, programSettings.colors.currentDir);
+    waitForAnyKey();
+    setModeCursor();
+}

@@ -1,0 +1,53 @@
+#include "screen/message_row.hpp"
+
+#include "control/program_settings.hpp"
+#include "platform/char_width.hpp"
+#include "platform/console_input.hpp"
+#include "platform/cp437.hpp"
+#include "platform/virtual_screen.hpp"
+#include "screen/list_view.hpp"
+#include "screen/screen_primitives.hpp"
+
+namespace {
+
+// At most 79 columns, so the teletype never wraps or scrolls; control characters (from file
+// names) show as their glyphs instead of moving the cursor.
+Text bottomRowText(const Text& text)
+{
+    Text shown = text.substr(0, charsFittingColumns(text, 0, 79));
+    for (char32_t& c : shown)
+        if (c < 0x20 || c == 0x7F) c = glyph(static_cast<unsigned char>(c));
+    return shown;
+}
+
+}  // namespace
+
+void showBottomRow(const Text& text, uint8_t attr)
+{
+    setCursor(0, screenRows - 1);
+    ttyWrite(bottomRowText(text));
+    ttyFlush();
+    paintRow(screenRows - 1, attr);
+}
+
+void showBottomError(EntryTable& table, const Text& text)
+{
+    showBottomRow(text, programSettings.colors.warning);
+    waitForAnyKey();
+    drawStatusLine(table);
+}
+
+char32_t askLetters(std::string_view letters)
+{
+    for (;;) {
+        const int key = readKey();
+        if (!isOrdinaryKey(key)) {
+            readKey();
+            continue;
+        }
+        const char32_t letter = upperChar(static_cast<char32_t>(key));
+        if (letter < 0x80 && letters.find(static_cast<char>(letter)) != std::string_view::npos) return letter;
+    }
+}
+
+Text pad79(const Text& text) { return fitColumns(text, 79); }

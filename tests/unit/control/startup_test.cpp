@@ -1,0 +1,158 @@
+// Start-up (INI notice, arguments, screen size) and the farewell's closing box.
+#include <cstdlib>
+#include "control/program_settings.hpp"
+#include "control/startup.hpp"
+#include "directory/current_path.hpp"
+#include "platform/char_width.hpp"
+#include "platform/console_input.hpp"
+#include "platform/virtual_screen.hpp"
+#include "screen/screen_primitives.hpp"
+#include "support/console_fixture.hpp"
+
+namespace {
+
+// Keeps the screen as it stood when a key was awaited.
+class WaitSnapshotConsole : public ScriptedConsole {
+public:
+    ScreenGrid seen;
+    InputEvent waitInput() override
+    {
+        seen = screenGrid;
+        return ScriptedConsole::waitInput();
+    }
+};
+
+Text cellsOf(const ScreenGrid& grid, int row, int col, int count)
+{
+    Text out;
+    for (int c = col; c < col + count; ++c) out += grid.at(row, c).glyph;
+    return out;
+}
+
+class StartUpTest : public ConsoleFixture {
+protected:
+    std::string savedXdg;
+    bool hadXdg = false;
+
+    void SetUp() override
+    {
+        ConsoleFixture::SetUp();
+        if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) {
+            hadXdg = true;
+            savedXdg = xdg;
+        }
+        setenv("XDG_CONFIG_HOME", (tempDir + "/config").c_str(), 1);
+        programSettings = ProgramSettings{};
+        screenRows = 25;
+    }
+    void TearDown() override
+    {
+        if (hadXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+        screenRows = 25;
+        ConsoleFixture::TearDown();
+        refreshCurrentPath();
+    }
+    void start(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), "talvo2");
+        std::vector<char*> argv;
+        for (std::string& a : arguments) argv.push_back(a.data());
+        startUp(static_cast<int>(argv.size()), argv.data());
+    }
+    Text tempDirectory() const
+    {
+        Text path = text(tempDir);
+        for (char32_t& c : path)
+            if (c == U'/') c = U'\\';
+        return path;
+    }
+};
+
+TEST_F(StartUpTest, WithoutIniFileOrArgumentsStaysHereWithStartValues)
+{
+    start({});
+    EXPECT_EQ(rowText(0).substr(0, 18), "No INI file found.");
+    EXPECT_EQ(currentDirectory, tempDirectory());
+    EXPECT_EQ(programSettings.insertMode, 1);
+    EXPECT_EQ(programSettings.viewerProgram, defaultViewer());
+    EXPECT_EQ(screenGrid.cursorShape, CursorShape::Underline);
+    EXPECT_EQ(screenRows, 25);
+}
+
+TEST_F(StartUpTest, DotArgumentsAreIgnoredAndADirectoryIsEntered)
+{
+    makeDir("sub");
+    start({".", "..", "sub"});
+    EXPECT_EQ(rowText(1).substr(0, 28), "Trying to change to Dir sub:");
+    EXPECT_EQ(currentDirectory, tempDirectory() + U"\\sub");
+    EXPECT_EQ(rowText(2).substr(0, 10), std::string(10, ' '));
+}
+
+TEST_F(StartUpTest, SlashArgumentIsADirectoryWhenOneExistsElseASwitch)
+{
+    makeDir("abs");
+    start({"/Q", tempDir + "/abs", "-A", "-o"});
+    EXPECT_EQ(currentDirectory, tempDirectory() + U"\\abs");
+    EXPECT_EQ(programSettings.quiet, 1);
+    EXPECT_EQ(programSettings.autoSave, 1);
+    EXPECT_EQ(programSettings.insertMode, 0);
+    EXPECT_EQ(screenGrid.cursorShape, CursorShape::Block);
+}
+
+TEST_F(StartUpTest, IniFileIsReadBeforeTheCommandLine)
+{
+    writeFile("config/talvo2/talvo2.ini", "/L100\n/Quiet\n");
+    start({"/L60"});
+    EXPECT_EQ(programSettings.maxDescLength, 60);
+    EXPECT_EQ(programSettings.quiet, 1);
+}
+
+TEST_F(StartUpTest, SmallScreenIsRaisedAndGivenBackAtTheEnd)
+{
+    console.size = {80, 20};
+    start({"/Q"});
+    EXPECT_EQ(savedScreenRows, 20);
+    EXPECT_EQ(screenRows, 25);
+    EXPECT_EQ(screenGrid.rows, 25);
+    farewell();
+    EXPECT_EQ(screenGrid.rows, 20);
+}
+
+TEST_F(StartUpTest, LargerScreenIsUsedAsItIs)
+{
+    console.size = {132, 50};
+    start({});
+    EXPECT_EQ(screenRows, 50);
+    EXPECT_EQ(screenGrid.rows, 50);
+}
+
+TEST_F(StartUpTest, ClosingBoxLinesAreEightyColumns)
+{
+    const std::vector<Text> lines = closingBoxLines();
+    ASSERT_EQ(lines.size(), 15u);
+    for (const Text& line : lines) EXPECT_EQ(textColumns(line), 80) << utf8(line);
+    EXPECT_EQ(lines[1].substr(23, 27), U"Thank you for using TALVO/2");
+    EXPECT_EQ(lines[7].substr(1, 30), U"Please send a STAMPED card to:");
+    EXPECT_EQ(lines[9].substr(17, 15), U" TALVO2 project");
+    EXPECT_EQ(lines[14].substr(66, 11), U"Hit any key");
+    EXPECT_EQ(lines[14][79], U'╝');
+}
+
+TEST_F(StartUpTest, FarewellShowsTheBoxWaitsForAKeyAndClears)
+{
+    WaitSnapshotConsole snapshot;
+    setConsoleBackend(&snapshot);
+    VioSetAnsi(true);
+    snapshot.keys("<Down>");
+    farewell();
+    EXPECT_EQ(cellsOf(snapshot.seen, 0, 0, 3), U"╔══");
+    EXPECT_EQ(cellsOf(snapshot.seen, 1, 23, 27), U"Thank you for using TALVO/2");
+    EXPECT_EQ(cellsOf(snapshot.seen, 14, 66, 11), U"Hit any key");
+    EXPECT_EQ(snapshot.seen.cursorRow, 15);
+    EXPECT_TRUE(snapshot.script.empty());    // the extended key was read whole
+    EXPECT_EQ(rowText(0), std::string(80, ' '));
+    setConsoleBackend(&console);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Shared by the screen tests: fresh settings on a 25-row screen and a table built by hand.
+#pragma once
+#include "control/program_settings.hpp"
+#include "directory/entry_table.hpp"
+#include "platform/virtual_screen.hpp"
+#include "screen/screen_primitives.hpp"
+#include "support/console_fixture.hpp"
+
+class ScreenTest : public ConsoleFixture {
+protected:
+    void SetUp() override
+    {
+        ConsoleFixture::SetUp();
+        programSettings = ProgramSettings{};
+        applyStartValues();
+        screenRows = 25;
+        VioSetAnsi(true);
+    }
+    void TearDown() override
+    {
+        screenRows = 25;
+        ConsoleFixture::TearDown();
+    }
+};
+
+inline DirEntry fileEntry(const Text& name, uint64_t size, const Text& description = U"")
+{
+    DirEntry e;
+    e.name = name;
+    e.size = size;
+    e.description = description;
+    e.date = U"24.12.03";
+    e.time = U"17:05";
+    return e;
+}
+
+inline DirEntry dirEntry(const Text& name, const Text& description = U"")
+{
+    DirEntry e = fileEntry(name, 0, description);
+    e.isDirectory = 1;
+    e.attributes = 0x10;
+    return e;
+}
+
+// ".." and the files "f1" to "f<count-1>".
+inline void fillTable(EntryTable& table, int count)
+{
+    table.entries[0] = dirEntry(U"..");
+    for (int i = 1; i < count; ++i) {
+        Text name = U"f" + numberText(i);
+        table.entries[i] = fileEntry(name, static_cast<uint64_t>(i) * 10);
+    }
+    table.count = count;
+}
+
+inline Text gridCells(int row, int col, int count)
+{
+    Text out;
+    for (int c = col; c < col + count; ++c) out += screenGrid.at(row, c).glyph;
+    return out;
+}
