@@ -1,0 +1,254 @@
+#include "support/pty_terminal.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWriteStallMs = 5000;     // a program that reads nothing for this long is stuck
+constexpr int kEscPauseMs = 60;         // well past the ~25 ms after which a lone ESC is the Esc key
+constexpr int kSliceMs = 20;            // waits look at the process this often
+constexpr size_t kReadBurst = 1 << 20;  // bound one read round, so a flooding program cannot starve the test
+
+int msUntil(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+Clock::time_point after(int ms) {
+    return Clock::now() + std::chrono::milliseconds(ms);
+}
+
+void pollFor(int fd, short events, int timeoutMs) {
+    pollfd p{fd, events, 0};
+    while (poll(&p, 1, timeoutMs) < 0 && errno == EINTR) {}
+}
+
+std::string describeEnd(const PtyProcess& process) {
+    if (!process.exited()) return "running";
+    if (process.termSignal() != 0) return "killed by signal " + std::to_string(process.termSignal());
+    return "exited with code " + std::to_string(process.exitCode());
+}
+
+const char* shapeName(TerminalCursorShape shape) {
+    switch (shape) {
+    case TerminalCursorShape::Block: return "block";
+    case TerminalCursorShape::Underline: return "underline";
+    case TerminalCursorShape::Bar: return "bar";
+    }
+    return "?";
+}
+
+}  // namespace
+
+PtyTerminal::PtyTerminal(std::vector<std::string> argv, TerminalOptions options)
+    : options_(std::move(options)),
+      screen_(options_.rows, options_.cols),
+      process_(argv, childEnvironment(currentEnvironment(), options_.term, options_.env), options_.workingDirectory,
+               options_.rows, options_.cols) {}
+
+// ---- input
+
+bool PtyTerminal::send(std::string_view bytes) {
+    auto stallDeadline = after(kWriteStallMs);
+    while (!bytes.empty()) {
+        ssize_t n = masterFd() < 0 ? -1 : write(masterFd(), bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<size_t>(n));
+            stallDeadline = after(kWriteStallMs);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN && Clock::now() < stallDeadline) {
+            pollFor(masterFd(), POLLOUT | POLLIN, kSliceMs);
+            readAvailable();  // a program blocked on its output reads no input
+        } else {
+            return false;
+        }
+    }
+    readAvailable();
+    return true;
+}
+
+bool PtyTerminal::sendKey(std::string_view keyName) {
+    std::string bytes = keySequence(keyName, screen_.applicationCursorKeys());
+    if (bytes.empty()) {
+        ADD_FAILURE() << "unknown key name \"" << keyName << "\"";
+        return false;
+    }
+    bool sent = send(bytes);
+    if (bytes.back() == '\x1b') pump(kEscPauseMs);
+    return sent;
+}
+
+bool PtyTerminal::type(std::string_view script) {
+    KeyScript parsed = parseKeyScript(script);
+    if (!parsed.error.empty()) {
+        ADD_FAILURE() << parsed.error;
+        return false;
+    }
+    for (const KeyScriptToken& token : parsed.tokens)
+        if (!(token.isKey ? sendKey(token.text) : send(token.text))) return false;
+    return true;
+}
+
+// ---- output
+
+// Reads what the master has now; true when anything came. EIO (every slave descriptor
+// closed: the program and its children are gone) closes the output for good.
+bool PtyTerminal::readAvailable() {
+    if (outputClosed_ || masterFd() < 0) return false;
+    char buffer[65536];
+    size_t got = 0;
+    while (got < kReadBurst) {
+        ssize_t n = read(masterFd(), buffer, sizeof buffer);
+        if (n > 0) {
+            std::string_view chunk(buffer, static_cast<size_t>(n));
+            output_.append(chunk);
+            screen_.feed(chunk);
+            answerTerminal();
+            got += chunk.size();
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (n == 0 || errno != EAGAIN) outputClosed_ = true;
+            break;
+        }
+    }
+    return got > 0;
+}
+
+// Hands libvterm's answers to queries back to the program, and acts on a resize request.
+void PtyTerminal::answerTerminal() {
+    std::string replies = screen_.takeReplies();
+    for (std::string_view rest = replies; !rest.empty();) {
+        ssize_t n = write(masterFd(), rest.data(), rest.size());
+        if (n > 0) rest.remove_prefix(static_cast<size_t>(n));
+        else if (!(n < 0 && errno == EINTR)) break;
+    }
+    if (auto request = screen_.takeResizeRequest(); request && options_.honourResizeRequests)
+        resize(request->rows, request->cols);
+}
+
+bool PtyTerminal::waitForOutput(int timeoutMs) {
+    if (outputClosed_ || masterFd() < 0) {
+        usleep(static_cast<useconds_t>(std::min(timeoutMs, kSliceMs)) * 1000);
+        return false;
+    }
+    pollFor(masterFd(), POLLIN, timeoutMs);
+    return readAvailable();
+}
+
+bool PtyTerminal::outputOver() {
+    process_.reap();
+    return outputClosed_ && process_.exited();
+}
+
+void PtyTerminal::pump(int ms) {
+    auto deadline = after(ms);
+    readAvailable();
+    while (msUntil(deadline) > 0) waitForOutput(msUntil(deadline));
+}
+
+// ---- waiting
+
+testing::AssertionResult PtyTerminal::waitUntil(const std::function<bool()>& predicate, int timeoutMs,
+                                                std::string_view what) {
+    auto deadline = after(timeoutMs);
+    for (;;) {
+        readAvailable();
+        bool over = outputOver();
+        if (predicate()) return testing::AssertionSuccess();
+        if (over || msUntil(deadline) == 0) return failure(what, timeoutMs, over);
+        waitForOutput(std::min(msUntil(deadline), kSliceMs));
+    }
+}
+
+testing::AssertionResult PtyTerminal::waitForText(std::string_view utf8, int timeoutMs) {
+    auto onScreen = [&] {
+        for (int row = 0; row < rows(); ++row)
+            if (rowText(row).find(utf8) != std::string::npos) return true;
+        return false;
+    };
+    return waitUntil(onScreen, timeoutMs, "text \"" + std::string(utf8) + "\" on the screen");
+}
+
+testing::AssertionResult PtyTerminal::waitForRowText(int row, std::string_view utf8, int timeoutMs) {
+    auto onRow = [&] { return rowText(row).find(utf8) != std::string::npos; };
+    return waitUntil(onRow, timeoutMs, "text \"" + std::string(utf8) + "\" on row " + std::to_string(row));
+}
+
+testing::AssertionResult PtyTerminal::waitForTextGone(std::string_view utf8, int timeoutMs) {
+    auto gone = [&] {
+        for (int row = 0; row < rows(); ++row)
+            if (rowText(row).find(utf8) != std::string::npos) return false;
+        return true;
+    };
+    return waitUntil(gone, timeoutMs, "text \"" + std::string(utf8) + "\" gone from the screen");
+}
+
+testing::AssertionResult PtyTerminal::waitForQuiet(int quietMs, int timeoutMs) {
+    auto deadline = after(timeoutMs);
+    auto quietFrom = Clock::now();
+    for (;;) {
+        if (readAvailable()) quietFrom = Clock::now();
+        if (outputOver() || Clock::now() - quietFrom >= std::chrono::milliseconds(quietMs))
+            return testing::AssertionSuccess();
+        if (msUntil(deadline) == 0)
+            return failure("quiet output for " + std::to_string(quietMs) + " ms", timeoutMs, false);
+        if (waitForOutput(std::min(msUntil(deadline), kSliceMs))) quietFrom = Clock::now();
+    }
+}
+
+testing::AssertionResult PtyTerminal::waitForExit(int timeoutMs) {
+    testing::AssertionResult ended = waitUntil([&] { return process_.exited(); }, timeoutMs, "the program's end");
+    readAvailable();  // what it wrote just before it ended
+    return ended;
+}
+
+testing::AssertionResult PtyTerminal::failure(std::string_view what, int timeoutMs, bool ended) const {
+    testing::AssertionResult result = testing::AssertionFailure();
+    if (ended) result << what << " not seen before the program ended";
+    else result << what << " not seen within " << timeoutMs << " ms";
+    return result << "\n" << screenDump();
+}
+
+// ---- the screen
+
+std::vector<std::string> PtyTerminal::screenText() const {
+    std::vector<std::string> rowsText;
+    for (int row = 0; row < rows(); ++row) rowsText.push_back(rowText(row));
+    return rowsText;
+}
+
+std::string PtyTerminal::screenDump() const {
+    std::ostringstream out;
+    auto [cursorRow, cursorCol] = cursor();
+    out << "screen " << rows() << "x" << cols() << ", cursor at row " << cursorRow << " col " << cursorCol << " ("
+        << (cursorVisible() ? shapeName(cursorShape()) : "hidden") << "), "
+        << (altScreen() ? "alternate" : "normal") << " screen; program " << describeEnd(process_);
+    if (!startError().empty()) out << " (" << startError() << ")";
+    out << "\n";
+    for (int row = 0; row < rows(); ++row) {
+        out << (row < 10 ? " " : "") << row << "|" << rowText(row) << "\n";
+    }
+    return out.str();
+}
+
+std::string PtyTerminal::attributeRow(int row, const std::map<int, char>& letters, char unknown) const {
+    std::string line;
+    for (int col = 0; col < cols(); ++col) {
+        auto found = letters.find(pcAttribute(row, col));
+        line += found == letters.end() ? unknown : found->second;
+    }
+    return line;
+}
+
+void PtyTerminal::resize(int newRows, int newCols) {
+    screen_.resize(newRows, newCols);
+    process_.setWindowSize(newRows, newCols);
+}
