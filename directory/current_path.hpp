@@ -9,6 +9,9 @@ extern Text currentDirectory;       // "\" at the root, else "\a\b" without a tr
 extern Text displayPath;            // "C:\a\b", at most 70 characters (shortened with "[...]")
 
 void refreshCurrentPath();
+// displayPath for a drive and directory ("C:\a"), shortened to exactly 70 characters with
+// "[...]" when the directory has more than 68.
+Text makeDisplayPath(uint32_t drive, const Text& directory);
 // 1..26 for a letter of an existing drive (either case), else -1.
 int driveNumberFromLetter(char32_t letter);
 // Makes the drive, then the path current (a leading doubled backslash counts once), then

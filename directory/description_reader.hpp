@@ -6,7 +6,7 @@
 // one entry whose folded name equals it), detects its encoding, and attaches every line's
 // description to its entry. Writes "No DESCRIPT.ION file found\n" when there is none, and the
 // over-long warning (waiting for a key) for each description of 512 characters or more that
-// belongs to an entry.
+// belongs to an entry. Lines naming existing entries that the cut table lacks go to keptLines.
 void readDescriptionFile(EntryTable& table);
 
 // The name part of a line: inside the leading double quotes, else up to the first blank.
@@ -15,7 +15,7 @@ Text lineName(const Text& line, bool& ok);
 // The description part: after the name and any blanks, up to the first U+0004 (the start of
 // other programs' data), not cut.
 Text lineDescription(const Text& line);
-// From the first U+0004 on (empty when none).
+// From the first U+0004 after the name on (empty when none): names may hold one.
 Text lineExtension(const Text& line);
 // Replaces the description of row index by text.
 void attachDescription(EntryTable& table, int index, const Text& text);

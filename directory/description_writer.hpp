@@ -14,7 +14,8 @@ void unprotectDescriptionFile(const EntryTable& table);
 void hideDescriptionFile(const EntryTable& table);
 
 // The bytes a save would write (without touching the disk); empty when no line would be
-// written. namesSkipped counts entries whose names cannot be written (a line break in them).
+// written. namesSkipped counts described entries whose names a line cannot carry (a line
+// break, or a double quote that would end or open the quoted name early).
 std::string descriptionFileBytes(EntryTable& table, int& namesSkipped);
 // One line for an entry (name quoted when it holds a blank, one blank, description, extension).
 Text descriptionLine(const DirEntry& entry);

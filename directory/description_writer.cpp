@@ -1,0 +1,150 @@
+#include "directory/description_writer.hpp"
+
+#include <optional>
+#include "platform/host_files.hpp"
+#include "screen/list_view.hpp"
+#include "screen/message_row.hpp"
+
+namespace {
+
+// What a save puts on disk.
+struct FileImage {
+    std::string bytes;            // byte order mark included
+    FileEncoding encoding = FileEncoding::Ascii;
+    int lines = 0;
+    int namesSkipped = 0;
+};
+
+void trimTrailingBlanks(Text& text)
+{
+    while (!text.empty() && text.back() == U' ') text.pop_back();
+}
+
+// A name the reader gives back from its line: no line break (it would start a line for
+// another name), and no double quote where it would end or open the name early.
+bool isWritableName(const Text& name)
+{
+    if (name.empty() || name.find_first_of(U"\r\n") != Text::npos) return false;
+    if (name.find(U' ') != Text::npos) return name.find(U'"') == Text::npos;
+    return name[0] != U'"';
+}
+
+// An untouched entry keeps the exact line it was read from; that also keeps a line that
+// carries only other programs' data.
+std::optional<Text> rowLine(DirEntry& entry)
+{
+    trimTrailingBlanks(entry.description);
+    const bool untouched = entry.hasSourceLine && entry.description == entry.sourceDescription;
+    if (untouched && !(entry.description.empty() && entry.extension.empty())) return entry.sourceLine;
+    if (entry.description.empty()) return std::nullopt;
+    return descriptionLine(entry);
+}
+
+bool holdsRawBytes(const Text& text)
+{
+    for (char32_t c : text)
+        if (isRawByte(c)) return true;
+    return false;
+}
+
+// The file's own encoding when it can hold the text. A raw byte would make a UTF-8 file
+// without a mark read as CP437 next time, so such a file gets the mark.
+FileEncoding chooseEncoding(const EntryTable& table, const Text& text)
+{
+    if (!table.descriptionFileExisted) return encodingForNewFile(text);
+    if (table.descriptionEncoding == FileEncoding::Utf8 && holdsRawBytes(text)) return FileEncoding::Utf8Bom;
+    return table.descriptionEncoding;
+}
+
+void encodeImage(FileImage& image, const EntryTable& table, const Text& text)
+{
+    image.encoding = chooseEncoding(table, text);
+    std::optional<std::string> body = encodeFileText(text, image.encoding);
+    if (!body) {
+        image.encoding = encodingForNewFile(text);
+        body = encodeFileText(text, image.encoding);
+    }
+    image.bytes = byteOrderMark(image.encoding) + body.value_or(std::string());
+}
+
+FileImage buildImage(EntryTable& table)
+{
+    FileImage image;
+    Text text;
+    for (int i = 0; i < table.count; ++i) {
+        DirEntry& entry = table.entries[i];
+        const std::optional<Text> line = rowLine(entry);
+        if (!line) continue;
+        if (!isWritableName(entry.name)) {
+            ++image.namesSkipped;
+            continue;
+        }
+        text += *line + U"\r\n";
+        ++image.lines;
+    }
+    for (const Text& kept : table.keptLines) {
+        text += kept + U"\r\n";
+        ++image.lines;
+    }
+    if (image.lines > 0) encodeImage(image, table, text);
+    return image;
+}
+
+// Nothing to describe: no file. A file that stays would still carry the removed descriptions.
+SaveOutcome removeDescriptionFile(const EntryTable& table)
+{
+    const int rc = hostDelete(table.descriptionFileName);
+    const bool gone = rc == NO_ERROR || rc == 2 || rc == 3;
+    return gone ? SaveOutcome::Saved : SaveOutcome::OpenFailed;
+}
+
+Text skippedNamesMessage(int count)
+{
+    const Text names = count == 1 ? U" name" : U" names";
+    return U"WARNING : " + numberText(count) + names + U" could not be written to DESCRIPT.ION  (Hit any key)";
+}
+
+} // namespace
+
+void writeDescriptionFile(EntryTable& table)
+{
+    table.modified = 0;
+    unprotectDescriptionFile(table);
+    const FileImage image = buildImage(table);
+    const SaveOutcome outcome =
+        image.lines == 0 ? removeDescriptionFile(table) : hostSaveFile(table.descriptionFileName, image.bytes);
+    if (outcome == SaveOutcome::OpenFailed) {
+        table.modified = 1;
+        showBottomError(table, pad79(U"ERROR : Could not open file DESCRIPT.ION  (Hit any key)"));
+    } else if (outcome == SaveOutcome::WriteFailed) {
+        table.modified = 1;
+        showBottomError(table, pad79(U"ERROR : Could not write to file DESCRIPT.ION (Hit any key)"));
+    } else {
+        table.descriptionFileExisted = image.lines > 0;
+        table.descriptionEncoding = image.encoding;
+        hideDescriptionFile(table);
+        if (image.namesSkipped > 0) showBottomError(table, pad79(skippedNamesMessage(image.namesSkipped)));
+    }
+    drawTopBar(table, -1);
+}
+
+void unprotectDescriptionFile(const EntryTable& table)
+{
+    hostMakeWritable(table.descriptionFileName);
+}
+
+void hideDescriptionFile(const EntryTable&) {}
+
+std::string descriptionFileBytes(EntryTable& table, int& namesSkipped)
+{
+    FileImage image = buildImage(table);
+    namesSkipped = image.namesSkipped;
+    return image.lines > 0 ? std::move(image.bytes) : std::string();
+}
+
+Text descriptionLine(const DirEntry& entry)
+{
+    const bool quoted = entry.name.find(U' ') != Text::npos;
+    const Text name = quoted ? U"\"" + entry.name + U"\"" : entry.name;
+    return name + U" " + entry.description + entry.extension;
+}

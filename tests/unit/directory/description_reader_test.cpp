@@ -1,0 +1,121 @@
+#include "directory/description_reader.hpp"
+#include "directory_fixture.hpp"
+#include "platform/virtual_screen.hpp"
+
+namespace {
+
+using ReaderTest = DirectoryTest;
+
+const std::vector<Text> kNames = {U"My File.txt", U"a.txt", U"b.txt", U"café.txt", U"raw\xDC82.txt",
+                                  U"README", U"readme"};
+
+std::string utf16(const std::u16string& text, bool bigEndian)
+{
+    std::string bytes;
+    for (char16_t c : text) {
+        const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+TEST_F(ReaderTest, LineFormatsAndEncodings)
+{
+    struct Row { std::string file; Text name; Text description; Text extension = U""; };
+    const std::vector<Row> rows = {
+        {"\"my file.TXT\"   Notes\r\n", U"My File.txt", U"Notes"},
+        {"\"My File.txt\"Notes", U"My File.txt", U"Notes"},
+        {"\"My File.txt Notes\r\n", U"My File.txt", U""},
+        {"a.txt \r\nb.txt x\r\n", U"a.txt", U""},
+        {"a.txt\tTabbed\r\n", U"a.txt", U""},
+        {" a.txt leading blank\r\n", U"a.txt", U""},
+        {"a.txt one\rb.txt two\r", U"b.txt", U"two"},
+        {"a.txt one\r\nb.txt two\r\n", U"a.txt", U"one"},
+        {"a.txt one\r\r\nb.txt two", U"b.txt", U"two"},
+        {"a.txt one\nb.txt last without end", U"b.txt", U"last without end"},
+        {std::string("a.txt x\0y\r\n", 10), U"a.txt", Text(U"x\0y", 3)},
+        {"a.txt trailing  \r\n", U"a.txt", U"trailing  "},
+        {"a.txt first\r\nA.TXT second\r\n", U"a.txt", U"second"},
+        {"readme lower\r\nREADME upper\r\n", U"readme", U"lower"},
+        {"a.txt desc\x04\xC2\r\n", U"a.txt", U"desc", U"\x04\u252C"},
+        {"caf\x82.txt Cafe notes\r\n", U"café.txt", U"Cafe notes"},
+        {"raw\x82.txt raw bytes\r\n", U"raw\xDC82.txt", U"raw bytes"},
+        {"\xEF\xBB\xBF" "café.txt Notiz \xC3\xBC\r\n", U"café.txt", U"Notiz ü"},
+        {"café.txt plain UTF-8\n", U"café.txt", U"plain UTF-8"},
+        {"\xFF\xFE" + utf16(u"b.txt wide\r\ncafé.txt wider\r\n", false), U"café.txt", U"wider"},
+        {"\xFE\xFF" + utf16(u"b.txt wide\rcafé.txt big end", true), U"café.txt", U"big end"},
+    };
+    for (const Row& row : rows) {
+        writeFile("DESCRIPT.ION", row.file);
+        auto table = tableOf(kNames);
+        readDescriptionFile(*table);
+        const DirEntry& entry = entryNamed(*table, row.name);
+        EXPECT_EQ(utf8(entry.description), utf8(row.description)) << row.file;
+        EXPECT_EQ(utf8(entry.extension), utf8(row.extension)) << row.file;
+        EXPECT_TRUE(table->descriptionFileExisted);
+    }
+}
+
+TEST_F(ReaderTest, FindsTheFileInAnyCaseAndSaysWhenThereIsNone)
+{
+    auto table = tableOf({U"a.txt"});
+    readDescriptionFile(*table);
+    EXPECT_EQ(rowText(0).substr(0, 27), "No DESCRIPT.ION file found ");
+    EXPECT_FALSE(table->descriptionFileExisted);
+    EXPECT_EQ(table->descriptionFileName, U"DESCRIPT.ION");
+
+    writeFile("descript.ion", "a.txt found\r\n");
+    table = tableOf({U"a.txt", U"descript.ion"});
+    readDescriptionFile(*table);
+    EXPECT_EQ(table->descriptionFileName, U"descript.ion");
+    EXPECT_EQ(table->entries[0].description, U"found");
+}
+
+// Lines past 1 MiB take another path: their name and description come from the first MiB,
+// their extension area is kept whole.
+TEST_F(ReaderTest, OverLongDescriptionIsWarnedAboutAndCut)
+{
+    const std::string long520(520, 'd');
+    std::string accents;
+    for (int i = 0; i < 600000; ++i) accents += "é";
+    struct Row { std::string line; size_t size; bool warned; Text extension; };
+    const std::vector<Row> rows = {
+        {"a.txt " + std::string(511, 'd'), 511, false, U""},
+        {"a.txt " + long520, 511, true, U""},
+        {"a.txt " + long520 + "\x04" "data", 511, true, U"\x04" "data"},
+        {"nothing.txt " + long520, 0, false, U""},
+        {"a.txt " + std::string(2 << 20, 'd') + "\x04" "far", 511, true, U"\x04" "far"},
+        {"a.txt desc\x04" + accents, 4, false, U"\x04" + Text(600000, U'é')},
+    };
+    for (const Row& row : rows) {
+        writeFile("DESCRIPT.ION", row.line + "\r\n");
+        screenGrid = ScreenGrid{};
+        console.script.clear();
+        console.keys("x");
+        auto table = tableOf({U"a.txt"});
+        readDescriptionFile(*table);
+        const DirEntry& entry = table->entries[0];
+        EXPECT_EQ(entry.description.size(), row.size) << row.line.size();
+        EXPECT_TRUE(entry.extension == row.extension) << row.line.size();
+        EXPECT_EQ(console.script.empty(), row.warned) << row.line.size();
+        EXPECT_EQ(screenShows("A  description  was longer  than 511  chars."), row.warned);
+        EXPECT_EQ(screenShows("Now press any key."), row.warned);
+    }
+}
+
+TEST_F(ReaderTest, RemembersTheLineAsReadForAnEntry)
+{
+    writeFile("DESCRIPT.ION", "A.TXT    spaced\x82\nb.txt " + std::string(600, 'x') + "\r\n");
+    auto table = tableOf({U"a.txt", U"b.txt"});
+    console.keys("x");
+    readDescriptionFile(*table);
+    EXPECT_EQ(table->descriptionEncoding, FileEncoding::Cp437);
+    const DirEntry& a = table->entries[0];
+    EXPECT_TRUE(a.hasSourceLine);
+    EXPECT_EQ(a.sourceLine, U"A.TXT    spacedé");
+    EXPECT_EQ(a.sourceDescription, U"spacedé");
+    // A cut description cannot be written back as it was read.
+    EXPECT_FALSE(table->entries[1].hasSourceLine);
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include <optional>
+#include <sys/stat.h>
+
+#include "directory/description_reader.hpp"
+#include "directory/description_writer.hpp"
+#include "directory/directory_scan.hpp"
+#include "directory_fixture.hpp"
+#include "platform/cp437.hpp"
+
+namespace {
+
+using WriterTest = DirectoryTest;
+
+struct Edit { Text name; Text description; };
+
+// Reads the old file (when there is one) into a table of these names, edits, saves.
+std::unique_ptr<EntryTable> saveEdited(const std::vector<Text>& names, const std::vector<Edit>& edits)
+{
+    auto table = tableOf(names);
+    readDescriptionFile(*table);
+    for (const Edit& edit : edits) entryNamed(*table, edit.name).description = edit.description;
+    table->modified = 1;
+    writeDescriptionFile(*table);
+    return table;
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+TEST_F(WriterTest, BytesOnDisk)
+{
+    struct Row { const char* what; std::optional<std::string> old; std::vector<Edit> edits;
+                 std::optional<std::string> written; };
+    const std::vector<Row> rows = {
+        {"new file, CRLF, quoting, table order", std::nullopt,
+         {{U"My File", U"Spaced"}, {U"b", U"Beta"}}, "\"My File\" Spaced\r\nb Beta\r\n"},
+        {"blanks trimmed, empty dropped", std::nullopt, {{U"a", U"   "}, {U"b", U"x  "}}, "b x\r\n"},
+        {"nothing described: no file", "a old\r\n", {{U"a", U""}}, std::nullopt},
+        {"untouched lines keep their bytes", "A    several   blanks\r\nb  cp437 \x82\r\nc gone\n",
+         {{U"d", U"new"}}, "A    several   blanks\r\nb  cp437 \x82\r\nd new\r\n"},
+        {"an edited line is rebuilt", "A    old\r\n", {{U"A", U"new"}}, "A new\r\n"},
+        {"CP437 file gaining a character it lacks", "a caf\x82\r\n", {{U"b", U"日本"}},
+         kBom + "a café\r\nb 日本\r\n"},
+        {"ASCII file gaining an accent", "a plain\r\n", {{U"b", U"é"}}, kBom + "a plain\r\nb é\r\n"},
+        {"new file of accents", std::nullopt, {{U"a", U"é"}}, kBom + "a é\r\n"},
+        {"BOM kept", kBom + "a x\r\n", {{U"b", U"y"}}, kBom + "a x\r\nb y\r\n"},
+        {"UTF-16LE kept", std::string("\xFF\xFE" "a\0 \0x\0\r\0\n\0", 12), {{U"b", U"y"}},
+         std::string("\xFF\xFE" "a\0 \0x\0\r\0\n\0b\0 \0y\0\r\0\n\0", 22)},
+        {"extension written after a new description", "a old\x04\xC2\r\n", {{U"a", U"new"}},
+         "a new\x04\xC2\r\n"},
+        {"extension dropped with its description", "a old\x04\xC2\r\nb x\r\n", {{U"a", U""}}, "b x\r\n"},
+        {"extension-only line kept", "a \x04\xC2\r\n", {{U"b", U"x"}}, "a \x04\xC2\r\nb x\r\n"},
+        {"trailing blanks of a read line go", "a x  \r\n", {}, "a x\r\n"},
+    };
+    for (const Row& row : rows) {
+        std::remove((tempDir + "/DESCRIPT.ION").c_str());
+        if (row.old) writeFile("DESCRIPT.ION", *row.old);
+        auto table = saveEdited({U"A", U"My File", U"a", U"b", U"d"}, row.edits);
+        EXPECT_EQ(table->modified, 0) << row.what;
+        ASSERT_EQ(exists("DESCRIPT.ION"), row.written.has_value()) << row.what;
+        if (row.written) {
+            EXPECT_EQ(readFile("DESCRIPT.ION"), *row.written) << row.what;
+        }
+    }
+}
+
+TEST_F(WriterTest, ReadOnlyFileIsSavedAndLeftWritable)
+{
+    writeFile("DESCRIPT.ION", "a old\r\n");
+    chmod("DESCRIPT.ION", 0444);
+    saveEdited({U"a"}, {{U"a", U"new"}});
+    EXPECT_EQ(readFile("DESCRIPT.ION"), "a new\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat("DESCRIPT.ION", &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IWUSR);
+}
+
+TEST_F(WriterTest, FailedSaveShowsTheErrorAndStaysModified)
+{
+    makeDir("DESCRIPT.ION");
+    EXPECT_THROW(saveEdited({U"a"}, {{U"a", U"x"}}), ScriptExhausted);
+    EXPECT_EQ(rowText(24), "ERROR : Could not open file DESCRIPT.ION  (Hit any key)" + std::string(25, ' '));
+
+    console.keys("x");
+    auto table = saveEdited({U"a"}, {{U"a", U"x"}});
+    EXPECT_EQ(table->modified, 1);
+    EXPECT_EQ(table->entries[0].description, U"x");
+    EXPECT_EQ(screenGrid.at(0, 77).glyph, Text(1, glyph(0x0F)));
+}
+
+TEST_F(WriterTest, NameWithALineBreakIsSkippedAndTold)
+{
+    auto table = tableOf({U"bad\nname", U"good", U"\"quoted\" name"});
+    for (int i = 0; i < 3; ++i) table->entries[i].description = U"x";
+    table->modified = 1;
+    int skipped = 0;
+    EXPECT_EQ(descriptionFileBytes(*table, skipped), "good x\r\n");
+    EXPECT_EQ(skipped, 2);
+
+    EXPECT_THROW(writeDescriptionFile(*table), ScriptExhausted);
+    EXPECT_EQ(rowText(24).substr(0, 70), "WARNING : 2 names could not be written to DESCRIPT.ION  (Hit any key) ");
+    EXPECT_EQ(table->modified, 0);
+    EXPECT_EQ(readFile("DESCRIPT.ION"), "good x\r\n");
+    EXPECT_EQ(table->entries[0].description, U"x");
+}
+
+// The scan keeps 600 of 700 files; the lines of the other 100 survive a save, the line of a
+// file that does not exist does not.
+TEST_F(WriterTest, LinesOfEntriesBeyondTheTableSurvive)
+{
+    std::string old = "gone.txt old\r\n";
+    std::string expected;
+    for (int i = 0; i < 700; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        writeFile(name, "");
+        old += name + " d" + std::to_string(i) + "\r\n";
+    }
+    writeFile("DESCRIPT.ION", old);
+    console.keys("x");
+    auto table = std::make_unique<EntryTable>();
+    ASSERT_EQ(scanDirectory(*table), 0);
+    readDescriptionFile(*table);
+    const int f0 = findEntry(*table, U"f0");
+    if (f0 >= 0) table->entries[f0].description = U"changed";
+    writeDescriptionFile(*table);
+
+    const std::string saved = "\n" + readFile("DESCRIPT.ION");
+    EXPECT_EQ(saved.find("gone.txt"), std::string::npos);
+    EXPECT_NE(saved.find(f0 >= 0 ? "\nf0 changed\r\n" : "\nf0 d0\r\n"), std::string::npos);
+    for (int i = 1; i < 700; ++i) {
+        const std::string line = "\nf" + std::to_string(i) + " d" + std::to_string(i) + "\r\n";
+        EXPECT_NE(saved.find(line), std::string::npos) << line;
+    }
+}
+
+} // namespace

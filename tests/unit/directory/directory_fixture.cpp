@@ -1,0 +1,48 @@
+#include "directory_fixture.hpp"
+
+#include "control/program_settings.hpp"
+#include "directory/current_path.hpp"
+#include "screen/screen_primitives.hpp"
+
+void DirectoryTest::SetUp()
+{
+    ConsoleFixture::SetUp();
+    programSettings = ProgramSettings{};
+    applyStartValues();
+    screenRows = 25;
+    refreshCurrentPath();
+}
+
+void DirectoryTest::TearDown()
+{
+    ConsoleFixture::TearDown();
+    refreshCurrentPath();
+}
+
+std::unique_ptr<EntryTable> tableOf(const std::vector<Text>& names)
+{
+    auto table = std::make_unique<EntryTable>();
+    for (const Text& name : names) {
+        DirEntry& entry = table->entries[table->count++];
+        entry.name = name;
+        entry.date = U"01.01.80";
+        entry.time = U"00:00";
+    }
+    return table;
+}
+
+DirEntry& entryNamed(EntryTable& table, const Text& name)
+{
+    for (int i = 0; i < table.count; ++i)
+        if (table.entries[i].name == name) return table.entries[i];
+    ADD_FAILURE() << "no entry " << utf8(name);
+    static DirEntry none;
+    return none;
+}
+
+bool DirectoryTest::screenShows(const std::string& utf8Text) const
+{
+    for (const std::string& row : screenText())
+        if (row.find(utf8Text) != std::string::npos) return true;
+    return false;
+}

@@ -1,0 +1,136 @@
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include "directory/directory_scan.hpp"
+#include "directory/entry_lookup.hpp"
+#include "directory_fixture.hpp"
+#include "platform/host_files.hpp"
+#include "platform/virtual_screen.hpp"
+
+namespace {
+
+using ScanTest = DirectoryTest;
+
+std::vector<std::string> namesOf(const EntryTable& table)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < table.count; ++i) names.push_back(utf8(table.entries[i].name));
+    return names;
+}
+
+TEST_F(ScanTest, ListsDotDotNeverDotAndSortsDirectoriesFirstByFoldedName)
+{
+    for (const char* dir : {"Beta", "alpha", "!dir"}) makeDir(dir);
+    for (const char* file : {"b.txt", "README", ".hidden", "A.txt", "readme"}) writeFile(file, "x");
+    auto table = std::make_unique<EntryTable>();
+    ASSERT_EQ(scanDirectory(*table), 0);
+
+    std::vector<std::string> names = namesOf(*table);
+    ASSERT_EQ(names.size(), 9u);
+    // The two names equal under folding may come in either order; they sit side by side.
+    if (names[8] == "README") std::swap(names[7], names[8]);
+    EXPECT_EQ(names, (std::vector<std::string>{"!dir", "..", "alpha", "Beta", ".hidden", "A.txt", "b.txt",
+                                                "README", "readme"}));
+    EXPECT_EQ(rowText(0).substr(0, 25), "Sorting 9 Files:........ ");
+    EXPECT_FALSE(table->truncated);
+}
+
+TEST_F(ScanTest, EntriesCarryAttributesSizeDateAndTime)
+{
+    makeDir("sub");
+    writeFile(".hidden", "");
+    writeFile("locked", "12345");
+    chmod("locked", 0444);
+    std::tm when{};
+    when.tm_year = 2003 - 1900, when.tm_mon = 5, when.tm_mday = 15, when.tm_hour = 12, when.tm_min = 34;
+    when.tm_isdst = -1;
+    const utimbuf times{mktime(&when), mktime(&when)};
+    utime("locked", &times);
+    auto table = std::make_unique<EntryTable>();
+    ASSERT_EQ(scanDirectory(*table), 0);
+
+    struct Row { Text name; int isDirectory; uint16_t attributes; uint64_t size; };
+    const std::vector<Row> rows = {
+        {U"sub", 1, FILE_DIRECTORY, 0},
+        {U"..", 1, FILE_DIRECTORY, 0},
+        {U".hidden", 0, FILE_HIDDEN, 0},
+        {U"locked", 0, FILE_READONLY, 5},
+    };
+    for (const Row& row : rows) {
+        const DirEntry& entry = entryNamed(*table, row.name);
+        EXPECT_EQ(entry.isDirectory, row.isDirectory) << utf8(row.name);
+        EXPECT_EQ(entry.attributes, row.attributes) << utf8(row.name);
+        EXPECT_EQ(entry.size, row.size) << utf8(row.name);
+    }
+    EXPECT_EQ(entryNamed(*table, U"locked").date, U"15.06.03");
+    EXPECT_EQ(entryNamed(*table, U"locked").time, U"12:34");
+}
+
+TEST_F(ScanTest, PackedDateAndTimeTexts)
+{
+    struct Row { uint16_t date; uint16_t time; Text dateText; Text timeText; };
+    const std::vector<Row> rows = {
+        {(0 << 9) | (1 << 5) | 1, 0, U"01.01.80", U"00:00"},
+        {(14 << 9) | (12 << 5) | 24, (9 << 11) | (5 << 5) | 29, U"24.12.94", U"09:05"},
+        {(23 << 9) | (6 << 5) | 15, (23 << 11) | (59 << 5) | 29, U"15.06.03", U"23:59"},
+        {(127 << 9) | (12 << 5) | 31, 0, U"31.12.07", U"00:00"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(fatDateText(row.date), row.dateText) << row.date;
+        EXPECT_EQ(fatTimeText(row.time), row.timeText) << row.time;
+    }
+}
+
+// With ".." a subdirectory of n files has n + 1 listable entries; the 600th row is followed
+// by one more fetch, so exactly 600 already gives the message.
+TEST_F(ScanTest, TableFullAtSixHundredTellsTheUserAndWaitsForAKey)
+{
+    struct Row { int files; bool full; };
+    for (const Row& row : std::vector<Row>{{598, false}, {599, true}, {700, true}}) {
+        const std::string dir = "r" + std::to_string(row.files);
+        for (int i = 0; i < row.files; ++i) writeFile(dir + "/f" + std::to_string(i), "");
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        screenGrid = ScreenGrid{};
+        console.script.clear();
+        console.keys("x");
+        auto table = std::make_unique<EntryTable>();
+        ASSERT_EQ(scanDirectory(*table), 0) << row.files;
+        ASSERT_EQ(chdir(tempDir.c_str()), 0);
+        EXPECT_EQ(table->count, row.full ? 600 : row.files + 1) << row.files;
+        EXPECT_EQ(table->truncated, row.full) << row.files;
+        EXPECT_EQ(console.script.empty(), row.full) << row.files;
+        EXPECT_EQ(screenShows("ERROR : Maximum number of Entries per directory reached."), row.full);
+        EXPECT_EQ(screenShows("        You will now edit only the first  600 Entries."), row.full);
+        EXPECT_EQ(screenShows("        <Hit a key>"), row.full);
+    }
+}
+
+TEST_F(ScanTest, RemovedDirectoryIsAFailedSearchWithItsMessage)
+{
+    makeDir("gone");
+    ASSERT_EQ(chdir("gone"), 0);
+    ASSERT_EQ(rmdir((tempDir + "/gone").c_str()), 0);
+    auto table = std::make_unique<EntryTable>();
+    EXPECT_EQ(scanDirectory(*table), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(rowText(0).substr(0, 31), "No Files found. (Errorcode:18) ");
+}
+
+TEST_F(ScanTest, FindEntryPrefersTheExactNameThenTheLastFoldedOne)
+{
+    auto table = tableOf({U"Notes", U"README", U"readme", U"ReadMe.txt", U"readme.TXT", U"x"});
+    const EntryLookup lookup = makeEntryLookup(*table);
+    struct Row { Text name; int index; };
+    const std::vector<Row> rows = {
+        {U"README", 1}, {U"readme", 2}, {U"Readme", 2},
+        {U"ReadMe.txt", 3}, {U"README.TXT", 4},
+        {U"notes", 0}, {U"X", 5}, {U"y", -1}, {U"", -1}, {U"readme ", -1},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(findEntry(*table, row.name), row.index) << utf8(row.name);
+        EXPECT_EQ(findEntry(lookup, row.name), row.index) << utf8(row.name);
+    }
+}
+
+} // namespace
