@@ -1,0 +1,193 @@
+#include "commands/command_loop.hpp"
+
+#include "commands/command_code.hpp"
+#include "commands/file_commands.hpp"
+#include "commands/navigation.hpp"
+#include "commands/outside_programs.hpp"
+#include "commands/row_clipboard.hpp"
+#include "commands/search.hpp"
+#include "commands/unsaved_guard.hpp"
+#include "control/emergency_save.hpp"
+#include "control/program_buffers.hpp"
+#include "control/program_settings.hpp"
+#include "directory/current_path.hpp"
+#include "directory/description_writer.hpp"
+#include "editing/row_editor.hpp"
+#include "platform/console_input.hpp"
+#include "platform/virtual_screen.hpp"
+#include "screen/help_window.hpp"
+#include "screen/list_view.hpp"
+#include "screen/screen_primitives.hpp"
+
+namespace {
+
+struct LoopState {
+    EntryTable& table;
+    int editColumn = 0;
+    int continueFlag = 1;
+    int passResult = 0;
+    bool helpOpen = false;
+    bool resizedUnderHelp = false;
+};
+
+void redrawForNewSize(LoopState& s)
+{
+    EntryTable& table = s.table;
+    // The help box stays until its key; the list follows when it closes. With no entry
+    // left the "Program terminated." screen is up and there is no list to draw.
+    if (s.helpOpen) s.resizedUnderHelp = true;
+    if (s.helpOpen || table.count == 0) return;
+    const int column = cursorColumn();
+    // The grid keeps the cursor on its last row when it was there: a question is open.
+    const bool questionOpen = cursorRow() == screenGrid.rows - 1;
+    redrawAfterResize(table);
+    if (redrawActiveEdit() || !questionOpen) drawStatusLine(table);
+    else setCursor(column, screenRows - 1);
+}
+
+// While the loop runs, a resize redraws its screen.
+struct ResizeScope {
+    explicit ResizeScope(LoopState& s) { setResizeHandler([&s] { redrawForNewSize(s); }); }
+    ~ResizeScope() { setResizeHandler(nullptr); }
+};
+
+void helpCommand(LoopState& s)
+{
+    s.helpOpen = true;
+    showHelpWindow();
+    s.helpOpen = false;
+    if (!s.resizedUnderHelp) {
+        drawList(s.table);
+        return;
+    }
+    s.resizedUnderHelp = false;
+    redrawAfterResize(s.table);
+    drawStatusLine(s.table);
+}
+
+bool isEmpty(const DirEntry& entry) { return entry.description.empty(); }
+
+// The step of a navigation code, 0 when the move does not apply.
+int navigationStep(const EntryTable& t, int code)
+{
+    const int cur = t.currentIndex, last = t.count - 1, page = screenRows - 3;
+    switch (code) {
+    case CursorUp: return cur > 0 ? -1 : 0;
+    case CursorDown: return cur < last ? 1 : 0;
+    case PageUp: return cur > 0 ? -page : 0;
+    case PageDown: return cur < last ? page : 0;
+    case FirstEntry: return -cur;
+    case LastEntry: return last - cur;
+    case TopOfScreen: return t.topIndex - cur;
+    case BottomOfScreen: return t.topIndex + page - cur;
+    default: return 0;
+    }
+}
+
+// The step to the nearest entry with an empty description in direction, 0 when none.
+int emptyStep(const EntryTable& t, int direction)
+{
+    for (int i = t.currentIndex + direction; i >= 0 && i < t.count; i += direction)
+        if (isEmpty(t.entries[i])) return i - t.currentIndex;
+    return 0;
+}
+
+void moveBy(EntryTable& table, int step)
+{
+    if (step != 0) moveSelection(table, step);
+}
+
+void moveToFound(EntryTable& table, int index)
+{
+    if (index != -1) moveSelection(table, index - table.currentIndex);
+}
+
+void endPass(LoopState& s, int passResult)
+{
+    s.passResult = passResult;
+    s.continueFlag = 0;
+}
+
+void enterCommand(LoopState& s)
+{
+    EntryTable& table = s.table;
+    const DirEntry& entry = currentEntry(table);
+    if (!entry.isDirectory) {
+        s.editColumn = 0;
+        if (table.currentIndex < table.count - 1) moveSelection(table, +1);
+        return;
+    }
+    const Text target = enterDirectory(entry.name);
+    if (!passUnsavedGuard(table, Enter)) return;
+    changeDirectory(currentDrive, target);
+    endPass(s, 1);
+}
+
+void rereadCommand(LoopState& s)
+{
+    const Text target = currentDirectory + U"\\.";
+    if (!passUnsavedGuard(s.table, Reread)) return;
+    changeDirectory(currentDrive, target);
+    endPass(s, 1);
+}
+
+void changeDriveCommand(LoopState& s)
+{
+    if (passUnsavedGuard(s.table, ChangeDrive) && promptDrive(s.table)) endPass(s, 1);
+}
+
+// The commands that act on the list or reach outside it; false for codes it does not know.
+bool runRowCommand(LoopState& s, int code)
+{
+    EntryTable& table = s.table;
+    switch (code) {
+    case CopyRowCommand: CopyRow(table); break;
+    case CutRowCommand: CutRow(table); break;
+    case PasteRowCommand: PasteRow(table); break;
+    case DeleteLineCommand: DeleteLine(table); break;
+    case ViewFileCommand: ViewFile(table); break;
+    case EditFileCommand: EditFile(table); break;
+    case ShellCommand: Shell(table); break;
+    case SaveSetupCommand: SaveSetup(table); break;
+    case DeleteFileCommand: DeleteFile(table, s.continueFlag, s.passResult); break;
+    default: return false;
+    }
+    return true;
+}
+
+void carryOut(LoopState& s, int code)
+{
+    EntryTable& table = s.table;
+    switch (code) {
+    case PreviousEmpty: moveBy(table, emptyStep(table, -1)); break;
+    case NextEmpty: moveBy(table, emptyStep(table, +1)); break;
+    case Enter: enterCommand(s); break;
+    case Help: helpCommand(s); break;
+    case Save: if (table.modified) writeDescriptionFile(table); break;
+    case Search: moveToFound(table, startSearch(table)); break;
+    case SearchAgain: if (!searchText.empty()) moveToFound(table, searchNext(table)); break;
+    case ChangeDrive: changeDriveCommand(s); break;
+    case Reread: rereadCommand(s); break;
+    case Exit: if (passUnsavedGuard(table, Exit)) endPass(s, 0); break;
+    default:
+        if (!runRowCommand(s, code)) moveBy(table, navigationStep(table, code));
+        break;
+    }
+}
+
+}  // namespace
+
+int runCommandLoop(EntryTable& table)
+{
+    LoopState s{table};
+    ResizeScope scope(s);
+    selectLastDir(table);
+    drawList(table);
+    announceUnsavedFile(table);
+    while (s.continueFlag) {
+        const int code = editCurrentRow(table, s.editColumn);
+        if (programSettings.editorMode == 0) s.editColumn = 0;
+        carryOut(s, code);
+    }
+    return s.passResult;
+}

@@ -1,0 +1,89 @@
+#include "commands/file_commands.hpp"
+
+#include <utility>
+#include "control/ini_file.hpp"
+#include "control/program_settings.hpp"
+#include "directory/current_path.hpp"
+#include "platform/console_input.hpp"
+#include "platform/host_files.hpp"
+#include "platform/virtual_screen.hpp"
+#include "screen/list_view.hpp"
+#include "screen/message_row.hpp"
+#include "screen/screen_primitives.hpp"
+
+namespace {
+
+// The delete operation's result codes and their messages; other codes show no text.
+Text deleteErrorText(int code)
+{
+    switch (code) {
+    case 2: return U"DosDelete ERROR 2  : 'File not found'                             (Hit any key)";
+    case 3: return U"DosDelete ERROR 3  : 'Path not found'                             (Hit any key)";
+    case 5: return U"DosDelete ERROR 5  : 'Access denied'                              (Hit any key)";
+    case 26: return U"DosDelete ERROR 26 : 'Not a DOS disk'                             (Hit any key)";
+    case 32: return U"DosDelete ERROR 32 : 'Sharing violation'                          (Hit any key)";
+    case 36: return U"DosDelete ERROR 36 : 'Sharing Buffer exceeded'                    (Hit any key)";
+    case 87: return U"DosDelete ERROR 87 : 'Invalid parameter'                          (Hit any key)";
+    case 206: return U"DosDelete ERROR 206: 'Filename exceeds range'                     (Hit any key)";
+    default: return Text();
+    }
+}
+
+bool confirmDelete(EntryTable& table)
+{
+    showBottomRow(U"WARNING: Do you really want to delete the current file ?               (Yes/No)",
+                  programSettings.colors.warning);
+    const char32_t answer = askLetters("YN");
+    drawStatusLine(table);
+    return answer == U'Y';
+}
+
+void showNoFilesLeft()
+{
+    clearScreen();
+    ttyWrite(U"\nProgram terminated.");
+    ttyWrite(U"\nThere are no files left anymore...");
+    ttyWrite(U"\n");
+    ttyWrite(U"\n(Hit any key to continue)\n");
+    ttyFlush();
+    waitForAnyKey();
+}
+
+}  // namespace
+
+void DeleteFile(EntryTable& table, int& continueFlag, int& passResult)
+{
+    if (!confirmDelete(table)) return;
+    const int code = hostDelete(entryProgramPath(currentEntry(table).name));
+    setCursor(0, screenRows - 1);
+    if (code != NO_ERROR) {
+        showBottomError(table, deleteErrorText(code));
+        return;
+    }
+    if (removeCurrentEntry(table)) {
+        showNoFilesLeft();
+        continueFlag = 0;
+        passResult = 0;
+        return;
+    }
+    drawList(table);
+}
+
+int removeCurrentEntry(EntryTable& table)
+{
+    const int cur = table.currentIndex;
+    for (int i = cur; i + 1 < table.count; ++i) table.entries[i] = std::move(table.entries[i + 1]);
+    table.entries[table.count - 1] = DirEntry{};
+    --table.count;
+    if (table.count == 0) return 1;
+    moveSelection(table, cur == table.count ? -1 : 0);
+    return 0;
+}
+
+void SaveSetup(EntryTable& table)
+{
+    if (writeIniFile()) return;
+    showBottomError(table, U"ERROR : Could not save INI file. (Hit any key)                                 ");
+}
+
+bool containsBlank(const Text& text) { return text.find(U' ') != Text::npos; }

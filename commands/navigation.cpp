@@ -1,0 +1,70 @@
+#include "commands/navigation.hpp"
+
+#include "control/program_buffers.hpp"
+#include "control/program_settings.hpp"
+#include "directory/current_path.hpp"
+#include "directory/directory_scan.hpp"
+#include "platform/console_input.hpp"
+#include "screen/list_view.hpp"
+#include "screen/message_row.hpp"
+#include "screen/screen_primitives.hpp"
+
+Text enterDirectory(const Text& entryName)
+{
+    if (entryName == U"..") {
+        const size_t cut = currentDirectory.rfind(U'\\');
+        lastDirName = cut == Text::npos ? currentDirectory : currentDirectory.substr(cut + 1);
+    } else {
+        lastDirName.clear();
+    }
+    // At the root this gives two leading backslashes, which changeDirectory takes as one.
+    return currentDirectory + U"\\" + entryName;
+}
+
+void selectLastDir(EntryTable& table)
+{
+    if (!programSettings.keepLastDir || lastDirName.empty()) return;
+    const int index = findEntry(table, lastDirName);
+    if (index > 0) moveSelection(table, index - table.currentIndex);
+}
+
+namespace {
+
+// The typed key upper-cased; an extended key counts as its prefix, which is no letter.
+int readDriveKey()
+{
+    const int key = readKeyEcho();
+    if (!isOrdinaryKey(key)) {
+        readKey();
+        return key;
+    }
+    return static_cast<int>(upperChar(static_cast<char32_t>(key)));
+}
+
+void showInvalidDrive()
+{
+    showBottomRow(pad79(U"ERROR : Invalid Drive Letter ! - hit any key"), programSettings.colors.warning);
+    moveToColumn(45);
+    waitForAnyKey();
+}
+
+}  // namespace
+
+bool promptDrive(EntryTable& table)
+{
+    showBottomRow(pad79(U"Please enter Driveletter to change to (ESC=Cancel)"), 12);
+    moveToColumn(51);
+    const int key = readDriveKey();
+    bool changed = false;
+    if (key != 27) {
+        const int drive = isOrdinaryKey(key) ? driveNumberFromLetter(static_cast<char32_t>(key)) : -1;
+        if (drive < 0) {
+            showInvalidDrive();
+        } else {
+            changeDirectory(static_cast<uint32_t>(drive), U"\\");
+            changed = true;
+        }
+    }
+    drawStatusLine(table);
+    return changed;
+}

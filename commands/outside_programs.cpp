@@ -1,0 +1,92 @@
+#include "commands/outside_programs.hpp"
+
+#include "control/program_settings.hpp"
+#include "directory/current_path.hpp"
+#include "platform/cp437.hpp"
+#include "platform/host_process.hpp"
+#include "platform/utf8_codec.hpp"
+#include "platform/virtual_screen.hpp"
+#include "screen/list_view.hpp"
+#include "screen/screen_primitives.hpp"
+
+namespace {
+
+// The host path in the shell's single quotes: a name never runs as code.
+std::string quotedPath(const DirEntry& entry) { return shellQuote(entryHostPath(entry.name)); }
+
+std::string hostText(const Text& text) { return encodeUtf8Lossless(text); }
+
+// From the last dot to the end; empty when the name has no dot past its first character
+// that the leftward walk reaches (a leading dot makes the whole name the extension).
+Text extensionOf(const Text& name)
+{
+    if (name.empty()) return Text();
+    size_t i = name.size() - 1;
+    while (name[i] != U'.' && i > 0) --i;
+    return name[i] == U'.' ? name.substr(i) : Text();
+}
+
+// Control characters of a name are shown as their glyphs, never sent to the terminal raw.
+Text visible(const Text& text)
+{
+    Text out = text;
+    for (char32_t& c : out)
+        if (c < 0x20 || c == 0x7F) c = glyph(static_cast<unsigned char>(c));
+    return out;
+}
+
+void writeShellBanner()
+{
+    const Text edge = U"    " + glyphs(0xB2, 43) + U"\n";
+    const Text lead = glyphs(0xB0, 2) + glyphs(0xB1, 2) + glyphs(0xB2, 2);
+    const Text tail = glyphs(0xB2, 2) + glyphs(0xB1, 2) + glyphs(0xB0, 2);
+    ttyWrite(U"\n" + edge);
+    ttyWrite(lead + U" Type EXIT<enter> to return to Talvo/2 " + tail + U"\n");
+    ttyWrite(edge + U"\n");
+    ttyFlush();
+}
+
+}  // namespace
+
+std::string viewerCommandLine(const DirEntry& entry)
+{
+    const std::string path = quotedPath(entry);
+    std::string line = hostText(programSettings.viewerProgram) + " " + path;
+    const Text extension = extensionOf(entry.name);
+    if (extension.empty()) return line;
+    // Every association is tried, so the last match wins.
+    for (const ViewerAssociation& association : programSettings.viewerAssociations)
+        if (equalsFolded(extension, association.extension))
+            line = hostText(association.commandPrefix) + path + hostText(association.commandSuffix);
+    return line;
+}
+
+std::string editorCommandLine(const DirEntry& entry)
+{
+    return hostText(programSettings.editorProgram) + " " + quotedPath(entry);
+}
+
+void ViewFile(EntryTable& table)
+{
+    clearScreen();
+    const std::string line = viewerCommandLine(currentEntry(table));
+    ttyWrite(U"\n" + visible(decodeUtf8Lossless(line)) + U"\n\n");
+    ttyFlush();
+    runShellCommand(line);
+    drawList(table);
+}
+
+void EditFile(EntryTable& table)
+{
+    clearScreen();
+    runShellCommand(editorCommandLine(currentEntry(table)));
+    drawList(table);
+}
+
+void Shell(EntryTable& table)
+{
+    clearScreen();
+    writeShellBanner();
+    runProgram(shellProgram());
+    drawList(table);
+}

@@ -1,0 +1,54 @@
+#include "commands/row_clipboard.hpp"
+
+#include "control/program_buffers.hpp"
+#include "screen/list_view.hpp"
+#include "screen/screen_primitives.hpp"
+
+namespace {
+
+bool isLast(const EntryTable& table) { return table.currentIndex >= table.count - 1; }
+
+// Redraws the selected row and leaves the cursor on it, where the row editor had it.
+void redrawCurrentRow(EntryTable& table)
+{
+    const int row = table.currentIndex - table.topIndex + 1;
+    setCursor(0, row);
+    drawEntryRow(table, table.currentIndex);
+    setCursor(23, row);
+}
+
+void setDescription(EntryTable& table, const Text& text)
+{
+    currentEntry(table).description = text;
+    table.modified = 1;
+    redrawCurrentRow(table);
+}
+
+}  // namespace
+
+void CopyRow(EntryTable& table)
+{
+    const Text& description = currentEntry(table).description;
+    if (!description.empty()) clipboard = description;
+}
+
+void CutRow(EntryTable& table)
+{
+    const Text description = currentEntry(table).description;
+    if (description.empty()) return;
+    clipboard = description;
+    setDescription(table, Text());
+}
+
+void PasteRow(EntryTable& table)
+{
+    if (clipboard.empty()) return;
+    setDescription(table, clipboard);
+    if (!isLast(table)) moveSelection(table, +1);
+}
+
+void DeleteLine(EntryTable& table)
+{
+    if (!currentEntry(table).description.empty()) setDescription(table, Text());
+    if (!isLast(table)) moveSelection(table, +1);
+}

@@ -1,0 +1,105 @@
+#include "commands/search.hpp"
+
+#include "control/program_buffers.hpp"
+#include "control/program_settings.hpp"
+#include "editing/prompt_line.hpp"
+#include "platform/char_width.hpp"
+#include "platform/console_input.hpp"
+#include "platform/virtual_screen.hpp"
+#include "screen/list_view.hpp"
+#include "screen/message_row.hpp"
+#include "screen/screen_primitives.hpp"
+
+namespace {
+
+constexpr int kSearchTextLimit = 40;
+
+bool containsFolded(const Text& haystack, const Text& needle)
+{
+    return foldText(haystack).find(needle) != Text::npos;
+}
+
+bool isScopeLetter(char32_t c) { return c == U'F' || c == U'D' || c == U'B'; }
+
+// The question cannot be cancelled; every key that is not F, D or B leaves it open. Both
+// reads of an extended key count, and neither is a letter.
+void askScope()
+{
+    showBottomRow(pad79(U"Examine <F>ilenames, <D>escriptions or <B>oth ?"), 7);
+    for (;;) {
+        moveToColumn(48);
+        const int key = readKeyEcho();
+        if (!isOrdinaryKey(key)) {
+            readKey();
+            continue;
+        }
+        const char32_t letter = upperChar(static_cast<char32_t>(key));
+        if (isScopeLetter(letter)) {
+            searchScope = letter;
+            return;
+        }
+    }
+}
+
+void showNotFound()
+{
+    const int bottom = screenRows - 1;
+    setCursor(0, bottom);
+    ttyWrite(Text(79, U' '));
+    ttyFlush();
+    setCursor(0, bottom);
+    // "%-.40s": at most 40 characters, and at most 40 columns so the line stays on the row.
+    const size_t shown = charsFittingColumns(searchText, 0, kSearchTextLimit);
+    ttyWrite(U"\"" + searchText.substr(0, shown) + U"\"<" + Text(1, searchScope) +
+             U"> not found. (Hit any key)");
+    ttyFlush();
+    moveToColumn(70);
+    paintRow(bottom, programSettings.colors.warning);
+    waitForAnyKey();
+}
+
+// The first entry from index on that matches; the not-found message when none does.
+int searchFrom(EntryTable& table, int index)
+{
+    if (!searchText.empty())
+        for (; index < table.count; ++index)
+            if (entryMatchesSearch(table, index)) return index;
+    showNotFound();
+    return -1;
+}
+
+}  // namespace
+
+int startSearch(EntryTable& table)
+{
+    showBottomRow(pad79(U"Specify Searchtext (ESC=Cancel) :"), 7);
+    promptLine(searchText, kSearchTextLimit, 34);
+    searchText = foldText(searchText);
+    if (searchText.empty()) {
+        drawStatusLine(table);
+        return -1;
+    }
+    askScope();
+    const int found = searchFrom(table, 0);
+    drawStatusLine(table);
+    return found;
+}
+
+int searchNext(EntryTable& table)
+{
+    const int found = searchFrom(table, table.currentIndex + 1);
+    drawStatusLine(table);
+    return found;
+}
+
+int entryMatchesSearch(const EntryTable& table, int index)
+{
+    const DirEntry& entry = table.entries[index];
+    const bool inName = containsFolded(entry.name, searchText);
+    const bool inDescription = !entry.description.empty() && containsFolded(entry.description, searchText);
+    switch (searchScope) {
+    case U'F': return inName;
+    case U'D': return inDescription;
+    default: return inName || inDescription;
+    }
+}

@@ -1,0 +1,38 @@
+#include "commands/unsaved_guard.hpp"
+
+#include "control/program_settings.hpp"
+#include "directory/description_writer.hpp"
+#include "screen/list_view.hpp"
+#include "screen/message_row.hpp"
+
+namespace {
+
+const char32_t* guardQuestion(CommandCode command)
+{
+    switch (command) {
+    case Enter: return U"WARNING: Descriptionfile not saved. Save before changing dir.?  (Yes/No/Cancel)";
+    case ChangeDrive: return U"WARNING: Descriptionfile not saved. Save before changing drive? (Yes/No/Cancel)";
+    case Reread: return U"WARNING: Descriptionfile not saved. Save before rereading dir.? (Yes/No/Cancel)";
+    default: return U"WARNING: Descriptionfile not saved. Save before exit ?          (Yes/No/Cancel)";
+    }
+}
+
+}  // namespace
+
+bool passUnsavedGuard(EntryTable& table, CommandCode command)
+{
+    if (programSettings.autoSave && table.modified) writeDescriptionFile(table);
+    if (!table.modified) return true;
+    showBottomRow(guardQuestion(command), programSettings.colors.warning);
+    switch (askLetters("YNC")) {
+    case U'Y':
+        // A failed save has shown its error; the command waits until the user decides again.
+        writeDescriptionFile(table);
+        return !table.modified;
+    case U'N':
+        return true;
+    default:
+        drawStatusLine(table);
+        return false;
+    }
+}

@@ -1,0 +1,300 @@
+#include <filesystem>
+#include <unistd.h>
+#include "commands/command_loop.hpp"
+#include "commands/navigation.hpp"
+#include "platform/utf8_codec.hpp"
+#include "screen/help_window.hpp"
+#include "screen/message_row.hpp"
+#include "unit/editing/edit_fixture.hpp"
+
+namespace {
+
+using CommandLoopTest = EditFixture;
+
+const std::string kExitQuestion =
+    "WARNING: Descriptionfile not saved. Save before exit ?          (Yes/No/Cancel)";
+
+TEST_F(CommandLoopTest, NavigationAtTheListsEnds)
+{
+    struct Case { int count, start, top; const char* keys; int expected; std::vector<int> empty = {}; };
+    const std::vector<Case> cases = {
+        {30, 20, 0, "<PgDn>", 29}, {30, 5, 0, "<PgUp>", 0}, {30, 0, 0, "<PgDn>", 22},
+        {10, 3, 0, "<C-End>", 9}, {30, 3, 0, "<C-End>", 22}, {30, 25, 5, "<C-End>", 27},
+        {30, 10, 5, "<C-Home>", 5}, {30, 15, 0, "<C-PgDn>", 29}, {30, 15, 0, "<C-PgUp>", 0},
+        {30, 0, 0, "<Up>", 0}, {30, 0, 0, "<PgUp>", 0}, {30, 0, 0, "<C-PgUp>", 0},
+        {30, 29, 7, "<Down>", 29}, {30, 29, 7, "<PgDn>", 29}, {30, 29, 7, "<C-PgDn>", 29},
+        {30, 1, 0, "<Down><Down><Up>", 2},
+        {10, 5, 0, "<C-Up>", 5}, {10, 5, 0, "<C-Up>", 0, {0}}, {10, 5, 0, "<A-Up>", 2, {0, 2}},
+        {10, 5, 0, "<C-Down>", 8, {8, 9}}, {10, 5, 0, "<A-Down>", 5, {5}}, {10, 9, 0, "<C-Down>", 9, {9}},
+        {10, 3, 0, "<Enter>", 4}, {10, 9, 0, "<Enter>", 9},
+    };
+    for (const Case& c : cases) {
+        showNumbered(c.count, c.start, c.top, c.empty);
+        console.keys(std::string(c.keys) + "<Esc>");
+        EXPECT_EQ(runCommandLoop(*table), 0) << c.keys;
+        EXPECT_EQ(table->currentIndex, c.expected) << c.keys << " from " << c.start << " of " << c.count;
+        EXPECT_TRUE(table->currentIndex >= table->topIndex && table->currentIndex <= table->topIndex + 22)
+            << c.keys;
+    }
+}
+
+TEST_F(CommandLoopTest, EditColumnInPos1AndEditorMode)
+{
+    struct Case { int editorMode; const char* keys; int row; int column; };
+    const std::vector<Case> cases = {
+        {0, "<End><Down>", 2, 23},
+        {1, "<End><Down>", 2, 29},
+        {1, "<End><Enter>", 2, 23},   // Enter on a file starts the next row at 0 in either mode
+    };
+    for (const Case& c : cases) {
+        programSettings.editorMode = c.editorMode;
+        show({{U"a", U"abcdef"}, {U"b", U"abcdef"}, {U"c", U"abcdef"}});
+        console.keys(c.keys);
+        runUntilKeysEnd([&] { runCommandLoop(*table); });
+        EXPECT_EQ(screenGrid.cursorRow, c.row) << c.keys << " editor mode " << c.editorMode;
+        EXPECT_EQ(screenGrid.cursorCol, c.column) << c.keys << " editor mode " << c.editorMode;
+    }
+}
+
+class GuardTest : public EditFixture {
+protected:
+    void SetUp() override
+    {
+        EditFixture::SetUp();
+        writeFile("a.txt", "x");
+    }
+    void showFile() { show({{U"a.txt", U""}}); }
+};
+
+TEST_F(GuardTest, AnswersAndAutosave)
+{
+    struct Case { const char* keys; int autoSave; std::string fileAfter; };
+    const std::vector<Case> cases = {
+        {"<Esc>", 0, ""},                          // nothing to save: no question
+        {"d<Esc>n", 0, ""},
+        {"d<Esc>N", 0, ""},
+        {"d<Esc>y", 0, "a.txt d\r\n"},
+        {"d<Esc><Enter><Esc>x<Tab>c<Esc>n", 0, ""},   // Enter, Esc and other keys do nothing
+        {"d<Esc>C<A-x>Y", 0, "a.txt d\r\n"},
+        {"d<Esc>", 1, "a.txt d\r\n"},              // autosave: no question
+        {"<F2><Esc>", 0, ""},                      // F2 without a change writes nothing
+        {"d<F2><Esc>", 0, "a.txt d\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(tempDir + "/DESCRIPT.ION");
+        programSettings.autoSave = c.autoSave;
+        showFile();
+        console.keys(c.keys);
+        EXPECT_EQ(runCommandLoop(*table), 0) << c.keys;
+        EXPECT_EQ(exists("DESCRIPT.ION") ? readFile("DESCRIPT.ION") : "", c.fileAfter) << c.keys;
+        EXPECT_TRUE(console.script.empty()) << c.keys;
+    }
+}
+
+TEST_F(GuardTest, QuestionAndCancel)
+{
+    showFile();
+    console.keys("d<Esc>");
+    runUntilKeysEnd([&] { runCommandLoop(*table); });
+    EXPECT_EQ(rowText(24), kExitQuestion + " ");
+    EXPECT_EQ(attrAt(24, 0), programSettings.colors.warning);
+    console.keys("c");
+    runUntilKeysEnd([&] { runCommandLoop(*table); });
+    EXPECT_EQ(utf8(cells(24, 0, 80)), utf8(formatStatusLine(table->entries[0])));
+    EXPECT_EQ(attrAt(24, 0), programSettings.colors.bottomRow);
+}
+
+// A DESCRIPT.ION that is a directory cannot be replaced: every save fails.
+TEST_F(GuardTest, FailedSaveKeepsTheUserInTheDirectory)
+{
+    makeDir("DESCRIPT.ION");
+    struct Case { const char* keys; int autoSave; };
+    const std::vector<Case> cases = {
+        {"d<Esc>y <Esc>n", 0},   // Y fails: its error takes a key, the loop goes on
+        {"d<Esc> n", 1},         // the automatic save fails: the question follows
+        {"d<F2> <Esc>n", 0},
+    };
+    for (const Case& c : cases) {
+        programSettings.autoSave = c.autoSave;
+        showFile();
+        console.keys(c.keys);
+        EXPECT_EQ(runCommandLoop(*table), 0) << c.keys;
+        EXPECT_TRUE(console.script.empty()) << c.keys;
+        EXPECT_EQ(table->modified, 1) << c.keys;
+        EXPECT_TRUE(std::filesystem::is_directory(tempDir + "/DESCRIPT.ION")) << c.keys;
+    }
+}
+
+class NavigationTest : public EditFixture {
+protected:
+    void SetUp() override
+    {
+        EditFixture::SetUp();
+        makeDir("sub");
+        makeDir("other");
+    }
+    void enter(const std::string& relative)
+    {
+        ASSERT_EQ(chdir((tempDir + "/" + relative).c_str()), 0);
+        refreshCurrentPath();
+    }
+    std::string cwd() const { return std::filesystem::current_path().string(); }
+};
+
+TEST_F(NavigationTest, EnterSubdirectoryAndParent)
+{
+    lastDirName = U"old";
+    show({{U"..", U"", true}, {U"sub", U"", true}}, 1);
+    console.keys("<Enter>");
+    EXPECT_EQ(runCommandLoop(*table), 1);
+    EXPECT_EQ(cwd(), tempDir + "/sub");
+    EXPECT_EQ(lastDirName, U"");
+
+    show({{U"..", U"", true}, {U"x", U""}});
+    console.keys("<Enter>");
+    EXPECT_EQ(runCommandLoop(*table), 1);
+    EXPECT_EQ(cwd(), tempDir);
+    EXPECT_EQ(lastDirName, U"sub");
+}
+
+TEST_F(NavigationTest, CancelledEnterKeepsTheNewLastDirName)
+{
+    enter("sub");
+    show({{U"..", U"", true}, {U"x", U""}});
+    console.keys("d<Enter>c<Esc>n");
+    EXPECT_EQ(runCommandLoop(*table), 0);
+    EXPECT_EQ(cwd(), tempDir + "/sub");
+    EXPECT_EQ(lastDirName, U"sub");
+    EXPECT_EQ(table->modified, 1);
+}
+
+TEST_F(NavigationTest, SelectLastDirFindsTheNameInAnyCase)
+{
+    struct Case { int keepLastDir; Text remembered; int expected; };
+    const std::vector<Case> cases = {
+        {1, U"SUB", 2}, {1, U"sub", 2}, {0, U"sub", 0}, {1, U"", 0}, {1, U"missing", 0}, {1, U"..", 0},
+    };
+    for (const Case& c : cases) {
+        programSettings.keepLastDir = c.keepLastDir;
+        lastDirName = c.remembered;
+        show({{U"..", U"", true}, {U"other", U"", true}, {U"sub", U"", true}});
+        console.keys("<Esc>");
+        runCommandLoop(*table);
+        EXPECT_EQ(table->currentIndex, c.expected) << utf8(c.remembered);
+        EXPECT_EQ(lastDirName, c.remembered);
+    }
+}
+
+TEST_F(NavigationTest, RereadStaysInTheDirectory)
+{
+    enter("sub");
+    const Text before = currentDirectory;
+    show({{U"..", U"", true}});
+    console.keys("<A-r>");
+    EXPECT_EQ(runCommandLoop(*table), 1);
+    EXPECT_EQ(currentDirectory, before);
+    EXPECT_EQ(cwd(), tempDir + "/sub");
+}
+
+TEST_F(NavigationTest, DrivePrompt)
+{
+    struct Case { const char* keys; int result; bool atRoot; };
+    const std::vector<Case> cases = {
+        {"<A-d>c", 1, true}, {"<A-d>C", 1, true}, {"<A-d><Esc><Esc>", 0, false},
+        {"<A-d>x <Esc>", 0, false}, {"<A-d>1<Down><Esc>", 0, false}, {"<A-d><Right>q<Esc>", 0, false},
+    };
+    for (const Case& c : cases) {
+        enter("sub");
+        show({{U"..", U"", true}});
+        console.keys(c.keys);
+        EXPECT_EQ(runCommandLoop(*table), c.result) << c.keys;
+        EXPECT_EQ(currentDirectory == U"\\", c.atRoot) << c.keys;
+        EXPECT_TRUE(console.script.empty()) << c.keys;
+    }
+}
+
+TEST_F(NavigationTest, DrivePromptTexts)
+{
+    show({{U"..", U"", true}});
+    console.keys("<A-d>");
+    runUntilKeysEnd([&] { runCommandLoop(*table); });
+    EXPECT_EQ(utf8(cells(24, 0, 79)), utf8(pad79(U"Please enter Driveletter to change to (ESC=Cancel)")));
+    EXPECT_EQ(attrAt(24, 0), 12);
+    EXPECT_EQ(screenGrid.cursorCol, 51);
+    console.keys("x");
+    runUntilKeysEnd([&] { promptDrive(*table); });
+    EXPECT_EQ(utf8(cells(24, 0, 79)), utf8(pad79(U"ERROR : Invalid Drive Letter ! - hit any key")));
+    EXPECT_EQ(attrAt(24, 0), programSettings.colors.warning);
+    EXPECT_EQ(screenGrid.cursorCol, 45);
+}
+
+TEST_F(NavigationTest, ChangeDriveAnsweredNoThenEscKeepsTheChanges)
+{
+    show({{U"..", U"", true}, {U"x", U""}}, 1);
+    console.keys("d<A-d>n<Esc><Esc>c");
+    runUntilKeysEnd([&] { runCommandLoop(*table); });
+    EXPECT_EQ(table->modified, 1);
+    EXPECT_EQ(utf8(table->entries[1].description), "d");
+    EXPECT_EQ(cwd(), tempDir);
+}
+
+using ResizeTest = EditFixture;
+
+TEST_F(ResizeTest, WhileEditingTheFieldAndStatusLineFollow)
+{
+    show({{U"a", U""}, {U"b", U""}});
+    console.keys("ab<Resize 80x30>");   // the typed text is not written back yet
+    runUntilKeysEnd([&] { runCommandLoop(*table); });
+    EXPECT_EQ(screenRows, 30);
+    EXPECT_EQ(cells(1, 23, 3), U"ab ");
+    EXPECT_EQ(screenGrid.cursorRow, 1);
+    EXPECT_EQ(screenGrid.cursorCol, 25);
+    EXPECT_EQ(utf8(cells(29, 0, 80)), utf8(formatStatusLine(table->entries[0])));
+    EXPECT_EQ(attrAt(28, 0), programSettings.colors.fileRow);
+}
+
+TEST_F(ResizeTest, ShrinkingKeepsTheSelectionOnScreen)
+{
+    showNumbered(50, 0, 0);
+    console.keys("<Resize 80x40><C-End>x<Resize 80x25>");
+    runUntilKeysEnd([&] { runCommandLoop(*table); });
+    EXPECT_EQ(screenRows, 25);
+    EXPECT_EQ(table->currentIndex, 37);
+    EXPECT_EQ(screenGrid.cursorRow, selectedRow());
+    EXPECT_LE(screenGrid.cursorRow, 23);
+    EXPECT_EQ(cells(selectedRow(), 23, 6), U"xtext ");   // Pos1 mode: the row starts at 0
+    EXPECT_EQ(utf8(cells(24, 0, 80)), utf8(formatStatusLine(table->entries[37])));
+}
+
+TEST_F(ResizeTest, AnOpenQuestionStaysOnTheBottomRow)
+{
+    show({{U"a", U""}});
+    console.keys("d<Esc><Resize 80x30>");
+    runUntilKeysEnd([&] { runCommandLoop(*table); });
+    EXPECT_EQ(rowText(29), kExitQuestion + " ");
+    EXPECT_EQ(screenGrid.cursorRow, 29);
+    EXPECT_EQ(attrAt(24, 0), programSettings.colors.fileRow);
+}
+
+TEST_F(ResizeTest, TheHelpWindowStaysUntilItsKey)
+{
+    show({{U"a", U""}});
+    console.keys("<F1><Resize 80x30>");
+    runUntilKeysEnd([&] { runCommandLoop(*table); });
+    const std::string helpLine = utf8(helpWindowLines()[1]);
+    bool shown = false;
+    for (const std::string& row : screenText()) shown = shown || row.find(helpLine) != std::string::npos;
+    EXPECT_TRUE(shown);
+
+    screenGrid = ScreenGrid{};
+    console.size = {80, 25};
+    screenRows = 25;
+    show({{U"a", U""}});
+    console.keys("<F1><Resize 80x30> <Esc>");
+    EXPECT_EQ(runCommandLoop(*table), 0);
+    EXPECT_EQ(screenRows, 30);
+    EXPECT_EQ(utf8(cells(29, 0, 80)), utf8(formatStatusLine(table->entries[0])));
+    for (const std::string& row : screenText()) EXPECT_EQ(row.find(helpLine), std::string::npos);
+}
+
+}  // namespace
