@@ -276,6 +276,18 @@ TEST_F(ResizeTest, AnOpenQuestionStaysOnTheBottomRow)
     EXPECT_EQ(attrAt(24, 0), programSettings.colors.fileRow);
 }
 
+// A terminal smaller than 80x25 leaves the grid at 25 rows; no key typed around it is lost.
+TEST_F(ResizeTest, APromptSurvivesATinyTerminalAndBack)
+{
+    show({{U"a", U""}});
+    console.keys("<A-s>ab<Resize 40x10><Resize 80x30>c");
+    runUntilKeysEnd([&] { runCommandLoop(*table); });
+    EXPECT_EQ(utf8(cells(29, 0, 37)), "Specify Searchtext (ESC=Cancel) : abc");
+    EXPECT_EQ(screenGrid.cursorRow, 29);
+    EXPECT_EQ(screenGrid.cursorCol, 37);
+    EXPECT_EQ(utf8(cells(0, 0, 80)), utf8(formatTopBar(*table, -1)));
+}
+
 TEST_F(ResizeTest, TheHelpWindowStaysUntilItsKey)
 {
     show({{U"a", U""}});

@@ -6,6 +6,7 @@
 #include "commands/outside_programs.hpp"
 #include "commands/row_clipboard.hpp"
 #include "control/ini_file.hpp"
+#include "platform/host_process.hpp"
 #include "unit/editing/edit_fixture.hpp"
 
 namespace {
@@ -253,6 +254,56 @@ TEST_F(OutsideProgramTest, ViewerRunsOnTheQuotedPathAndTheListReturns)
     EXPECT_FALSE(exists("PWNED"));
     EXPECT_EQ(utf8(cells(2, 0, 80)), utf8(formatEntryRow(table->entries[1])));
     EXPECT_EQ(utf8(cells(24, 0, 80)), utf8(formatStatusLine(table->entries[1])));
+}
+
+// What the screen showed when the terminal was handed to the outside program.
+std::vector<std::string> screenAtHandover;
+
+void recordScreen()
+{
+    screenAtHandover.clear();
+    for (int r = 0; r < 6; ++r) {
+        Text row;
+        for (int c = 0; c < 80; ++c) row += screenGrid.at(r, c).glyph;
+        screenAtHandover.push_back(utf8(row));
+    }
+}
+
+TEST_F(OutsideProgramTest, ViewerShowsItsCommandLineWithControlCharactersAsGlyphs)
+{
+    programSettings.viewerProgram = U"true";
+    const Text name = U"e\x1b[2Jx";
+    setTerminalHandover(recordScreen, nullptr);
+    show({{name, U""}});
+    ViewFile(*table);
+    setTerminalHandover(nullptr, nullptr);
+    ASSERT_EQ(screenAtHandover.size(), 6u);
+    EXPECT_EQ(screenAtHandover[0], std::string(80, ' '));
+    EXPECT_EQ(screenAtHandover[1].substr(0, screenAtHandover[1].find_last_not_of(' ') + 1),
+              "true '" + tempDir + "/e\xE2\x86\x90[2Jx'");
+    EXPECT_EQ(screenAtHandover[2], std::string(80, ' '));
+}
+
+TEST_F(OutsideProgramTest, ShellBanner)
+{
+    const char* saved = std::getenv("SHELL");
+    const std::string savedShell = saved ? saved : "";
+    setenv("SHELL", "/bin/true", 1);
+    setTerminalHandover(recordScreen, nullptr);
+    show({{U"a", U""}});
+    Shell(*table);
+    setTerminalHandover(nullptr, nullptr);
+    if (saved) setenv("SHELL", savedShell.c_str(), 1);
+    else unsetenv("SHELL");
+    const std::string dark = "\xE2\x96\x93", medium = "\xE2\x96\x92", light = "\xE2\x96\x91";
+    std::string edge = "    ";
+    for (int i = 0; i < 43; ++i) edge += dark;
+    ASSERT_EQ(screenAtHandover.size(), 6u);
+    EXPECT_EQ(screenAtHandover[1].substr(0, edge.size()), edge);
+    EXPECT_EQ(screenAtHandover[2].substr(0, 51 + 12 * 2),
+              light + light + medium + medium + dark + dark + " Type EXIT<enter> to return to Talvo/2 " +
+                  dark + dark + medium + medium + light + light);
+    EXPECT_EQ(screenAtHandover[3].substr(0, edge.size()), edge);
 }
 
 TEST_F(OutsideProgramTest, ShellRunsTheUsersShell)
