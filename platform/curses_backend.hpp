@@ -1,0 +1,77 @@
+// The console on a real terminal, through ncursesw and terminfo.
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/console_backend.hpp"
+#include "platform/key_decoder.hpp"
+
+struct screen;   // ncurses' SCREEN
+
+class CursesBackend : public ConsoleBackend {
+public:
+    // Takes the terminal on the two descriptors into curses mode on the alternate screen.
+    // nullptr when terminfo does not know the terminal or it cannot address the cursor;
+    // error then says why.
+    static std::unique_ptr<CursesBackend> open(int inFd, int outFd, std::string& error);
+    ~CursesBackend() override;
+
+    void present(ScreenGrid& grid) override;
+    InputEvent waitInput() override;
+    VioMode terminalSize() override;
+    void requestTerminalSize(int rows, int cols) override;
+    void suspend() override;
+    void resume() override;
+    // Leaves curses mode for good: normal screen, cursor visible in its default shape,
+    // bracketed paste off, the tty modes found at open.
+    void close();
+    // What undoes the terminal modes set at open, for a signal handler that cannot use curses.
+    const std::string& emergencyReset() const { return emergencyReset_; }
+
+private:
+    enum class State { Active, Suspended, Closed };
+    CursesBackend() = default;
+    bool start(int inFd, int outFd, std::string& error);
+    void startColors();
+    short pairOf(int fg, int bg);
+    void startFullRepaint(int rows);
+    void replayScrolls(const std::vector<ScrollOp>& scrolls);
+    void drawChangedCells(const ScreenGrid& grid, int rows);
+    void drawCell(const ScreenGrid& grid, int row, int col);
+    std::string placeCursor(const ScreenGrid& grid);   // returns the shape's bytes to send
+    std::string showCursor(CursorShape shape);
+    void sendRaw(const std::string& bytes);
+    void showSizeNotice();
+    void sendModes(bool on);
+    void applyTerminalSize();
+    InputEvent terminate(int signal);
+
+    State state_ = State::Closed;
+    struct screen* screen_ = nullptr;
+    std::FILE* in_ = nullptr;
+    std::FILE* out_ = nullptr;
+    int inFd_ = -1, outFd_ = -1;
+    bool utf8_ = false;
+    int colors_ = 0;                      // 0: monochrome
+    short pairs_[16][8] = {};             // 0: not allocated yet (pair 0 is white on black)
+    int nextPair_ = 1;
+    const char* cursorStyle_ = nullptr;   // terminfo Ss, when the terminal has it
+    std::string cursorStyleReset_;
+    bool bracketedPaste_ = false;
+    std::string emergencyReset_;
+
+    std::vector<Cell> shadow_;            // what the terminal shows, rows x 80
+    int shadowRows_ = 0;
+    bool noticeShown_ = false;
+    int shownCursor_ = -1;                // a CursorShape, -1 when unknown
+
+    KeyDecoder decoder_;
+    std::string input_;                   // bytes read and not yet decoded
+    bool escTimedOut_ = false;
+    bool resizePending_ = false;
+    bool terminalGone_ = false;
+};
+
+// Puts the key strings terminfo gives for the terminal in use before the table's entries.
+void addTerminfoKeys(KeyTable& table);
