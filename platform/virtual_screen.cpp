@@ -186,8 +186,15 @@ void VioGetMode(VioMode& mode)
 
 void VioSetMode(const VioMode& mode)
 {
-    if (ConsoleBackend* backend = consoleBackend()) backend->requestTerminalSize(mode.rows, mode.cols);
-    resizeScreenGrid(mode.rows, 80);
+    ConsoleBackend* backend = consoleBackend();
+    if (!backend) {
+        resizeScreenGrid(mode.rows, 80);
+        return;
+    }
+    // The terminal's size is the mode: a request it does not grant (or grants later, with a
+    // resize event) leaves the grid at the size the terminal has.
+    backend->requestTerminalSize(mode.rows, mode.cols);
+    resizeScreenGrid(std::max(backend->terminalSize().rows, 25), 80);
 }
 
 void VioSetAnsi(bool on) { screenGrid.ansi = on; }
