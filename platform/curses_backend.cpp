@@ -249,17 +249,32 @@ bool CursesBackend::start(int inFd, int outFd, std::string& error)
         return false;
     }
     state_ = State::Active;
-    utf8_ = localeIsUtf8();
-    raw();
+    setInputAndOutputModes();
+    learnTerminal(term);
+    erase();
+    refresh();
+    sendModes(true);
+    return true;
+}
+
+void CursesBackend::setInputAndOutputModes()
+{
+    raw();          // Ctrl-C, Ctrl-S, Ctrl-Z arrive as characters
     noecho();
-    nonl();
+    nonl();         // Enter arrives as CR
     intrflush(stdscr, FALSE);
     keypad(stdscr, FALSE);
     meta(stdscr, TRUE);
     idlok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
-    typeahead(-1);   // an update is never cut short by typed keys: the shadow must stay true
+    typeahead(-1);  // an update is never cut short by typed keys: the shadow must stay true
+    utf8_ = localeIsUtf8();
     startColors();
+}
+
+// Cursor shapes, bracketed paste, key strings and the reset for a fatal end, from terminfo.
+void CursesBackend::learnTerminal(const char* term)
+{
     cursorStyle_ = capability("Ss");
     const char* styleReset = capability("Se");
     cursorStyleReset_ = styleReset ? withoutPadding(styleReset) : "\x1b[0 q";
@@ -275,10 +290,6 @@ bool CursesBackend::start(int inFd, int outFd, std::string& error)
     if (bracketedPaste_) emergencyReset_ += "\x1b[?2004l";
     const char* rmcup = capability("rmcup");
     emergencyReset_ += rmcup ? withoutPadding(rmcup) : "\r\n";
-    erase();
-    refresh();
-    sendModes(true);
-    return true;
 }
 
 // PC attribute 7 (light grey on black) is pair 0, so blank screen areas look like the PC's.
@@ -333,9 +344,14 @@ void CursesBackend::replayScrolls(const std::vector<ScrollOp>& scrolls)
 {
     const int rows = std::min(shadowRows_, LINES);
     for (const ScrollOp& op : scrolls) {
-        if (op.top < 0 || op.bottom >= rows || op.top >= op.bottom || op.lines == 0) {
+        if (op.top < 0 || op.bottom >= rows || op.top > op.bottom || op.lines == 0) {
             startFullRepaint(shadowRows_);
             return;
+        }
+        auto rowStart = [&](int r) { return shadow_.begin() + static_cast<long>(r) * kGridColumns; };
+        if (op.top == op.bottom) {   // a band of one row is simply drawn again
+            std::fill(rowStart(op.top), rowStart(op.top + 1), kUnknownCell);
+            continue;
         }
         wsetscrreg(stdscr, op.top, op.bottom);
         scrollok(stdscr, TRUE);
@@ -344,7 +360,6 @@ void CursesBackend::replayScrolls(const std::vector<ScrollOp>& scrolls)
         wsetscrreg(stdscr, 0, LINES - 1);
         const int height = op.bottom - op.top + 1;
         const int n = std::min(std::abs(op.lines), height);
-        auto rowStart = [&](int r) { return shadow_.begin() + static_cast<long>(r) * kGridColumns; };
         if (op.lines > 0) {
             std::copy(rowStart(op.top + n), rowStart(op.bottom + 1), rowStart(op.top));
             std::fill(rowStart(op.bottom + 1 - n), rowStart(op.bottom + 1), kUnknownCell);
@@ -410,6 +425,7 @@ std::string CursesBackend::showCursor(CursorShape shape)
         curs_set(0);
     } else if (cursorStyle_) {
         curs_set(1);
+        cursorStyleSent_ = true;
         return tiparm(cursorStyle_, shape == CursorShape::Underline ? 4 : 2);
     } else {
         curs_set(shape == CursorShape::Underline ? 1 : 2);
@@ -446,7 +462,8 @@ void CursesBackend::showSizeNotice()
 void CursesBackend::sendModes(bool on)
 {
     if (bracketedPaste_) sendRaw(on ? "\x1b[?2004h" : "\x1b[?2004l");
-    if (!on && cursorStyle_ && shownCursor_ > 0) sendRaw(cursorStyleReset_);
+    if (!on && cursorStyleSent_) sendRaw(cursorStyleReset_);
+    cursorStyleSent_ = cursorStyleSent_ && on;
     shownCursor_ = -1;
 }
 

@@ -33,6 +33,8 @@ private:
     enum class State { Active, Suspended, Closed };
     CursesBackend() = default;
     bool start(int inFd, int outFd, std::string& error);
+    void setInputAndOutputModes();
+    void learnTerminal(const char* term);
     void startColors();
     short pairOf(int fg, int bg);
     void startFullRepaint(int rows);
@@ -58,6 +60,7 @@ private:
     int nextPair_ = 1;
     const char* cursorStyle_ = nullptr;   // terminfo Ss, when the terminal has it
     std::string cursorStyleReset_;
+    bool cursorStyleSent_ = false;        // the terminal has a shape of ours to undo
     bool bracketedPaste_ = false;
     std::string emergencyReset_;
 

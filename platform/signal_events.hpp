@@ -2,7 +2,8 @@
 // input wait polls, so the program reacts between keys and never inside a handler.
 #pragma once
 
-// Catches SIGWINCH, SIGHUP, SIGTERM and SIGINT; false when the pipe cannot be made.
+// Catches SIGWINCH, and SIGHUP, SIGTERM and SIGINT unless they were ignored at start (nohup);
+// false when the pipe cannot be made.
 bool installSignalEvents();
 // Gives the four signals back the dispositions found by installSignalEvents.
 void removeSignalEvents();

@@ -1,0 +1,155 @@
+// The ncurses renderer and reader on a pseudo terminal read back through a terminal emulator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <memory>
+#include "emulated_terminal.hpp"
+#include "platform/curses_backend.hpp"
+#include "platform/virtual_screen.hpp"
+
+namespace {
+
+class CursesBackendTest : public ::testing::Test {
+protected:
+    std::unique_ptr<EmulatedTerminal> terminal;
+    std::unique_ptr<CursesBackend> backend;
+    std::string savedTerm = std::getenv("TERM") ? std::getenv("TERM") : "";
+
+    void open(int rows, int cols, const char* term, const char* locale = "C.UTF-8")
+    {
+        close();
+        terminal = std::make_unique<EmulatedTerminal>(rows, cols);
+        setenv("TERM", term, 1);
+        ASSERT_NE(std::setlocale(LC_CTYPE, locale), nullptr);
+        std::string error;
+        backend = CursesBackend::open(terminal->slaveFd(), terminal->slaveFd(), error);
+        ASSERT_TRUE(backend) << error;
+        screenGrid = ScreenGrid{};
+        resizeScreenGrid(std::max(rows, 25), 80);
+        terminal->sync();
+    }
+    void close()
+    {
+        if (backend) backend->close();
+        backend.reset();
+        terminal.reset();
+    }
+    void TearDown() override
+    {
+        close();
+        std::setlocale(LC_CTYPE, "C");
+        setenv("TERM", savedTerm.c_str(), 1);
+    }
+    std::string present()
+    {
+        backend->present(screenGrid);
+        return terminal->sync();
+    }
+};
+
+TEST_F(CursesBackendTest, EveryAttributeShowsInItsPcColours)
+{
+    for (const char* term : {"xterm", "xterm-256color"}) {
+        open(25, 80, term);
+        for (int attr = 0; attr < 128; ++attr)
+            VioWrtCharStrAtt(U"X", attr / 64, attr % 64, static_cast<uint8_t>(attr));
+        present();
+        for (int attr = 0; attr < 128; ++attr)
+            EXPECT_EQ(terminal->pcAttribute(attr / 64, attr % 64), attr) << term << ", attribute " << attr;
+    }
+}
+
+TEST_F(CursesBackendTest, CellsShowOnlyPrintableCharacters)
+{
+    struct Row {
+        Text glyph;
+        char32_t shown;
+    };
+    const std::vector<Row> rows{
+        {U"A", U'A'},           {U"\x04", U'\u2666'},   {U"\x1b", U'\u2190'},   {U"\x7f", U'\u2302'},
+        {U"\xDC80", U'\uFFFD'}, {U"\u0085", U'\uFFFD'}, {U"\u202E", U'\uFFFD'}, {U"\u2554", U'\u2554'},
+        {U"\u00E0", U'\u00E0'}, {U"\u65E5", U'\u65E5'},
+    };
+    open(25, 80, "xterm-256color");
+    for (size_t i = 0; i < rows.size(); ++i) VioWrtCharStrAtt(rows[i].glyph, 1, static_cast<int>(3 * i), 7);
+    present();
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(terminal->cellChar(1, static_cast<int>(3 * i)), rows[i].shown) << "cell " << i;
+    EXPECT_EQ(terminal->cellWidth(1, 27), 2);
+}
+
+TEST_F(CursesBackendTest, OutsideUtf8FramesUseTheLineDrawingSet)
+{
+    open(25, 80, "xterm", "C");
+    VioWrtCharStrAtt(U"\u2554\u2550\u2557 \u00E9 \u65E5|", 0, 0, 0x1F);
+    present();
+    EXPECT_EQ(terminal->rowText(0), "\u250C\u2500\u2510 ? ? |");
+}
+
+TEST_F(CursesBackendTest, OneLineScrollOfABandIsLeftToTheTerminal)
+{
+    open(25, 80, "xterm-256color");
+    for (int r = 0; r < 25; ++r) VioWrtCharStrAtt(toText("row " + std::to_string(r)), r, 0, r == 0 ? 0x70 : 0x17);
+    present();
+    VioScrollUp(1, 0, 23, 80, 1, Cell{U" ", 0x17});
+    VioWrtCharStrAtt(U"new row", 23, 0, 0x17);
+    const std::string bytes = present();
+    EXPECT_NE(bytes.find("\x1b[2;24r"), std::string::npos) << testing::PrintToString(bytes);
+    EXPECT_LT(bytes.size(), 120u) << testing::PrintToString(bytes);
+    EXPECT_EQ(terminal->rowText(0), "row 0");
+    EXPECT_EQ(terminal->rowText(1), "row 2");
+    EXPECT_EQ(terminal->rowText(22), "row 23");
+    EXPECT_EQ(terminal->rowText(23), "new row");
+    EXPECT_EQ(terminal->rowText(24), "row 24");
+    EXPECT_EQ(terminal->pcAttribute(23, 79), 0x17);
+}
+
+TEST_F(CursesBackendTest, CursorPlaceAndShape)
+{
+    open(25, 80, "xterm-256color");
+    VioSetCurPos(5, 23);
+    VioSetCurType({-90, -100, 0, 1});
+    present();
+    EXPECT_EQ(terminal->cursor(), std::make_pair(5, 23));
+    EXPECT_TRUE(terminal->cursorVisible());
+    EXPECT_TRUE(terminal->cursorIsUnderline());
+    VioSetCurType({0, -100, 0, 1});
+    present();
+    EXPECT_FALSE(terminal->cursorIsUnderline());
+    VioSetCurType({-90, -100, 0, -1});
+    present();
+    EXPECT_FALSE(terminal->cursorVisible());
+    backend->close();
+    terminal->sync();
+    EXPECT_TRUE(terminal->cursorVisible());
+    EXPECT_FALSE(terminal->altScreen());
+}
+
+TEST_F(CursesBackendTest, SmallTerminalShowsOnlyTheNotice)
+{
+    open(20, 60, "xterm-256color");
+    VioWrtCharStrAtt(U"top row", 0, 0, 7);
+    present();
+    EXPECT_EQ(terminal->rowText(0), "");
+    EXPECT_EQ(terminal->rowText(10), "   Talvo/2 needs a window of at least 80 x 25 characters");
+}
+
+TEST_F(CursesBackendTest, KeysArriveWhole)
+{
+    open(25, 80, "xterm-256color");
+    terminal->type("\x1b[1;5A\xc3\xa0\x1b[200~x\r\ny\x1b[201~\x1bx\x7fz");
+    const std::vector<Key> expected{{0xE0, scan::CtrlUp}, {-1, 0xE0}, {-1, 'x'}, {-1, 'y'},
+                                    {0, 0x2D},            {-1, 8},    {-1, 'z'}};
+    for (const Key& key : expected) {
+        const InputEvent event = backend->waitInput();
+        EXPECT_EQ(event.kind, InputEvent::Kind::KeyPress);
+        EXPECT_EQ(event.key, key) << "expected " << key.prefix << ":" << key.code << ", got "
+                                  << event.key.prefix << ":" << event.key.code;
+    }
+    terminal->type("\x1b");   // a lone ESC is the Esc key once the pause has passed
+    EXPECT_EQ(backend->waitInput().key, (Key{-1, 27}));
+}
+
+}  // namespace
