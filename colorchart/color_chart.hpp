@@ -1,0 +1,15 @@
+// TINTARO: the chart of the 128 colour values of the colour switches, and the switch list.
+#pragma once
+#include <string>
+#include <vector>
+#include "platform/text.hpp"
+
+// The texts before the chart (with their line ends) and the switch lines after it.
+Text chartHeading();
+std::vector<Text> switchLines();
+// Builds the chart screen in the virtual grid: heading, 8 rows of 16 cells from row 4, the
+// switch list from row 13; the cursor ends at the start of row 22.
+void drawColorChart();
+// The screen as terminal bytes: rows 0 to 21, colour escapes for the chart cells, and, for a
+// terminal, the clear sequence first, so the cursor ends where the shell prompt belongs.
+std::string colorChartOutput(bool toTerminal, int colors);

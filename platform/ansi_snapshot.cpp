@@ -1,0 +1,37 @@
+#include "platform/ansi_snapshot.hpp"
+
+#include "platform/cp437.hpp"
+#include "platform/pc_colors.hpp"
+#include "platform/utf8_codec.hpp"
+
+void appendDisplayUtf8(std::string& out, const Text& glyphText)
+{
+    for (char32_t c : glyphText) {
+        if (c < 0x20 || c == 0x7F) c = glyph(static_cast<unsigned char>(c));
+        else if ((c >= 0x80 && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+        appendUtf8(out, c);
+    }
+}
+
+std::string gridRowPlain(const ScreenGrid& grid, int row)
+{
+    std::string out;
+    for (int col = 0; col < grid.cols && col < 80; ++col) appendDisplayUtf8(out, grid.at(row, col).glyph);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::string gridRowAnsi(const ScreenGrid& grid, int row, int colors)
+{
+    std::string out;
+    int current = -1;
+    for (int col = 0; col < grid.cols && col < 80; ++col) {
+        const Cell& cell = grid.at(row, col);
+        if (cell.attr != current) {
+            out += sgrForAttribute(cell.attr, colors);
+            current = cell.attr;
+        }
+        appendDisplayUtf8(out, cell.glyph);
+    }
+    return out + "\x1b[0m";
+}
