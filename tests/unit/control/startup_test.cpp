@@ -22,6 +22,17 @@ public:
     }
 };
 
+// Records the sizes asked of the terminal.
+class SizeRequestConsole : public ScriptedConsole {
+public:
+    std::vector<VioMode> requests;
+    void requestTerminalSize(int rows, int cols) override
+    {
+        requests.push_back({cols, rows});
+        ScriptedConsole::requestTerminalSize(rows, cols);
+    }
+};
+
 Text cellsOf(const ScreenGrid& grid, int row, int col, int count)
 {
     Text out;
@@ -110,21 +121,34 @@ TEST_F(StartUpTest, IniFileIsReadBeforeTheCommandLine)
 
 TEST_F(StartUpTest, SmallScreenIsRaisedAndGivenBackAtTheEnd)
 {
-    console.size = {80, 20};
+    SizeRequestConsole sizes;
+    sizes.size = {70, 20};
+    setConsoleBackend(&sizes);
     start({"/Q"});
     EXPECT_EQ(savedScreenRows, 20);
+    EXPECT_EQ(savedScreenCols, 70);
     EXPECT_EQ(screenRows, 25);
     EXPECT_EQ(screenGrid.rows, 25);
     farewell();
-    EXPECT_EQ(screenGrid.rows, 20);
+    ASSERT_EQ(sizes.requests.size(), 2u);
+    EXPECT_EQ(sizes.requests[0].rows, 25);
+    EXPECT_EQ(sizes.requests[0].cols, 80);
+    EXPECT_EQ(sizes.requests[1].rows, 20);
+    EXPECT_EQ(sizes.requests[1].cols, 70);
+    setConsoleBackend(&console);
 }
 
-TEST_F(StartUpTest, LargerScreenIsUsedAsItIs)
+TEST_F(StartUpTest, LargerScreenIsUsedAsItIsAndNeverResized)
 {
-    console.size = {132, 50};
-    start({});
+    SizeRequestConsole sizes;
+    sizes.size = {132, 50};
+    setConsoleBackend(&sizes);
+    start({"/Q"});
     EXPECT_EQ(screenRows, 50);
     EXPECT_EQ(screenGrid.rows, 50);
+    farewell();
+    EXPECT_TRUE(sizes.requests.empty());
+    setConsoleBackend(&console);
 }
 
 TEST_F(StartUpTest, ClosingBoxLinesAreEightyColumns)

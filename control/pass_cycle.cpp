@@ -1,0 +1,117 @@
+#include "control/pass_cycle.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include "commands/command_loop.hpp"
+#include "control/emergency_save.hpp"
+#include "control/startup.hpp"
+#include "control/switches.hpp"
+#include "directory/description_reader.hpp"
+#include "directory/directory_scan.hpp"
+#include "platform/console_input.hpp"
+#include "platform/terminal_session.hpp"
+#include "platform/utf8_codec.hpp"
+#include "platform/virtual_screen.hpp"
+#include "screen/screen_primitives.hpp"
+
+namespace {
+
+Text trimmedRow(int row)
+{
+    Text line;
+    for (int c = 0; c < screenGrid.cols; ++c) line += screenGrid.at(row, c).glyph;
+    return line.substr(0, line.find_last_not_of(U' ') + 1);
+}
+
+// What the teletype wrote since the pass cleared the screen: the scan's message.
+std::string teletypeText()
+{
+    Text text;
+    const int lastRow = screenGrid.cursorCol > 0 ? screenGrid.cursorRow : screenGrid.cursorRow - 1;
+    for (int row = 0; row <= lastRow; ++row) {
+        const Text line = trimmedRow(row);
+        if (!line.empty()) text += (text.empty() ? U"" : U"\n") + line;
+    }
+    return encodeUtf8Lossless(text);
+}
+
+// The usage screen without its key prompt and trailing blanks: nothing waits for a key here.
+void printUsage()
+{
+    std::vector<Text> lines = usageLines();
+    lines.back() = lines.back().substr(0, lines.back().find(U"Hit any key"));
+    for (Text& line : lines) {
+        line.erase(line.find_last_not_of(U' ') + 1);
+        std::printf("%s\n", encodeUtf8Lossless(line).c_str());
+    }
+}
+
+// Saves or parks unsaved descriptions, restores the terminal and ends: 128 + signal, or 1
+// when the terminal went away.
+void handleTermination(int signal)
+{
+    const std::string notice = terminationNotice(saveForTermination());
+    if (!notice.empty()) printAfterRestore(notice);
+    closeTerminalSession();
+    std::exit(signal > 0 ? 128 + signal : 1);
+}
+
+// --help and --version answer on the real standard output, without a terminal.
+bool answeredWithoutTerminal(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Talvo/2 %s\n", kVersionText);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            printUsage();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int runPassCycle(int argc, char** argv)
+{
+    int passResult = 1;
+    startUp(argc, argv);
+    while (passResult == 1) {
+        clearScreen();
+        // 600 rows of texts: too large for the stack.
+        auto table = std::make_unique<EntryTable>();
+        if (scanDirectory(*table) != 0) {
+            printAfterRestore(teletypeText());
+            return 1;
+        }
+        setLiveTable(table.get());
+        readDescriptionFile(*table);
+        passResult = runCommandLoop(*table);
+        setLiveTable(nullptr);
+        table.reset();
+        clearScreen();
+    }
+    farewell();
+    return 0;
+}
+
+int talvo2Main(int argc, char** argv)
+{
+    if (answeredWithoutTerminal(argc, argv)) return 0;
+    if (!standardStreamsAreTerminals()) {
+        std::fprintf(stderr, "talvo2: standard input and output must be a terminal\n");
+        return 1;
+    }
+    if (!openTerminalSession()) {
+        std::fprintf(stderr, "talvo2: %s\n", terminalSessionError().c_str());
+        return 1;
+    }
+    setTerminationHandler(handleTermination);
+    const int exitCode = runPassCycle(argc, argv);
+    closeTerminalSession();
+    return exitCode;
+}
