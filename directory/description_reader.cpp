@@ -277,6 +277,10 @@ void readDescriptionFile(EntryTable& table)
     ReadContext ctx{table, table.descriptionEncoding, makeEntryLookup(table), hostNames, {}};
     std::string_view data(*file);
     data.remove_prefix(byteOrderMark(ctx.encoding).size());
+    // A stray odd byte at the end of a UTF-16 file is no character; written back after other
+    // lines it would shift every unit behind it, so it is left out.
+    const bool utf16 = ctx.encoding == FileEncoding::Utf16Le || ctx.encoding == FileEncoding::Utf16Be;
+    if (utf16 && data.size() % 2 != 0) data.remove_suffix(1);
     std::string_view line;
     for (size_t pos = 0; nextLine(data, pos, ctx.encoding, line);) readLine(ctx, line);
 }

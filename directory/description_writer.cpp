@@ -40,26 +40,18 @@ std::optional<Text> rowLine(DirEntry& entry)
     return descriptionLine(entry);
 }
 
-bool holdsRawBytes(const Text& text)
-{
-    for (char32_t c : text)
-        if (isRawByte(c)) return true;
-    return false;
-}
-
-// The file's own encoding when it can hold the text. A raw byte would make a UTF-8 file
-// without a mark read as CP437 next time, so such a file gets the mark.
-FileEncoding chooseEncoding(const EntryTable& table, const Text& text)
-{
-    if (!table.descriptionFileExisted) return encodingForNewFile(text);
-    if (table.descriptionEncoding == FileEncoding::Utf8 && holdsRawBytes(text)) return FileEncoding::Utf8Bom;
-    return table.descriptionEncoding;
-}
-
+// The file's own encoding when it can hold the text and the next read takes the bytes for
+// that encoding again. A CP437 file whose remaining bytes happen to be valid UTF-8, or a UTF-8
+// file without a mark that gained raw name bytes, would read back as something else: such a
+// file is written as UTF-8 with the mark.
 void encodeImage(FileImage& image, const EntryTable& table, const Text& text)
 {
-    image.encoding = chooseEncoding(table, text);
+    image.encoding = table.descriptionFileExisted ? table.descriptionEncoding : encodingForNewFile(text);
     std::optional<std::string> body = encodeFileText(text, image.encoding);
+    if (body) {
+        const std::string bytes = byteOrderMark(image.encoding) + *body;
+        if (decodeFileText(bytes, detectEncoding(bytes)) != text) body.reset();
+    }
     if (!body) {
         image.encoding = encodingForNewFile(text);
         body = encodeFileText(text, image.encoding);

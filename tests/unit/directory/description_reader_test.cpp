@@ -44,6 +44,7 @@ TEST_F(ReaderTest, LineFormatsAndEncodings)
         {"café.txt plain UTF-8\n", U"café.txt", U"plain UTF-8"},
         {"\xFF\xFE" + utf16(u"b.txt wide\r\ncafé.txt wider\r\n", false), U"café.txt", U"wider"},
         {"\xFE\xFF" + utf16(u"b.txt wide\rcafé.txt big end", true), U"café.txt", U"big end"},
+        {"\xFF\xFE" + utf16(u"b.txt odd end", false) + "\x41", U"b.txt", U"odd end"},
     };
     for (const Row& row : rows) {
         writeFile("DESCRIPT.ION", row.file);

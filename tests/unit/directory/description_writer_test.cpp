@@ -50,6 +50,10 @@ TEST_F(WriterTest, BytesOnDisk)
         {"extension dropped with its description", "a old\x04\xC2\r\nb x\r\n", {{U"a", U""}}, "b x\r\n"},
         {"extension-only line kept", "a \x04\xC2\r\n", {{U"b", U"x"}}, "a \x04\xC2\r\nb x\r\n"},
         {"trailing blanks of a read line go", "a x  \r\n", {}, "a x\r\n"},
+        // Without the gone line the CP437 bytes "\xDE\x8D" alone are valid UTF-8 and would read
+        // back as another character.
+        {"CP437 file that would read as UTF-8", "a \xDE\x8D\r\nc gone \xFF\r\n", {{U"b", U"x"}},
+         kBom + "a \u2590\u00EC\r\nb x\r\n"},
     };
     for (const Row& row : rows) {
         std::remove((tempDir + "/DESCRIPT.ION").c_str());
