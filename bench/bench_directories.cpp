@@ -1,0 +1,123 @@
+#include "bench/bench_directories.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every 30th entry is a directory, so the sort has both kinds to order.
+bool isBenchDirectory(int i) { return i % 30 == 7; }
+
+std::string quotedIfBlank(const std::string& name)
+{
+    return name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
+}
+
+std::string upperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return text;
+}
+
+bool makeEntries(const std::string& dir, int count)
+{
+    std::error_code error;
+    fs::create_directories(dir, error);
+    for (int i = 0; i < count && !error; ++i) {
+        const fs::path path = fs::path(dir) / benchFileName(i);
+        if (isBenchDirectory(i)) {
+            fs::create_directory(path, error);
+            continue;
+        }
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(static_cast<size_t>((i * 131) % 4096), 'x');
+        if (!out) return false;
+    }
+    return !error;
+}
+
+// Line k of a description file about entries 0..count-1: a third name an entry exactly, a
+// third in upper case (found by folding), a third a file that is not there.
+std::string descriptionLine(long k, int count)
+{
+    const int entry = static_cast<int>((k / 3) % count);
+    std::string name = benchFileName(entry);
+    if (k % 3 == 1) name = upperAscii(name);
+    if (k % 3 == 2) name = "gone" + std::to_string(k) + ".txt";
+    return quotedIfBlank(name) + " Description of " + benchFileName(entry) + ", line " + std::to_string(k) + "\r\n";
+}
+
+// 32 characters: room for the keys typed into it under the default maximum length of 40.
+std::string fullDescription(int entry)
+{
+    std::string text = ("About " + benchFileName(entry) + ", a description of some length").substr(0, 32);
+    return text.back() == ' ' ? text.substr(0, 31) + "." : text;
+}
+
+// The first entries lines each name one entry exactly; the rest follow descriptionLine.
+bool writeDescriptions(const std::string& dir, long lines, int entries)
+{
+    std::ofstream out(fs::path(dir) / "DESCRIPT.ION", std::ios::binary);
+    std::string buffer;
+    for (long k = 0; k < lines; ++k) {
+        const int entry = static_cast<int>(k);
+        if (k < entries) buffer += quotedIfBlank(benchFileName(entry)) + " " + fullDescription(entry) + "\r\n";
+        else buffer += descriptionLine(k, entries);
+        if (buffer.size() > (1 << 20)) {
+            out << buffer;
+            buffer.clear();
+        }
+    }
+    out << buffer;
+    return static_cast<bool>(out);
+}
+
+bool makeDirectory(const std::string& dir, int files, long lines)
+{
+    return makeEntries(dir, files - 1) && writeDescriptions(dir, lines, files - 1);
+}
+
+}  // namespace
+
+std::string benchFileName(int i)
+{
+    char name[32];
+    const char* shapes[] = {"file%04d.txt", "IMG_%04d.JPG", "notes-%04d.md", "Read Me %04d", "data%04d.csv"};
+    if (isBenchDirectory(i)) std::snprintf(name, sizeof name, "Dir%04d", i);
+    else std::snprintf(name, sizeof name, shapes[i % 5], i);
+    return name;
+}
+
+BenchDirectories makeBenchDirectories()
+{
+    char pattern[] = "/tmp/talvo2-bench-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        return {};
+    }
+    const std::string root = pattern;
+    BenchDirectories dirs{root, root + "/start", root + "/full", root + "/lines10k", root + "/lines1m", root + "/home"};
+    std::error_code error;
+    fs::create_directories(dirs.home + "/.config", error);
+    const bool made = !error && makeDirectory(dirs.start, kStartRows - 1, 600) &&
+                      makeDirectory(dirs.full, kFullFiles, 600) &&
+                      makeDirectory(dirs.lines10k, kFullFiles, 10'000) &&
+                      makeDirectory(dirs.lines1m, kFullFiles, 1'000'000);
+    if (made) return dirs;
+    std::fprintf(stderr, "could not make the bench directories under %s\n", root.c_str());
+    removeBenchDirectories(dirs);
+    return {};
+}
+
+void removeBenchDirectories(const BenchDirectories& dirs)
+{
+    if (dirs.root.empty()) return;
+    std::error_code ignored;
+    fs::remove_all(dirs.root, ignored);
+}

@@ -1,0 +1,25 @@
+// The directories the benchmark works on, made once under a fresh temporary root.
+#pragma once
+#include <string>
+
+// Rows the program makes of a directory: its entries and "..".
+constexpr int kStartRows = 599;    // the largest listing that starts without the table-full stop
+constexpr int kFullFiles = 600;    // files of the scan directory; the table keeps 600 rows of them
+
+// Each file is described in the first lines of the DESCRIPT.ION, in 32 characters; later
+// lines name entries exactly, in upper case, or files that are not there.
+struct BenchDirectories {
+    std::string root;
+    std::string start;      // 597 files and a 600-line DESCRIPT.ION: kStartRows rows
+    std::string full;       // kFullFiles files, one of them a 600-line DESCRIPT.ION
+    std::string lines10k;   // as full, with a DESCRIPT.ION of 10,000 lines
+    std::string lines1m;    // as full, with a DESCRIPT.ION of 1,000,000 lines
+    std::string home;       // HOME and XDG_CONFIG_HOME of the program runs
+};
+
+// Empty root when the directories could not be made (the reason went to stderr).
+BenchDirectories makeBenchDirectories();
+void removeBenchDirectories(const BenchDirectories& dirs);
+
+// The name of the i-th file of a bench directory: five name shapes, some with blanks.
+std::string benchFileName(int i);

@@ -1,0 +1,153 @@
+// talvo2_bench: the figures that make a full-screen editor feel instant, each beside its
+// target. Google Benchmark's flags (--benchmark_filter=...) select the in-process part;
+// --runs=N sets the start-up runs (7), --sessions=N the pseudo-terminal sessions (3),
+// --no-pty leaves the whole-program part out, --dump prints the output of each measured key.
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "bench/bench_directories.hpp"
+#include "bench/figure_table.hpp"
+#include "bench/in_process.hpp"
+#include "bench/key_cycle.hpp"
+#include "bench/whole_program.hpp"
+
+namespace {
+
+struct BenchOptions {
+    WholeProgramOptions wholeProgram;
+    bool pty = true;
+    bool dump = false;
+    bool valid = true;
+};
+
+bool numberOption(const char* arg, const char* prefix, int& value)
+{
+    const size_t n = std::strlen(prefix);
+    if (std::strncmp(arg, prefix, n) != 0) return false;
+    value = std::max(1, std::atoi(arg + n));
+    return true;
+}
+
+BenchOptions parseOptions(int argc, char** argv)
+{
+    BenchOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (numberOption(arg, "--runs=", options.wholeProgram.startRuns)) continue;
+        if (numberOption(arg, "--sessions=", options.wholeProgram.sessions)) continue;
+        if (std::strcmp(arg, "--no-pty") == 0) options.pty = false;
+        else if (std::strcmp(arg, "--dump") == 0) options.dump = true;
+        else {
+            std::fprintf(stderr, "talvo2_bench: unknown argument %s\n", arg);
+            options.valid = false;
+        }
+    }
+    return options;
+}
+
+Figure timeFigure(const std::string& name, double seconds)
+{
+    return seconds < 0 ? notMeasured(name, "", "-") : informative(name, timeText(seconds));
+}
+
+Figure timeTarget(const std::string& name, double seconds, const std::string& target, double limit)
+{
+    if (seconds < 0) return notMeasured(name, target, "-");
+    return judged(name, timeText(seconds), target, seconds < limit);
+}
+
+Figure bytesFigure(const KeyOutput& key, const std::string& target = "", double limit = 0)
+{
+    const std::string name = "bytes: " + key.name;
+    if (key.bytes < 0) return notMeasured(name, target, "-");
+    if (target.empty()) return informative(name, bytesText(key.bytes));
+    return judged(name, bytesText(key.bytes), target, key.bytes <= limit);
+}
+
+void addStartFigures(std::vector<Figure>& table, const WholeProgramFigures& w, int runs)
+{
+    const std::string of = " (median of " + std::to_string(runs) + ")";
+    table.push_back(timeFigure("first list frame, " + std::to_string(kStartRows) + " rows, 600-line DESCRIPT.ION" + of, w.firstFrame));
+    table.push_back(timeFigure("ls -l on the same directory, to its last line" + of, w.lsLong));
+    const std::string name = "first frame / ls -l";
+    if (w.firstFrame < 0 || w.lsLong <= 0) table.push_back(notMeasured(name, "<= 3x", "-"));
+    else table.push_back(judged(name, ratioText(w.firstFrame / w.lsLong), "<= 3x", w.firstFrame <= 3 * w.lsLong));
+}
+
+void addByteFigures(std::vector<Figure>& table, const WholeProgramFigures& w)
+{
+    if (w.keys.size() != kKeyCases) {
+        table.push_back(notMeasured("bytes written for keys", "", "-"));
+        return;
+    }
+    table.push_back(bytesFigure(w.keys[DownInside], "<= 400 B", 400));
+    const KeyOutput& edge = w.keys[DownAtEdge];
+    table.push_back(bytesFigure(edge, "<= 300 B", 300));
+    table.push_back(judged("Down at the window's edge: terminal scroll", edge.scrolls.empty() ? "none" : edge.scrolls,
+                           "used", !edge.scrolls.empty()));
+    table.push_back(bytesFigure(w.keys[TypedChar], "<= 64 B", 64));
+    table.push_back(bytesFigure(w.keys[NextTypedChar], "<= 64 B", 64));
+    table.push_back(bytesFigure(w.keys[PageDown]));
+    table.push_back(bytesFigure(w.keys[HelpWindow]));
+    table.push_back(bytesFigure(w.keys[FullRedraw]));
+}
+
+void addKeystrokeFigures(std::vector<Figure>& table, const InProcessFigures& p, const WholeProgramFigures* w)
+{
+    if (w) table.push_back(timeFigure("CPU per key, 10,000 keys, talvo2 in the pty", w->perKeystroke));
+    table.push_back(timeFigure("CPU per key, 10,000 scripted keys, in-process (no terminal)", p.perKeystroke));
+}
+
+void addDirectoryFigures(std::vector<Figure>& table, const InProcessFigures& p)
+{
+    table.push_back(timeFigure("scan and sort, 600 entries (CPU)", p.scanAndSort));
+    table.push_back(timeFigure("read DESCRIPT.ION, 10,000 lines, 600-entry table (CPU)", p.read10k));
+    table.push_back(timeTarget("read DESCRIPT.ION, 1,000,000 lines, 600-entry table (CPU)", p.read1m, "< 1 s", 1.0));
+}
+
+void addMemoryFigure(std::vector<Figure>& table, const WholeProgramFigures& w)
+{
+    const std::string name = "peak resident memory of talvo2 (VmHWM)";
+    if (w.peakKilobytes < 0) table.push_back(notMeasured(name, "< 16 MiB", "-"));
+    else table.push_back(judged(name, kilobytesText(w.peakKilobytes), "< 16 MiB", w.peakKilobytes < 16 * 1024));
+}
+
+void printDump(const WholeProgramFigures& w)
+{
+    for (const KeyOutput& key : w.keys)
+        std::printf("\n%s (%s): %zu bytes, scroll: %s\n%s\n", key.name.c_str(), key.keys.c_str(), key.raw.size(),
+                    key.scrolls.empty() ? "none" : key.scrolls.c_str(), escapedBytes(key.raw).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const BenchOptions options = parseOptions(argc, argv);
+    if (!options.valid) return 2;
+    std::fprintf(stderr, "making the bench directories...\n");
+    const BenchDirectories dirs = makeBenchDirectories();
+    if (dirs.root.empty()) return 1;
+    const InProcessFigures inProcess = runInProcessBenchmarks(dirs);
+    WholeProgramFigures whole;
+    if (options.pty) {
+        std::fprintf(stderr, "measuring talvo2 in a pseudo terminal...\n");
+        whole = measureWholeProgram(dirs, options.wholeProgram);
+    }
+    removeBenchDirectories(dirs);
+    std::vector<Figure> table;
+    if (options.pty) addStartFigures(table, whole, options.wholeProgram.startRuns);
+    if (options.pty) addByteFigures(table, whole);
+    addKeystrokeFigures(table, inProcess, options.pty ? &whole : nullptr);
+    addDirectoryFigures(table, inProcess);
+    if (options.pty) addMemoryFigure(table, whole);
+    printFigureTable(table);
+    if (options.dump) printDump(whole);
+    for (const std::string& problem : whole.problems) std::fprintf(stderr, "\n%s\n", problem.c_str());
+    if (whole.silentKeys > 0) std::fprintf(stderr, "%d keys of the keystroke runs brought no output\n", whole.silentKeys);
+    return whole.problems.empty() ? 0 : 1;
+}
