@@ -1,16 +1,12 @@
 #include "platform/ansi_snapshot.hpp"
 
-#include "platform/cp437.hpp"
+#include "platform/display_char.hpp"
 #include "platform/pc_colors.hpp"
 #include "platform/utf8_codec.hpp"
 
 void appendDisplayUtf8(std::string& out, const Text& glyphText)
 {
-    for (char32_t c : glyphText) {
-        if (c < 0x20 || c == 0x7F) c = glyph(static_cast<unsigned char>(c));
-        else if ((c >= 0x80 && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
-        appendUtf8(out, c);
-    }
+    for (char32_t c : glyphText) appendUtf8(out, displayChar(c));
 }
 
 std::string gridRowPlain(const ScreenGrid& grid, int row)
