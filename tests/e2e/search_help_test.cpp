@@ -1,0 +1,102 @@
+// Alt-S and Alt-N find names and descriptions; F1 shows the help window over the list.
+#include <algorithm>
+
+#include "e2e/e2e_fixture.hpp"
+
+namespace {
+
+using SearchAndHelp = E2ETest;
+
+std::string keyLine(const std::string& left, const std::string& right) {
+    return "║" + padRight(left, 35) + "│" + padRight(right, 34) + "║";
+}
+
+}  // namespace
+
+TEST_F(SearchAndHelp, SearchMovesToMatchesOrSaysNotFound) {
+    makeDir("s");
+    for (const char* name : {"s/alpha.txt", "s/beta.txt", "s/gamma.txt", "s/readme.md"}) writeFile(name);
+    writeFile("s/DESCRIPT.ION", "alpha.txt first\r\nbeta.txt Readme text\r\n");
+    auto t = start({.directory = "s"});
+    ASSERT_TRUE(waitForList(*t));   // .., alpha.txt, beta.txt, DESCRIPT.ION, gamma.txt, readme.md
+
+    // Each step: keys, then what the bottom row begins with (an entry's status line, a prompt
+    // or a message). The keys of a step always change the bottom row, so no wait is stale.
+    struct Step { std::string keys; std::string bottom; bool unchanged = false; };
+    const std::vector<Step> steps = {
+        {"<A-s>", "Specify Searchtext (ESC=Cancel) :"},
+        {"README<Enter>", "Examine <F>ilenames, <D>escriptions or <B>oth ?"},
+        {"f", "readme.md "},                                    // names only; the text is lower-cased
+        {"<A-s><Enter>d", "beta.txt "},                         // remembered text, descriptions only
+        {"<A-n>", "\"readme\"<D> not found. (Hit any key)"},   // nothing below beta.txt
+        {"x", "beta.txt "},
+        {"<C-PgUp>", ".. "},
+        {"<A-s><Enter>b", "beta.txt "},                         // both: the first match from the top
+        {"<A-n>", "readme.md "},                                // search next skips the current entry
+        {"<A-n>", "\"readme\"<B> not found. (Hit any key)"},   // and does not wrap
+        {"x", "readme.md "},
+        {"<A-s>", "Specify Searchtext (ESC=Cancel) :"},
+        {"<Esc>", "readme.md "},                                // cancelled: the text is gone
+        {"<A-n>", "readme.md ", true},                          // so search next does nothing
+        {"<C-PgUp>", ".. "},
+        {"<A-s>zzz<Enter>B", "\"zzz\"<B> not found. (Hit any key)"},
+        {"<Enter>", ".. "},
+    };
+    for (const Step& step : steps) {
+        t->type(step.keys);
+        if (step.unchanged) {
+            ASSERT_TRUE(t->waitForQuiet());
+        }
+        ASSERT_TRUE(waitForBottom(*t, step.bottom)) << "after " << step.keys;
+        if (step.bottom.starts_with("Specify") || step.bottom.starts_with("Examine")) {
+            EXPECT_TRUE(waitForAttribute(*t, 24, 0, 0x07)) << step.keys;
+        }
+        if (step.bottom.find("not found") != std::string::npos) {
+            EXPECT_TRUE(waitForColours(*t, 24, repeat("W", 80))) << step.keys;
+        }
+    }
+}
+
+TEST_F(SearchAndHelp, HelpWindowOverTheList) {
+    makeDir("h");
+    writeFile("h/a.txt");
+    auto t = start({.directory = "h"});
+    ASSERT_TRUE(waitForList(*t));
+    const std::vector<std::string> before = t->screenText();
+
+    t->type("<F1>");   // help
+    std::string path = "C:" + root + "/h";
+    std::replace(path.begin(), path.end(), '/', '\\');
+    ASSERT_TRUE(t->waitForRowText(22, "╚" + repeat("═", 70) + "╝"));   // the last line of the box
+    ASSERT_TRUE(t->waitForRowText(21, path));
+    ASSERT_TRUE(waitForAttribute(*t, 21, 5, kCurrentDir));
+    const std::vector<std::pair<int, std::string>> lines = {
+        {2, "╔" + repeat("═", 70) + "╗"},
+        {3, "║" + padRight(std::string(30, ' ') + "Talvo/2 V1.35", 70) + "║"},
+        {4, "║" + padRight(std::string(12, ' ') + "A comfortable Editor for 4OS2 Descriptionfiles", 70) + "║"},
+        {6, "╟" + repeat("─", 35) + "┬" + repeat("─", 34) + "╢"},
+        {7, keyLine(" ENTER changes to Sub/Top-Directory", " ALT-C Copy row to clipboard")},
+        {8, keyLine(" ALT-D Change to <drive>:\\", " ALT-U Cut row to clipboard")},
+        {13, keyLine(" ↑ / ↓ select row", " ALT-N Search next")},
+        {15, keyLine(" ← / → Ctrl←/Ctrl→ move cursor", " ALT-E toggle Editor/POS1-Mode")},
+        {17, keyLine(" PgUp,PgDn,CTRL-PgUp,CTRL-PgDn", " ALT-K toggle \"Keep last Dir.\"")},
+        {18, keyLine(" F3:List F4:Edit F8:DEL  F9:Shell", " ALT-I save curr.Setup to INI-file")},
+        {19, "╟" + repeat("─", 35) + "┴" + repeat("─", 34) + "╢"},
+        {20, "║" + padRight("Current Working Path:", 70) + "║"},
+        {21, "║" + padRight(path, 70) + "║"},
+        {22, "╚" + repeat("═", 70) + "╝"},
+    };
+    for (const auto& [row, text] : lines) EXPECT_EQ(t->text(row, 4, 72), text) << "row " << row;   // all drawn by now
+    EXPECT_EQ(t->cellChar(2, 4), U'\u2554');
+    for (const auto& [row, col] : std::vector<std::pair<int, int>>{{2, 4}, {3, 40}, {21, 4}, {21, 75}, {22, 75}})
+        EXPECT_EQ(t->pcAttribute(row, col), kHelpWindow) << row << "," << col;
+    EXPECT_EQ(t->pcAttribute(21, 5), kCurrentDir);
+    EXPECT_EQ(t->pcAttribute(21, 4 + static_cast<int>(path.size())), kCurrentDir);
+    EXPECT_EQ(t->pcAttribute(2, 3), kFileRow);   // a.txt's row around the box
+    EXPECT_EQ(t->rowText(1), before[1]);
+    EXPECT_EQ(t->rowText(23), before[23]);
+
+    t->type("<Down>");   // closes the box; the key does nothing else
+    ASSERT_TRUE(t->waitUntil([&] { return t->screenText() == before; }, 5000, "the list as before"));
+    EXPECT_TRUE(waitForColours(*t, 1, repeat("E", 80)));
+}
