@@ -9,6 +9,13 @@
 //                        line-drawing set where the locale is not UTF-8
 //   csr + ind / ri       (ncurses) a band of rows scrolled by the program is scrolled by the
 //                        terminal, so a one-line scroll of the list costs one line of output
+//   sc ... sgr0 rc       a small update (a typed character, a counter) written by the backend
+//                        itself: cup / hpa, setaf / setab only where a colour changes, the cells,
+//                        and ich / dch where the rest of a row moves by a cell or two (ncurses
+//                        rewrites the whole tail); sc and rc leave the cursor where ncurses knows
+//                        it, and curscr is told what the terminal shows
+//   op + sgr0            (ncurses) after every update; pair 0 is the terminal's own colours and
+//                        every PC colour pair has a pair of its own, so nothing more is needed
 //   civis / cnorm / cvvis  cursor hidden; visible (underline) and very visible (block) where
 //                        the terminal cannot choose a shape
 //   Ss  (CSI n SP q)     steady underline for insert mode, steady block for overwrite mode;
@@ -39,12 +46,17 @@
 #include "platform/cp437.hpp"
 #include "platform/pc_colors.hpp"
 #include "platform/signal_events.hpp"
+#include "platform/utf8_codec.hpp"
 
 namespace {
 
 constexpr int kGridColumns = 80;
 constexpr int kEscPauseMs = 25;
 const Cell kUnknownCell{Text(1, 0xFFFFFFFF), 0xFF};   // never equal to a grid cell
+const Cell kOutsideCell{Text(1, 0xFFFFFFFE), 0};      // a blank past column 80 of a wider terminal
+constexpr size_t kSmallUpdateCells = 32;   // larger updates go to ncurses, which clears runs of blanks (el, ech)
+constexpr int kMaxShift = 2;               // a wide character typed or deleted moves the tail by two
+constexpr int kShiftCost = 4;              // cells an insert or delete must save: about its bytes
 constexpr const char* kSizeNotice = "Talvo/2 needs a window of at least 80 x 25 characters";
 
 // A terminfo string capability, or nullptr when the terminal lacks it.
@@ -70,6 +82,15 @@ std::string withoutPadding(const char* value)
     }
     return out;
 }
+
+std::string capabilityText(const char* name)
+{
+    const char* value = capability(name);
+    return value ? withoutPadding(value) : std::string();
+}
+
+std::string withParameters(const char* cap, int a) { return withoutPadding(tiparm(cap, a)); }
+std::string withParameters(const char* cap, int a, int b) { return withoutPadding(tiparm(cap, a, b)); }
 
 bool isBidiControl(char32_t c)
 {
@@ -150,6 +171,49 @@ CellChars cellChars(const Text& glyphText, int cellWidth, bool utf8)
 }
 
 bool localeIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+// A cell of stdscr as the bytes that draw it and its two colours.
+struct PlainCell {
+    std::string bytes;
+    short fg = -1, bg = -1;
+};
+
+// False when the cell needs more than two colours (attributes, line drawing) or is not one
+// column wide: a small update leaves such cells to ncurses.
+bool plainCellAt(int row, int col, bool utf8, PlainCell& out)
+{
+    cchar_t cc;
+    wchar_t chars[CCHARW_MAX + 1] = {};
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+    if (mvwin_wch(stdscr, row, col, &cc) == ERR || getcchar(&cc, chars, &attrs, &pair, nullptr) == ERR) return false;
+    if ((attrs & ~A_COLOR) != A_NORMAL || pair <= 0 || wcwidth(chars[0]) != 1) return false;
+    if (pair_content(pair, &out.fg, &out.bg) == ERR || out.fg < 0 || out.bg < 0) return false;
+    out.bytes.clear();
+    for (size_t i = 0; i < CCHARW_MAX && chars[i]; ++i) {
+        if (!utf8 && chars[i] >= 0x80) return false;
+        appendUtf8(out.bytes, static_cast<char32_t>(chars[i]));
+    }
+    return true;
+}
+
+// The bytes of stdscr's cells from..to-1 of a row, when they are all in colours fg on bg and
+// shorter than limit.
+bool cellsInColours(int row, int from, int to, short fg, short bg, bool utf8, size_t limit, std::string& out)
+{
+    PlainCell cell;
+    for (int c = from; c < to; ++c) {
+        if (!plainCellAt(row, c, utf8, cell) || cell.fg != fg || cell.bg != bg) return false;
+        out += cell.bytes;
+        if (out.size() >= limit) return false;
+    }
+    return true;
+}
+
+bool hasWideCells(const Cell* row)
+{
+    return std::any_of(row, row + kGridColumns, [](const Cell& cell) { return cell.glyph.empty(); });
+}
 
 // Terminals that take CSI ? 2004 h although their terminfo entry does not name it.
 bool looksXtermLike(const char* term)
@@ -290,21 +354,50 @@ void CursesBackend::learnTerminal(const char* term)
     if (bracketedPaste_) emergencyReset_ += "\x1b[?2004l";
     const char* rmcup = capability("rmcup");
     emergencyReset_ += rmcup ? withoutPadding(rmcup) : "\r\n";
+    learnPatchStrings();
 }
 
-// PC attribute 7 (light grey on black) is pair 0, so blank screen areas look like the PC's.
+void CursesBackend::learnPatchStrings()
+{
+    patch_.save = capabilityText("sc");
+    patch_.restore = capabilityText("rc");
+    patch_.reset = capabilityText("sgr0");
+    patch_.insertOne = capabilityText("ich1");
+    patch_.removeOne = capabilityText("dch1");
+    patch_.address = capability("cup");
+    patch_.column = capability("hpa");
+    patch_.foreground = capability("setaf");
+    patch_.background = capability("setab");
+    patch_.insert = capability("ich");
+    patch_.remove = capability("dch");
+    smallUpdates_ = greyHasPair_ && !patch_.save.empty() && !patch_.restore.empty() && !patch_.reset.empty() &&
+                    patch_.address && patch_.foreground && patch_.background;
+}
+
+// Where the terminal has a pair for every PC combination, light grey on black gets one too and
+// pair 0 stays the terminal's own colours, never drawn with: the reset ncurses sends after
+// every update is then op and sgr0 rather than those and the grey again. Blank areas (erase,
+// columns past 80) are light grey on black either way, as on the PC.
 void CursesBackend::startColors()
 {
     if (!has_colors()) return;
     start_color();
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     colors_ = COLORS >= 16 ? 16 : 8;
+    greyHasPair_ = COLOR_PAIRS > 16 * 8 && use_default_colors() == OK;
+    if (!greyHasPair_) {
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        return;
+    }
+    cchar_t blank;
+    const wchar_t space[2] = {L' ', 0};
+    setcchar(&blank, space, A_NORMAL, pairOf(COLOR_WHITE, COLOR_BLACK), nullptr);
+    wbkgrndset(stdscr, &blank);
 }
 
 // Pairs are made on first use; a terminal with too few pairs shows the rest in pair 0.
 short CursesBackend::pairOf(int fg, int bg)
 {
-    if (fg == COLOR_WHITE && bg == COLOR_BLACK) return 0;
+    if (!greyHasPair_ && fg == COLOR_WHITE && bg == COLOR_BLACK) return 0;
     short& pair = pairs_[fg][bg];
     if (pair == 0 && nextPair_ < COLOR_PAIRS) {
         pair = static_cast<short>(nextPair_++);
@@ -321,10 +414,16 @@ void CursesBackend::present(ScreenGrid& grid)
         showSizeNotice();
         return;
     }
-    if (noticeShown_ || shadowRows_ != grid.rows) startFullRepaint(grid.rows);
+    const bool repaint = noticeShown_ || shadowRows_ != grid.rows;
+    if (repaint) startFullRepaint(grid.rows);
     else replayScrolls(grid.pendingScrolls);
+    const int rows = std::min(grid.rows, LINES);
+    // Planned against the shadow before it takes the grid; a scroll leaves it to ncurses.
+    const bool small = !repaint && grid.pendingScrolls.empty();
+    const std::vector<PatchRow> patch = small ? planSmallUpdate(grid, rows) : std::vector<PatchRow>{};
     grid.pendingScrolls.clear();
-    drawChangedCells(grid, std::min(grid.rows, LINES));
+    drawChangedCells(grid, rows);
+    if (!patch.empty()) sendSmallUpdate(patch);
     const std::string cursorStyle = placeCursor(grid);
     refresh();
     sendRaw(cursorStyle);
@@ -409,6 +508,137 @@ void CursesBackend::drawCell(const ScreenGrid& grid, int row, int col)
         mvadd_wch(row, col + 1, &cc);
     }
     shadow_[static_cast<size_t>(row) * kGridColumns + col + 1] = grid.at(row, col + 1);
+}
+
+// The rows that differ from the shadow, each as a patch, while they stay small and free of
+// wide characters; empty otherwise (ncurses draws them then).
+std::vector<CursesBackend::PatchRow> CursesBackend::planSmallUpdate(const ScreenGrid& grid, int rows) const
+{
+    if (!smallUpdates_ || grid.cols != kGridColumns || is_cleared(curscr)) return {};
+    const bool shifts = (patch_.insert || !patch_.insertOne.empty()) && (patch_.remove || !patch_.removeOne.empty());
+    std::vector<PatchRow> plan;
+    size_t cells = 0;
+    for (int r = 0; r < rows; ++r) {
+        const Cell* shown = &shadow_[static_cast<size_t>(r) * kGridColumns];
+        const Cell* wanted = &grid.at(r, 0);
+        if (std::equal(shown, shown + kGridColumns, wanted)) continue;
+        if (hasWideCells(shown) || hasWideCells(wanted)) return {};
+        RowCells was(static_cast<size_t>(COLS), &kOutsideCell), want(static_cast<size_t>(COLS), &kOutsideCell);
+        for (int c = 0; c < kGridColumns; ++c) {
+            was[c] = shown + c;
+            want[c] = wanted + c;
+        }
+        PatchRow row{r, planRowPatch(was, want, shifts ? kMaxShift : 0, kShiftCost)};
+        cells += row.patch.redraw.size();
+        // Writing the last cell of the screen may scroll it.
+        const bool corner = r == LINES - 1 && row.patch.redraw.back() == COLS - 1;
+        if (cells > kSmallUpdateCells || corner) return {};
+        plan.push_back(std::move(row));
+    }
+    return plan;
+}
+
+struct CursesBackend::PatchWriter {
+    std::string out;
+    int row = -1, col = -1;   // the terminal's cursor; -1: not known
+    short fg = -1, bg = -1;   // the colours set; -1: the terminal's own
+};
+
+// Writes the patch between sc and rc, so the cursor ends where ncurses knows it and sgr0 leaves
+// the attributes as ncurses left them; then curscr is told what the terminal shows, and the
+// refresh after it has nothing left to send but the cursor's move. Sends nothing (ncurses draws
+// it all) when a cell needs more than two colours.
+bool CursesBackend::sendSmallUpdate(const std::vector<PatchRow>& rows)
+{
+    int y = 0, x = 0;
+    getyx(curscr, y, x);
+    PatchWriter w{patch_.save, y, x};
+    // The cursor's row first: a typed character needs no move then.
+    std::vector<const PatchRow*> order;
+    for (const PatchRow& r : rows)
+        if (r.row == y) order.push_back(&r);
+    for (const PatchRow& r : rows)
+        if (r.row != y) order.push_back(&r);
+    for (const PatchRow* r : order)
+        if (!writePatchRow(w, *r)) return false;
+    w.out += patch_.reset + patch_.restore;
+    for (const PatchRow& r : rows) mirrorInCurscr(r);
+    wmove(curscr, y, x);
+    sendRaw(w.out);
+    return true;
+}
+
+bool CursesBackend::writePatchRow(PatchWriter& w, const PatchRow& row) const
+{
+    if (row.patch.shift != 0) {
+        movePatchCursor(w, row.row, row.patch.shiftAt);
+        w.out += shiftBytes(row.patch.shift);
+    }
+    for (int col : row.patch.redraw)
+        if (!writePatchCell(w, row.row, col)) return false;
+    return true;
+}
+
+bool CursesBackend::writePatchCell(PatchWriter& w, int row, int col) const
+{
+    PlainCell cell;
+    if (!plainCellAt(row, col, utf8_, cell)) return false;
+    movePatchCursor(w, row, col);
+    if (cell.fg != w.fg) w.out += withParameters(patch_.foreground, cell.fg);
+    if (cell.bg != w.bg) w.out += withParameters(patch_.background, cell.bg);
+    w.fg = cell.fg;
+    w.bg = cell.bg;
+    w.out += cell.bytes;
+    // After the last column the terminal wraps or holds the cursor: the next move is absolute.
+    const bool lastColumn = col + 1 >= COLS;
+    w.row = lastColumn ? -1 : row;
+    w.col = lastColumn ? -1 : col + 1;
+    return true;
+}
+
+// To (row, col): cup, hpa on the same row, or the unchanged cells in between written again
+// when that is shorter.
+void CursesBackend::movePatchCursor(PatchWriter& w, int row, int col) const
+{
+    if (w.row == row && w.col == col) return;
+    const bool sameRow = w.row == row && w.col >= 0;
+    const std::string jump = sameRow && patch_.column ? withParameters(patch_.column, col)
+                                                      : withParameters(patch_.address, row, col);
+    std::string gap;
+    const bool rewrite = sameRow && col > w.col && cellsInColours(row, w.col, col, w.fg, w.bg, utf8_, jump.size(), gap);
+    w.out += rewrite ? gap : jump;
+    w.row = row;
+    w.col = col;
+}
+
+std::string CursesBackend::shiftBytes(int shift) const
+{
+    const int n = std::abs(shift);
+    const char* many = shift > 0 ? patch_.insert : patch_.remove;
+    const std::string& one = shift > 0 ? patch_.insertOne : patch_.removeOne;
+    if (many && (n > 1 || one.empty())) return withParameters(many, n);
+    std::string out;
+    for (int i = 0; i < n; ++i) out += one;
+    return out;
+}
+
+// curscr is ncurses' picture of the terminal: it takes the same shift and the cells sent, so
+// the next refresh compares against what is really there.
+void CursesBackend::mirrorInCurscr(const PatchRow& row) const
+{
+    const RowPatch& p = row.patch;
+    cchar_t cell;
+    const wchar_t space[2] = {L' ', 0};
+    setcchar(&cell, space, A_NORMAL, 0, nullptr);
+    for (int i = 0; i < std::abs(p.shift); ++i) {
+        wmove(curscr, row.row, p.shiftAt);
+        if (p.shift > 0) wins_wch(curscr, &cell);
+        else wdelch(curscr);
+    }
+    for (int col : p.redraw) {
+        mvwin_wch(stdscr, row.row, col, &cell);
+        mvwadd_wch(curscr, row.row, col, &cell);
+    }
 }
 
 std::string CursesBackend::placeCursor(const ScreenGrid& grid)

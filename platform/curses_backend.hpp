@@ -6,6 +6,7 @@
 #include <vector>
 #include "platform/console_backend.hpp"
 #include "platform/key_decoder.hpp"
+#include "platform/row_patch.hpp"
 
 struct screen;   // ncurses' SCREEN
 
@@ -35,12 +36,25 @@ private:
     bool start(int inFd, int outFd, std::string& error);
     void setInputAndOutputModes();
     void learnTerminal(const char* term);
+    void learnPatchStrings();
     void startColors();
     short pairOf(int fg, int bg);
+    struct PatchRow {
+        int row = 0;
+        RowPatch patch;
+    };
+    struct PatchWriter;
     void startFullRepaint(int rows);
     void replayScrolls(const std::vector<ScrollOp>& scrolls);
     void drawChangedCells(const ScreenGrid& grid, int rows);
     void drawCell(const ScreenGrid& grid, int row, int col);
+    std::vector<PatchRow> planSmallUpdate(const ScreenGrid& grid, int rows) const;
+    bool sendSmallUpdate(const std::vector<PatchRow>& rows);
+    bool writePatchRow(PatchWriter& w, const PatchRow& row) const;
+    bool writePatchCell(PatchWriter& w, int row, int col) const;
+    void movePatchCursor(PatchWriter& w, int row, int col) const;
+    std::string shiftBytes(int shift) const;
+    void mirrorInCurscr(const PatchRow& row) const;
     std::string placeCursor(const ScreenGrid& grid);   // returns the shape's bytes to send
     std::string showCursor(CursorShape shape);
     void sendRaw(const std::string& bytes);
@@ -56,8 +70,19 @@ private:
     int inFd_ = -1, outFd_ = -1;
     bool utf8_ = false;
     int colors_ = 0;                      // 0: monochrome
-    short pairs_[16][8] = {};             // 0: not allocated yet (pair 0 is white on black)
+    short pairs_[16][8] = {};             // 0: not allocated yet
     int nextPair_ = 1;
+    bool greyHasPair_ = false;            // light grey on black has a pair; pair 0 is the terminal's own
+    struct PatchStrings {                 // terminfo strings of the small updates; empty, null: missing
+        std::string save, restore, reset, insertOne, removeOne;
+        const char* address = nullptr;
+        const char* column = nullptr;
+        const char* foreground = nullptr;
+        const char* background = nullptr;
+        const char* insert = nullptr;
+        const char* remove = nullptr;
+    } patch_;
+    bool smallUpdates_ = false;           // the terminal has what sendSmallUpdate needs
     const char* cursorStyle_ = nullptr;   // terminfo Ss, when the terminal has it
     std::string cursorStyleReset_;
     bool cursorStyleSent_ = false;        // the terminal has a shape of ours to undo

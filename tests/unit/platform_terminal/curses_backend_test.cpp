@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include "emulated_terminal.hpp"
+#include "platform/char_width.hpp"
 #include "platform/curses_backend.hpp"
 #include "platform/virtual_screen.hpp"
 
@@ -104,6 +105,75 @@ TEST_F(CursesBackendTest, OneLineScrollOfABandIsLeftToTheTerminal)
     EXPECT_EQ(terminal->rowText(23), "new row");
     EXPECT_EQ(terminal->rowText(24), "row 24");
     EXPECT_EQ(terminal->pcAttribute(23, 79), 0x17);
+}
+
+// Every cell of the terminal against the grid, the character and the PC attribute; the columns
+// past 80 are blank in light grey on black.
+testing::AssertionResult showsGrid(const EmulatedTerminal& t, int cols)
+{
+    for (int r = 0; r < screenGrid.rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const Cell blank{U" ", 7};
+            const Cell& cell = c < 80 ? screenGrid.at(r, c) : blank;
+            if (cell.glyph.empty()) continue;   // the right half of a wide character
+            if (t.cellChar(r, c) != cell.glyph[0] || t.pcAttribute(r, c) != cell.attr)
+                return testing::AssertionFailure() << "row " << r << ", column " << c << " shows U+" << std::hex
+                                                   << uint32_t(t.cellChar(r, c)) << " in " << t.pcAttribute(r, c)
+                                                   << " for U+" << uint32_t(cell.glyph[0]) << " in " << int(cell.attr)
+                                                   << "; the row shows \"" << t.rowText(r) << "\"";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// A row as the list draws it: name, size, the description in the field from column 23.
+void drawListRow(int row, const Text& description, uint8_t attr)
+{
+    const Text text = U"Dir0037      <DIR>     " + description;
+    VioWrtCharStrAtt(text + Text(static_cast<size_t>(80 - textColumns(text)), U' '), row, 0, attr);
+}
+
+// Typing and deleting in a description, with a counter in the top row changing each time: what
+// the terminal shows stays the grid, on terminals where small updates go out by hand (with the
+// terminal's insert and delete of characters) and where ncurses sends them.
+TEST_F(CursesBackendTest, EditsInARowShowExactly)
+{
+    struct Edit {
+        Text description;
+        uint8_t attr;
+        size_t typedLimit;   // bytes it may cost where small updates are sent by hand, 80 columns; 0: any
+    };
+    const std::vector<Edit> edits{
+        {U"About Dir0037, a description of.", 0x5F, 0},   {U"xAbout Dir0037, a description of.", 0x5F, 64},
+        {U"xyAbout Dir0037, a description of.", 0x5F, 64}, {U"xAbout Dir0037, a description of.", 0x5F, 64},
+        {U"About Dir0037, a description of.", 0x5F, 64},  {U"About Dir0037, a descriptXon of.", 0x5F, 64},
+        {U"About Dir0037, a descriptXon of.!", 0x5F, 64}, {U"About Dir0037, a descriptXon of.!", 0x1E, 0},
+        {U"A\u65E5bout Dir0037, a descriptXon of.!", 0x1E, 0}, {U"A\u65E5bout Dir0037, a descriptXon of!", 0x1E, 0},
+        {U"Abbout Dir0037, a descriptXon of!", 0x1E, 0},   {U"Abbout Dir0037, a\u0301 descriptXon of!", 0x1E, 0},
+        {U"Abbot Dir0037, a\u0301 descriptXon of!", 0x1E, 0},
+    };
+    struct Terminal {
+        const char* term;
+        int cols;
+        bool byHand;
+    };
+    for (const Terminal& terminalCase : {Terminal{"xterm-256color", 80, true}, Terminal{"xterm-256color", 100, true},
+                                         Terminal{"tmux-256color", 80, true}, Terminal{"xterm", 80, false}}) {
+        open(25, terminalCase.cols, terminalCase.term);
+        for (int r = 0; r < 25; ++r) VioWrtCharStrAtt(Text(80, U'\u2500'), r, 0, r == 0 ? 0x4F : 0x17);
+        for (size_t i = 0; i < edits.size(); ++i) {
+            drawListRow(3, edits[i].description, edits[i].attr);
+            VioWrtCharStrAtt(toText(std::to_string(i % 10)), 0, 51, 0x4F);
+            VioSetCurPos(3, 23 + static_cast<int>(i % 3));
+            const std::string bytes = present();
+            const std::string where = std::string(terminalCase.term) + " " + std::to_string(terminalCase.cols) + " columns, edit " + std::to_string(i);
+            EXPECT_TRUE(showsGrid(*terminal, terminalCase.cols)) << where;
+            EXPECT_EQ(terminal->cursor(), std::make_pair(3, 23 + static_cast<int>(i % 3))) << where;
+            if (terminalCase.byHand && terminalCase.cols == 80 && edits[i].typedLimit) {
+                EXPECT_LE(bytes.size(), edits[i].typedLimit) << where << ": " << testing::PrintToString(bytes);
+            }
+        }
+    }
 }
 
 TEST_F(CursesBackendTest, CursorPlaceAndShape)

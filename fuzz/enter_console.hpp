@@ -1,4 +1,0 @@
-// A console for fuzzing: every wait for a key is answered with Enter at once.
-#pragma once
-
-void useFuzzConsole();
