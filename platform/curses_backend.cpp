@@ -16,6 +16,9 @@
 //                        it, and curscr is told what the terminal shows
 //   op + sgr0            (ncurses) after every update; pair 0 is the terminal's own colours and
 //                        every PC colour pair has a pair of its own, so nothing more is needed
+//   clear, text          on handing the terminal to an outside program: the normal screen shows
+//                        the grid's rows above the cursor (banner, command line), the cursor
+//                        below them, so the program's output follows as on the PC's console
 //   civis / cnorm / cvvis  cursor hidden; visible (underline) and very visible (block) where
 //                        the terminal cannot choose a shape
 //   Ss  (CSI n SP q)     steady underline for insert mode, steady block for overwrite mode;
@@ -355,6 +358,10 @@ void CursesBackend::learnTerminal(const char* term)
     const char* rmcup = capability("rmcup");
     emergencyReset_ += rmcup ? withoutPadding(rmcup) : "\r\n";
     learnPatchStrings();
+    const std::string clear = capabilityText("clear");
+    clearScreen_ = clear.empty() ? "\x1b[H\x1b[2J" : clear;
+    enterLineDrawing_ = capabilityText("smacs");
+    leaveLineDrawing_ = capabilityText("rmacs");
 }
 
 void CursesBackend::learnPatchStrings()
@@ -409,6 +416,7 @@ short CursesBackend::pairOf(int fg, int bg)
 void CursesBackend::present(ScreenGrid& grid)
 {
     if (state_ != State::Active) return;
+    presented_ = &grid;
     if (LINES < 25 || COLS < kGridColumns) {
         grid.pendingScrolls.clear();
         showSizeNotice();
@@ -768,12 +776,41 @@ InputEvent CursesBackend::waitInput()
     }
 }
 
+// The alternate screen would hide what the program wrote for the outside program to follow,
+// so the normal screen gets it, as the PC's console had it.
 void CursesBackend::suspend()
 {
     if (state_ != State::Active) return;
     sendModes(false);
     endwin();
     state_ = State::Suspended;
+    std::string out = clearScreen_;
+    const int above = presented_ ? std::min(presented_->cursorRow, presented_->rows) : 0;
+    for (int r = 0; r < above; ++r) out += plainRow(*presented_, r) + "\r\n";
+    sendRaw(out);
+}
+
+// A grid row for the normal screen: each cell as the list shows it, trailing blanks dropped,
+// line drawing through the terminal's set where the locale is not UTF-8.
+std::string CursesBackend::plainRow(const ScreenGrid& grid, int row) const
+{
+    const int width = std::min(grid.cols, kGridColumns);
+    int end = width;
+    while (end > 0 && grid.at(row, end - 1).glyph == U" ") --end;
+    std::string out;
+    bool drawing = false;
+    for (int c = 0; c < end; ++c) {
+        const Text& glyphText = grid.at(row, c).glyph;
+        if (glyphText.empty()) continue;   // the right half of a wide character
+        const bool wide = c + 1 < width && grid.at(row, c + 1).glyph.empty();
+        const CellChars chars = cellChars(glyphText, wide ? 2 : 1, utf8_);
+        const bool lineDrawing = (chars.attrs & A_ALTCHARSET) && !enterLineDrawing_.empty();
+        if (lineDrawing != drawing) out += lineDrawing ? enterLineDrawing_ : leaveLineDrawing_;
+        drawing = lineDrawing;
+        for (size_t i = 0; i < CCHARW_MAX && chars.chars[i]; ++i) appendUtf8(out, static_cast<char32_t>(chars.chars[i]));
+        if (chars.fillRight) out += ' ';
+    }
+    return drawing ? out + leaveLineDrawing_ : out;
 }
 
 void CursesBackend::resume()

@@ -22,6 +22,9 @@ public:
     InputEvent waitInput() override;
     VioMode terminalSize() override;
     void requestTerminalSize(int rows, int cols) override;
+    // Leaves curses mode for an outside program and shows, on the normal screen, the grid's rows
+    // above its cursor (the banner or command line just written), the cursor at the start of
+    // its row, so the program's output follows them. resume() takes the terminal back.
     void suspend() override;
     void resume() override;
     // Leaves curses mode for good: normal screen, cursor visible in its default shape,
@@ -55,6 +58,7 @@ private:
     void movePatchCursor(PatchWriter& w, int row, int col) const;
     std::string shiftBytes(int shift) const;
     void mirrorInCurscr(const PatchRow& row) const;
+    std::string plainRow(const ScreenGrid& grid, int row) const;
     std::string placeCursor(const ScreenGrid& grid);   // returns the shape's bytes to send
     std::string showCursor(CursorShape shape);
     void sendRaw(const std::string& bytes);
@@ -83,6 +87,9 @@ private:
         const char* remove = nullptr;
     } patch_;
     bool smallUpdates_ = false;           // the terminal has what sendSmallUpdate needs
+    std::string clearScreen_;             // the normal screen's clear and home
+    std::string enterLineDrawing_, leaveLineDrawing_;
+    const ScreenGrid* presented_ = nullptr;
     const char* cursorStyle_ = nullptr;   // terminfo Ss, when the terminal has it
     std::string cursorStyleReset_;
     bool cursorStyleSent_ = false;        // the terminal has a shape of ours to undo

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 #include "emulated_terminal.hpp"
 #include "platform/char_width.hpp"
 #include "platform/curses_backend.hpp"
@@ -195,6 +196,40 @@ TEST_F(CursesBackendTest, CursorPlaceAndShape)
     terminal->sync();
     EXPECT_TRUE(terminal->cursorVisible());
     EXPECT_FALSE(terminal->altScreen());
+}
+
+// An outside program's output follows the rows written for it (the shell's banner), on the
+// normal screen, and stays there after the program's end.
+TEST_F(CursesBackendTest, SuspendShowsTheRowsAboveTheCursorOnTheNormalScreen)
+{
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        open(25, 80, "xterm-256color", locale);
+        VioWrtCharStrAtt(U"the list", 10, 0, 0x1F);
+        present();
+        VioWrtCharStrAtt(Text(80, U' '), 10, 0, 7);
+        VioSetCurPos(0, 0);
+        ttyWrite(U"\n    \u2593\u2593\u2593\n\u2591 Type EXIT<enter>  \x01\n\n");
+        present();
+        backend->suspend();
+        terminal->sync();
+        const bool utf8 = std::string(locale) != "C";
+        EXPECT_FALSE(terminal->altScreen()) << locale;
+        EXPECT_EQ(terminal->rowText(0), "") << locale;
+        EXPECT_EQ(terminal->rowText(1), utf8 ? "    \u2593\u2593\u2593" : "    \u2592\u2592\u2592") << locale;
+        EXPECT_EQ(terminal->rowText(2), utf8 ? "\u2591 Type EXIT<enter>  \u263A" : "\u2592 Type EXIT<enter>  ?") << locale;
+        EXPECT_EQ(terminal->rowText(10), "") << locale;   // the normal screen was cleared first
+        EXPECT_EQ(terminal->cursor(), std::make_pair(4, 0)) << locale;
+        const std::string output = "$ output\r\n";
+        ASSERT_EQ(write(terminal->slaveFd(), output.data(), output.size()), static_cast<ssize_t>(output.size()));
+        backend->resume();
+        terminal->sync();
+        EXPECT_TRUE(terminal->altScreen()) << locale;
+        EXPECT_EQ(terminal->rowText(2), utf8 ? "\u2591 Type EXIT<enter>  \u263A" : "\u2592 Type EXIT<enter>  ?") << locale;
+        backend->close();
+        terminal->sync();
+        EXPECT_EQ(terminal->rowText(4), "$ output") << locale;
+        EXPECT_EQ(terminal->rowText(1), utf8 ? "    \u2593\u2593\u2593" : "    \u2592\u2592\u2592") << locale;
+    }
 }
 
 TEST_F(CursesBackendTest, SmallTerminalShowsOnlyTheNotice)
