@@ -14,22 +14,11 @@
 #include "directory/directory_scan.hpp"
 #include "platform/console_backend.hpp"
 #include "platform/console_input.hpp"
+#include "platform/enter_console.hpp"
 #include "platform/scripted_console.hpp"
 #include "screen/screen_primitives.hpp"
 
 namespace {
-
-// Answers every wait for a key with Enter at once (the table-full stop of the scan); the
-// screen stays in the grid.
-class EnterConsole : public ConsoleBackend {
-public:
-    void present(ScreenGrid& grid) override { grid.pendingScrolls.clear(); }
-    InputEvent waitInput() override { return {InputEvent::Kind::KeyPress, {-1, 13}, 0}; }
-    VioMode terminalSize() override { return {80, 25}; }
-    void requestTerminalSize(int, int) override {}
-    void suspend() override {}
-    void resume() override {}
-};
 
 EnterConsole enterConsole;
 

@@ -10,7 +10,7 @@
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
-#include "enter_console.hpp"
+#include "platform/enter_console.hpp"
 #include "screen/screen_primitives.hpp"
 
 namespace {
@@ -44,7 +44,8 @@ std::unique_ptr<EntryTable> readTable()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    useFuzzConsole();
+    static EnterConsole console;
+    setConsoleBackend(&console);
     makeFixtureDirectory();
     {
         std::ofstream out("DESCRIPT.ION", std::ios::binary | std::ios::trunc);

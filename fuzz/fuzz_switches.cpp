@@ -5,12 +5,13 @@
 #include "control/ini_file.hpp"
 #include "control/program_settings.hpp"
 #include "control/switches.hpp"
-#include "enter_console.hpp"
+#include "platform/enter_console.hpp"
 #include "platform/utf8_codec.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    useFuzzConsole();
+    static EnterConsole console;
+    setConsoleBackend(&console);
     programSettings = ProgramSettings{};
     applyStartValues();
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
