@@ -47,6 +47,7 @@
 #include <wchar.h>
 #include "platform/char_width.hpp"
 #include "platform/cp437.hpp"
+#include "platform/display_char.hpp"
 #include "platform/pc_colors.hpp"
 #include "platform/signal_events.hpp"
 #include "platform/utf8_codec.hpp"
@@ -95,22 +96,6 @@ std::string capabilityText(const char* name)
 std::string withParameters(const char* cap, int a) { return withoutPadding(tiparm(cap, a)); }
 std::string withParameters(const char* cap, int a, int b) { return withoutPadding(tiparm(cap, a, b)); }
 
-bool isBidiControl(char32_t c)
-{
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
-}
-
-// The character a cell may show for c: control characters as their CP437 glyphs, what the
-// terminal must not see (raw bytes, C1 controls, surrogates, bidi controls) as U+FFFD.
-char32_t printableChar(char32_t c)
-{
-    if (c < 0x20 || c == 0x7F) return glyph(static_cast<unsigned char>(c));
-    if ((c >= 0x80 && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF || isBidiControl(c))
-        return 0xFFFD;
-    return c;
-}
-
 // The line-drawing character (an index into acs_map) standing for c, 0 when there is none.
 // Double and mixed lines fall back to the single ones, shades to the checkerboard.
 char acsIndexOf(char32_t c)
@@ -150,7 +135,7 @@ struct CellChars {
 CellChars cellChars(const Text& glyphText, int cellWidth, bool utf8)
 {
     CellChars out;
-    char32_t base = printableChar(glyphText.empty() ? U' ' : glyphText[0]);
+    char32_t base = displayChar(glyphText.empty() ? U' ' : glyphText[0]);
     if (!utf8) {
         const char acs = base < 0x80 ? 0 : acsIndexOf(base);
         const chtype ch = acs ? NCURSES_ACS(acs) : static_cast<chtype>(base < 0x80 ? base : '?');
@@ -167,7 +152,7 @@ CellChars cellChars(const Text& glyphText, int cellWidth, bool utf8)
     size_t n = 1;
     for (size_t i = 1; i < glyphText.size() && n < CCHARW_MAX; ++i) {
         const char32_t mark = glyphText[i];
-        if (printableChar(mark) == mark && wcwidth(static_cast<wchar_t>(mark)) == 0)
+        if (displayChar(mark) == mark && wcwidth(static_cast<wchar_t>(mark)) == 0)
             out.chars[n++] = static_cast<wchar_t>(mark);
     }
     return out;

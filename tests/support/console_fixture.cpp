@@ -20,6 +20,12 @@ void ConsoleFixture::SetUp()
     ASSERT_NE(made, nullptr);
     tempDir = made;
     ASSERT_EQ(chdir(tempDir.c_str()), 0);
+    // The developer's own INI file is never read or written by a test.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) {
+        hadXdg = true;
+        savedXdg = xdg;
+    }
+    setenv("XDG_CONFIG_HOME", (tempDir + "/config").c_str(), 1);
     screenGrid = ScreenGrid{};
     resetKeyState();
     setConsoleBackend(&console);
@@ -30,6 +36,8 @@ void ConsoleFixture::TearDown()
     setConsoleBackend(nullptr);
     setResizeHandler(nullptr);
     setTerminationHandler(nullptr);
+    if (hadXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
     if (chdir(previousDir.c_str()) != 0) (void)chdir("/");
     std::error_code ignored;
     fs::remove_all(tempDir, ignored);

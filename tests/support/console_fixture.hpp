@@ -12,6 +12,8 @@ protected:
     ScriptedConsole console;
     std::string tempDir;       // host path of the test's directory (the current directory)
     std::string previousDir;
+    std::string savedXdg;      // XDG_CONFIG_HOME points into tempDir while the test runs
+    bool hadXdg = false;
 
     void SetUp() override;
     void TearDown() override;

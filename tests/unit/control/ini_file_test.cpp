@@ -11,27 +11,13 @@ namespace {
 
 class IniFileTest : public ConsoleFixture {
 protected:
-    std::string savedXdg;
-    bool hadXdg = false;
-
     void SetUp() override
     {
         ConsoleFixture::SetUp();
-        if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) {
-            hadXdg = true;
-            savedXdg = xdg;
-        }
-        setenv("XDG_CONFIG_HOME", (tempDir + "/config").c_str(), 1);
         programSettings = ProgramSettings{};
         applyStartValues();
         screenRows = 25;
         makeIniFilePath("talvo2");
-    }
-    void TearDown() override
-    {
-        if (hadXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
-        ConsoleFixture::TearDown();
     }
 };
 

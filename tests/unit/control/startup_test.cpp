@@ -42,24 +42,14 @@ Text cellsOf(const ScreenGrid& grid, int row, int col, int count)
 
 class StartUpTest : public ConsoleFixture {
 protected:
-    std::string savedXdg;
-    bool hadXdg = false;
-
     void SetUp() override
     {
         ConsoleFixture::SetUp();
-        if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) {
-            hadXdg = true;
-            savedXdg = xdg;
-        }
-        setenv("XDG_CONFIG_HOME", (tempDir + "/config").c_str(), 1);
         programSettings = ProgramSettings{};
         screenRows = 25;
     }
     void TearDown() override
     {
-        if (hadXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
         screenRows = 25;
         ConsoleFixture::TearDown();
         refreshCurrentPath();
