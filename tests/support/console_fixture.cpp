@@ -1,13 +1,18 @@
 #include "support/console_fixture.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include "control/program_buffers.hpp"
+#include "control/program_settings.hpp"
+#include "directory/current_path.hpp"
 #include "platform/console_input.hpp"
 #include "platform/utf8_codec.hpp"
 #include "platform/virtual_screen.hpp"
+#include "screen/screen_primitives.hpp"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +34,12 @@ void ConsoleFixture::SetUp()
     screenGrid = ScreenGrid{};
     resetKeyState();
     setConsoleBackend(&console);
+    // Every test starts from the program's start state in its own directory.
+    programSettings = ProgramSettings{};
+    applyStartValues();
+    resetProgramBuffers();
+    screenRows = 25;
+    refreshCurrentPath();
 }
 
 void ConsoleFixture::TearDown()
@@ -39,6 +50,7 @@ void ConsoleFixture::TearDown()
     if (hadXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
     if (chdir(previousDir.c_str()) != 0) (void)chdir("/");
+    refreshCurrentPath();
     std::error_code ignored;
     fs::remove_all(tempDir, ignored);
 }

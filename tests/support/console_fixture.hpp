@@ -1,5 +1,5 @@
-// In-process test fixture: a scripted console, fresh settings and a real temporary directory
-// that is the current directory for the test.
+// In-process test fixture: a scripted console, the program's start state (settings, buffers,
+// a 25-row screen) and a real temporary directory that is the current directory for the test.
 #pragma once
 #include <gtest/gtest.h>
 #include <string>

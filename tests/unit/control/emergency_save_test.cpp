@@ -37,10 +37,6 @@ protected:
     void SetUp() override
     {
         ConsoleFixture::SetUp();
-        programSettings = ProgramSettings{};
-        applyStartValues();
-        screenRows = 25;
-        refreshCurrentPath();
         writeFile("a.txt", "x");
         writeFile("DESCRIPT.ION", "a.txt old words\r\n");
         table.entries[0].name = U"a.txt";

@@ -14,9 +14,6 @@ protected:
     void SetUp() override
     {
         ConsoleFixture::SetUp();
-        programSettings = ProgramSettings{};
-        applyStartValues();
-        screenRows = 25;
         makeIniFilePath("talvo2");
     }
 };

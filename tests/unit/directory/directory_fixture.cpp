@@ -4,21 +4,6 @@
 #include "directory/current_path.hpp"
 #include "screen/screen_primitives.hpp"
 
-void DirectoryTest::SetUp()
-{
-    ConsoleFixture::SetUp();
-    programSettings = ProgramSettings{};
-    applyStartValues();
-    screenRows = 25;
-    refreshCurrentPath();
-}
-
-void DirectoryTest::TearDown()
-{
-    ConsoleFixture::TearDown();
-    refreshCurrentPath();
-}
-
 std::unique_ptr<EntryTable> tableOf(const std::vector<Text>& names)
 {
     auto table = std::make_unique<EntryTable>();

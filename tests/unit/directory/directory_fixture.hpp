@@ -1,4 +1,4 @@
-// Directory tests: the console fixture with fresh settings and the path read from the system.
+// Directory tests: the console fixture and a few helpers for tables and screens.
 #pragma once
 #include <memory>
 #include <vector>
@@ -7,9 +7,6 @@
 
 class DirectoryTest : public ConsoleFixture {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // True when some row of the screen contains the UTF-8 text.
     bool screenShows(const std::string& utf8Text) const;
 };

@@ -26,21 +26,7 @@ protected:
     void SetUp() override
     {
         ConsoleFixture::SetUp();
-        programSettings = ProgramSettings{};
-        applyStartValues();
-        resetProgramBuffers();
-        screenRows = 25;
         VioSetAnsi(true);
-        refreshCurrentPath();
-    }
-    void TearDown() override
-    {
-        programSettings = ProgramSettings{};
-        applyStartValues();
-        resetProgramBuffers();
-        screenRows = 25;
-        ConsoleFixture::TearDown();
-        refreshCurrentPath();
     }
 
     // Fills the table with the rows, selects index and draws the list.

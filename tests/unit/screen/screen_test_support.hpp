@@ -11,9 +11,6 @@ protected:
     void SetUp() override
     {
         ConsoleFixture::SetUp();
-        programSettings = ProgramSettings{};
-        applyStartValues();
-        screenRows = 25;
         VioSetAnsi(true);
     }
     void TearDown() override
