@@ -1,5 +1,6 @@
 #include "support/console_fixture.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,9 +85,7 @@ bool ConsoleFixture::exists(const std::string& relativePath)
 
 std::string ConsoleFixture::rowText(int row) const
 {
-    Text line;
-    for (int c = 0; c < 80 && c < screenGrid.cols; ++c) line += screenGrid.at(row, c).glyph;
-    return encodeUtf8Lossless(line);
+    return encodeUtf8Lossless(gridCells(row, 0, std::min(80, screenGrid.cols)));
 }
 
 std::vector<std::string> ConsoleFixture::screenText() const
@@ -112,3 +111,12 @@ std::string ConsoleFixture::rowAttrs(int row, const std::vector<std::pair<uint8_
 
 std::string utf8(const Text& t) { return encodeUtf8Lossless(t); }
 Text text(const std::string& bytes) { return decodeUtf8Lossless(bytes); }
+
+Text gridCells(const ScreenGrid& grid, int row, int col, int count)
+{
+    Text out;
+    for (int c = col; c < col + count; ++c) out += grid.at(row, c).glyph;
+    return out;
+}
+
+Text gridCells(int row, int col, int count) { return gridCells(screenGrid, row, col, count); }

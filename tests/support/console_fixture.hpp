@@ -6,6 +6,7 @@
 #include <vector>
 #include "platform/scripted_console.hpp"
 #include "platform/text.hpp"
+#include "platform/virtual_screen.hpp"
 
 class ConsoleFixture : public ::testing::Test {
 protected:
@@ -32,6 +33,9 @@ protected:
     std::string rowAttrs(int row, const std::vector<std::pair<uint8_t, char>>& legend) const;
 };
 
+// The characters of count cells from (row, col) of a grid (the program's screen when none is given).
+Text gridCells(const ScreenGrid& grid, int row, int col, int count);
+Text gridCells(int row, int col, int count);
 // UTF-8 of a text, for readable assertions.
 std::string utf8(const Text& text);
 Text text(const std::string& utf8Bytes);

@@ -100,7 +100,7 @@ TEST_F(GuardTest, QuestionAndCancel)
     EXPECT_EQ(attrAt(24, 0), programSettings.colors.warning);
     console.keys("c");
     runUntilKeysEnd([&] { runCommandLoop(*table); });
-    EXPECT_EQ(utf8(cells(24, 0, 80)), utf8(formatStatusLine(table->entries[0])));
+    EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[0])));
     EXPECT_EQ(attrAt(24, 0), programSettings.colors.bottomRow);
 }
 
@@ -218,12 +218,12 @@ TEST_F(NavigationTest, DrivePromptTexts)
     show({{U"..", U"", true}});
     console.keys("<A-d>");
     runUntilKeysEnd([&] { runCommandLoop(*table); });
-    EXPECT_EQ(utf8(cells(24, 0, 79)), utf8(pad79(U"Please enter Driveletter to change to (ESC=Cancel)")));
+    EXPECT_EQ(utf8(gridCells(24, 0, 79)), utf8(pad79(U"Please enter Driveletter to change to (ESC=Cancel)")));
     EXPECT_EQ(attrAt(24, 0), 12);
     EXPECT_EQ(screenGrid.cursorCol, 51);
     console.keys("x");
     runUntilKeysEnd([&] { promptDrive(*table); });
-    EXPECT_EQ(utf8(cells(24, 0, 79)), utf8(pad79(U"ERROR : Invalid Drive Letter ! - hit any key")));
+    EXPECT_EQ(utf8(gridCells(24, 0, 79)), utf8(pad79(U"ERROR : Invalid Drive Letter ! - hit any key")));
     EXPECT_EQ(attrAt(24, 0), programSettings.colors.warning);
     EXPECT_EQ(screenGrid.cursorCol, 45);
 }
@@ -246,10 +246,10 @@ TEST_F(ResizeTest, WhileEditingTheFieldAndStatusLineFollow)
     console.keys("ab<Resize 80x30>");   // the typed text is not written back yet
     runUntilKeysEnd([&] { runCommandLoop(*table); });
     EXPECT_EQ(screenRows, 30);
-    EXPECT_EQ(cells(1, 23, 3), U"ab ");
+    EXPECT_EQ(gridCells(1, 23, 3), U"ab ");
     EXPECT_EQ(screenGrid.cursorRow, 1);
     EXPECT_EQ(screenGrid.cursorCol, 25);
-    EXPECT_EQ(utf8(cells(29, 0, 80)), utf8(formatStatusLine(table->entries[0])));
+    EXPECT_EQ(utf8(gridCells(29, 0, 80)), utf8(formatStatusLine(table->entries[0])));
     EXPECT_EQ(attrAt(28, 0), programSettings.colors.fileRow);
 }
 
@@ -262,8 +262,8 @@ TEST_F(ResizeTest, ShrinkingKeepsTheSelectionOnScreen)
     EXPECT_EQ(table->currentIndex, 37);
     EXPECT_EQ(screenGrid.cursorRow, selectedRow());
     EXPECT_LE(screenGrid.cursorRow, 23);
-    EXPECT_EQ(cells(selectedRow(), 23, 6), U"xtext ");   // Pos1 mode: the row starts at 0
-    EXPECT_EQ(utf8(cells(24, 0, 80)), utf8(formatStatusLine(table->entries[37])));
+    EXPECT_EQ(gridCells(selectedRow(), 23, 6), U"xtext ");   // Pos1 mode: the row starts at 0
+    EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[37])));
 }
 
 TEST_F(ResizeTest, AnOpenQuestionStaysOnTheBottomRow)
@@ -282,10 +282,10 @@ TEST_F(ResizeTest, APromptSurvivesATinyTerminalAndBack)
     show({{U"a", U""}});
     console.keys("<A-s>ab<Resize 40x10><Resize 80x30>c");
     runUntilKeysEnd([&] { runCommandLoop(*table); });
-    EXPECT_EQ(utf8(cells(29, 0, 37)), "Specify Searchtext (ESC=Cancel) : abc");
+    EXPECT_EQ(utf8(gridCells(29, 0, 37)), "Specify Searchtext (ESC=Cancel) : abc");
     EXPECT_EQ(screenGrid.cursorRow, 29);
     EXPECT_EQ(screenGrid.cursorCol, 37);
-    EXPECT_EQ(utf8(cells(0, 0, 80)), utf8(formatTopBar(*table, -1)));
+    EXPECT_EQ(utf8(gridCells(0, 0, 80)), utf8(formatTopBar(*table, -1)));
 }
 
 TEST_F(ResizeTest, TheHelpWindowStaysUntilItsKey)
@@ -305,7 +305,7 @@ TEST_F(ResizeTest, TheHelpWindowStaysUntilItsKey)
     console.keys("<F1><Resize 80x30> <Esc>");
     EXPECT_EQ(runCommandLoop(*table), 0);
     EXPECT_EQ(screenRows, 30);
-    EXPECT_EQ(utf8(cells(29, 0, 80)), utf8(formatStatusLine(table->entries[0])));
+    EXPECT_EQ(utf8(gridCells(29, 0, 80)), utf8(formatStatusLine(table->entries[0])));
     for (const std::string& row : screenText()) EXPECT_EQ(row.find(helpLine), std::string::npos);
 }
 

@@ -58,8 +58,8 @@ TEST_F(ClipboardTest, CutAndPasteMoveADescriptionAcrossRows)
     EXPECT_EQ(table->entries[1].description, U"moved");
     EXPECT_EQ(clipboard, U"moved");
     EXPECT_EQ(table->currentIndex, 2);
-    EXPECT_EQ(cells(2, 23, 6), U"moved ");
-    EXPECT_EQ(cells(1, 23, 6), U"      ");
+    EXPECT_EQ(gridCells(2, 23, 6), U"moved ");
+    EXPECT_EQ(gridCells(1, 23, 6), U"      ");
 }
 
 class DeleteFileTest : public EditFixture {
@@ -92,7 +92,7 @@ TEST_F(DeleteFileTest, AnswersAndPlaces)
         EXPECT_EQ(continueFlag, 1) << c.what;
         EXPECT_EQ(table->modified, 0) << c.what;
         EXPECT_EQ(std::vector<bool>({exists("a"), exists("b"), exists("c")}), c.onDisk) << c.what;
-        EXPECT_EQ(utf8(cells(24, 0, 80)), utf8(formatStatusLine(currentEntry(*table)))) << c.what;
+        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(currentEntry(*table)))) << c.what;
         EXPECT_TRUE(console.script.empty()) << c.what;
     }
     // The description went with the row.
@@ -131,7 +131,7 @@ TEST_F(DeleteFileTest, RefusedDeletesShowTheirMessage)
         remove("y<F1>");   // the key that closes the message is taken whole
         EXPECT_EQ(table->count, 2) << utf8(c.name);
         EXPECT_TRUE(console.script.empty()) << utf8(c.name);
-        EXPECT_EQ(utf8(cells(24, 0, 80)), utf8(formatStatusLine(table->entries[1]))) << utf8(c.name);
+        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[1]))) << utf8(c.name);
     }
 }
 
@@ -252,8 +252,8 @@ TEST_F(OutsideProgramTest, ViewerRunsOnTheQuotedPathAndTheListReturns)
     EditFile(*table);
     EXPECT_EQ(readFile("args"), tempDir + "/$(touch PWNED)\nedit:" + tempDir + "/$(touch PWNED)\n");
     EXPECT_FALSE(exists("PWNED"));
-    EXPECT_EQ(utf8(cells(2, 0, 80)), utf8(formatEntryRow(table->entries[1])));
-    EXPECT_EQ(utf8(cells(24, 0, 80)), utf8(formatStatusLine(table->entries[1])));
+    EXPECT_EQ(utf8(gridCells(2, 0, 80)), utf8(formatEntryRow(table->entries[1])));
+    EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[1])));
 }
 
 // What the screen showed when the terminal was handed to the outside program.
@@ -262,11 +262,7 @@ std::vector<std::string> screenAtHandover;
 void recordScreen()
 {
     screenAtHandover.clear();
-    for (int r = 0; r < 6; ++r) {
-        Text row;
-        for (int c = 0; c < 80; ++c) row += screenGrid.at(r, c).glyph;
-        screenAtHandover.push_back(utf8(row));
-    }
+    for (int r = 0; r < 6; ++r) screenAtHandover.push_back(utf8(gridCells(r, 0, 80)));
 }
 
 TEST_F(OutsideProgramTest, ViewerShowsItsCommandLineWithControlCharactersAsGlyphs)
@@ -318,7 +314,7 @@ TEST_F(OutsideProgramTest, ShellRunsTheUsersShell)
     if (saved) setenv("SHELL", savedShell.c_str(), 1);
     else unsetenv("SHELL");
     EXPECT_EQ(readFile("shell-ran"), "ran\n");
-    EXPECT_EQ(utf8(cells(1, 0, 80)), utf8(formatEntryRow(table->entries[0])));
+    EXPECT_EQ(utf8(gridCells(1, 0, 80)), utf8(formatEntryRow(table->entries[0])));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(SearchTest, StartSearch)
         EXPECT_EQ(searchScope, c.scope) << c.what;
         EXPECT_EQ(table->currentIndex, c.cur) << c.what;   // the loop moves, not the search
         EXPECT_TRUE(console.script.empty()) << c.what;
-        EXPECT_EQ(utf8(cells(24, 0, 80)), utf8(formatStatusLine(currentEntry(*table)))) << c.what;
+        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(currentEntry(*table)))) << c.what;
     }
 }
 
@@ -76,20 +76,20 @@ TEST_F(SearchTest, PromptsAndNotFoundMessage)
     showEntries();
     searchText = U"abc";
     runUntilKeysEnd([&] { startSearch(*table); });
-    EXPECT_EQ(utf8(cells(24, 0, 79)), utf8(pad79(U"Specify Searchtext (ESC=Cancel) :")).replace(34, 3, "abc"));
+    EXPECT_EQ(utf8(gridCells(24, 0, 79)), utf8(pad79(U"Specify Searchtext (ESC=Cancel) :")).replace(34, 3, "abc"));
     EXPECT_EQ(attrAt(24, 0), 7);
     EXPECT_EQ(screenGrid.cursorCol, 34);
 
     console.keys("<Enter>q");
     runUntilKeysEnd([&] { startSearch(*table); });
-    EXPECT_EQ(utf8(cells(24, 0, 79)),
+    EXPECT_EQ(utf8(gridCells(24, 0, 79)),
               utf8(pad79(U"Examine <F>ilenames, <D>escriptions or <B>oth ?")).replace(48, 1, "q"));
     EXPECT_EQ(attrAt(24, 0), 7);
     EXPECT_EQ(screenGrid.cursorCol, 48);
 
     console.keys("<Del><Del><Del>READx<Enter>f");
     runUntilKeysEnd([&] { startSearch(*table); });
-    EXPECT_EQ(utf8(cells(24, 0, 79)), utf8(pad79(U"\"readx\"<F> not found. (Hit any key)")));
+    EXPECT_EQ(utf8(gridCells(24, 0, 79)), utf8(pad79(U"\"readx\"<F> not found. (Hit any key)")));
     EXPECT_EQ(attrAt(24, 0), programSettings.colors.warning);
     EXPECT_EQ(screenGrid.cursorCol, 70);
 }

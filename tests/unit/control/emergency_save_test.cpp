@@ -9,12 +9,7 @@
 
 namespace {
 
-Text bottomRow()
-{
-    Text row;
-    for (int c = 0; c < 80; ++c) row += screenGrid.at(24, c).glyph;
-    return row;
-}
+Text bottomRow() { return gridCells(24, 0, 80); }
 
 // Keeps the bottom row and its colour as they stood when a key was awaited.
 class NoteConsole : public ScriptedConsole {

@@ -33,13 +33,6 @@ public:
     }
 };
 
-Text cellsOf(const ScreenGrid& grid, int row, int col, int count)
-{
-    Text out;
-    for (int c = col; c < col + count; ++c) out += grid.at(row, c).glyph;
-    return out;
-}
-
 class StartUpTest : public ConsoleFixture {
 protected:
     void SetUp() override
@@ -160,9 +153,9 @@ TEST_F(StartUpTest, FarewellShowsTheBoxWaitsForAKeyAndClears)
     VioSetAnsi(true);
     snapshot.keys("<Down>");
     farewell();
-    EXPECT_EQ(cellsOf(snapshot.seen, 0, 0, 3), U"╔══");
-    EXPECT_EQ(cellsOf(snapshot.seen, 1, 23, 27), U"Thank you for using TALVO/2");
-    EXPECT_EQ(cellsOf(snapshot.seen, 14, 66, 11), U"Hit any key");
+    EXPECT_EQ(gridCells(snapshot.seen, 0, 0, 3), U"╔══");
+    EXPECT_EQ(gridCells(snapshot.seen, 1, 23, 27), U"Thank you for using TALVO/2");
+    EXPECT_EQ(gridCells(snapshot.seen, 14, 66, 11), U"Hit any key");
     EXPECT_EQ(snapshot.seen.cursorRow, 15);
     EXPECT_TRUE(snapshot.script.empty());    // the extended key was read whole
     EXPECT_EQ(rowText(0), std::string(80, ' '));

@@ -14,13 +14,6 @@ void resetSettings()
     applyStartValues();
 }
 
-Text gridText(int row, int col, int count)
-{
-    Text out;
-    for (int c = col; c < col + count; ++c) out += screenGrid.at(row, c).glyph;
-    return out;
-}
-
 class SwitchTest : public ConsoleFixture {
 protected:
     void SetUp() override
@@ -160,9 +153,9 @@ TEST_F(SwitchTest, QuestionMarkShowsUsageAndSwallowsAnExtendedKey)
 {
     console.keys("<F1>x");
     parseSwitch(U"/?");
-    EXPECT_EQ(gridText(0, 0, 13), U"TALVO/2 V1.35");
-    EXPECT_EQ(gridText(19, 7, 23), U"│  TALVO2 project     │");
-    EXPECT_EQ(gridText(23, 66, 11), U"Hit any key");
+    EXPECT_EQ(gridCells(0, 0, 13), U"TALVO/2 V1.35");
+    EXPECT_EQ(gridCells(19, 7, 23), U"│  TALVO2 project     │");
+    EXPECT_EQ(gridCells(23, 66, 11), U"Hit any key");
     EXPECT_EQ(screenGrid.cursorRow, 24);
     ASSERT_EQ(console.script.size(), 1u);   // only "x" is left for the program
 }

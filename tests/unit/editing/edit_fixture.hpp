@@ -71,11 +71,5 @@ protected:
         return false;
     }
 
-    Text cells(int row, int col, int count) const
-    {
-        Text out;
-        for (int c = col; c < col + count; ++c) out += screenGrid.at(row, c).glyph;
-        return out;
-    }
     int selectedRow() const { return table->currentIndex - table->topIndex + 1; }
 };

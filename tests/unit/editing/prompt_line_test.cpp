@@ -79,7 +79,7 @@ TEST_F(PromptLineTest, RedrawClearsTheFreedCell)
     console.keys("<End><BS><Home><Del>");
     Text text = U"abc";
     runUntilKeysEnd([&] { promptLine(text, 40, 34); });
-    EXPECT_EQ(cells(24, 34, 4), U"b   ");
+    EXPECT_EQ(gridCells(24, 34, 4), U"b   ");
     EXPECT_EQ(screenGrid.cursorRow, 24);
     EXPECT_EQ(screenGrid.cursorCol, 34);
 }
@@ -93,7 +93,7 @@ TEST_F(PromptLineTest, WideTextNeverWrapsTheBottomRow)
     Text text;
     runUntilKeysEnd([&] { promptLine(text, 40, 34); });
     // A wrap would have scrolled the top bar away.
-    EXPECT_EQ(utf8(cells(0, 0, 80)), utf8(formatTopBar(*table, -1)));
+    EXPECT_EQ(utf8(gridCells(0, 0, 80)), utf8(formatTopBar(*table, -1)));
     EXPECT_EQ(screenGrid.cursorRow, 24);
     EXPECT_LE(screenGrid.cursorCol, 79);
 }
@@ -112,7 +112,7 @@ TEST_F(PromptLineTest, MaxDescLengthAnswers)
         console.keys(c.keys);
         promptMaxDescLength(*table);
         EXPECT_EQ(programSettings.maxDescLength, c.expected) << c.keys;
-        EXPECT_EQ(utf8(cells(24, 0, 80)), utf8(formatStatusLine(table->entries[0]))) << c.keys;
+        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[0]))) << c.keys;
         EXPECT_EQ(screenGrid.cursorCol, 27) << c.keys;
         EXPECT_EQ(screenGrid.cursorRow, 1) << c.keys;
     }
@@ -125,7 +125,7 @@ TEST_F(PromptLineTest, MaxDescLengthQuestion)
     runUntilKeysEnd([&] { promptMaxDescLength(*table); });
     std::string expected = "Enter new max. Descriptionlength from 20 to 511 (ESC=Cancel) :                  ";
     expected[63] = '4';
-    EXPECT_EQ(utf8(cells(24, 0, 80)), expected);
+    EXPECT_EQ(utf8(gridCells(24, 0, 80)), expected);
     EXPECT_EQ(attrAt(24, 0), 7);
     EXPECT_EQ(attrAt(24, 79), 7);
     EXPECT_EQ(screenGrid.cursorCol, 64);

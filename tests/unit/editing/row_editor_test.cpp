@@ -113,19 +113,19 @@ TEST_F(RowEditorTest, TogglesKeepEditingAndShowInTheTopBar)
     EXPECT_EQ(programSettings.autoSave, 1);
     EXPECT_EQ(programSettings.insertMode, 0);
     EXPECT_EQ(screenGrid.cursorShape, CursorShape::Block);
-    EXPECT_EQ(utf8(cells(0, 43, 4)), "AKOE");
+    EXPECT_EQ(utf8(gridCells(0, 43, 4)), "AKOE");
     EXPECT_EQ(utf8(table->entries[0].description), "xbc");
 }
 
 TEST_F(RowEditorTest, FirstChangeShowsTheModifiedMarkAndTheColumn)
 {
     show({{U"file", U"abc"}});
-    EXPECT_EQ(cells(0, 77, 1), glyphs(0xC4, 1));
+    EXPECT_EQ(gridCells(0, 77, 1), glyphs(0xC4, 1));
     console.keys("<End>x");
     runUntilKeysEnd([&] { int column = 0; editCurrentRow(*table, column); });
-    EXPECT_EQ(cells(0, 77, 1), Text(1, glyph(0x0F)));
-    EXPECT_EQ(cells(0, 48, 4), U"C  5");
-    EXPECT_EQ(cells(1, 23, 5), U"abcx ");
+    EXPECT_EQ(gridCells(0, 77, 1), Text(1, glyph(0x0F)));
+    EXPECT_EQ(gridCells(0, 48, 4), U"C  5");
+    EXPECT_EQ(gridCells(1, 23, 5), U"abcx ");
     EXPECT_EQ(screenGrid.cursorCol, 27);
 }
 
@@ -148,9 +148,9 @@ TEST_F(RowEditorTest, HorizontalScrollOfALongText)
         console.keys(s.keys);
         runUntilKeysEnd([&] { int column = 0; editCurrentRow(*table, column); });
         EXPECT_EQ(screenGrid.cursorCol, s.cursorColumn) << s.keys;
-        EXPECT_EQ(cells(1, 22, 1), Text(1, s.left)) << s.keys;
-        EXPECT_EQ(utf8(cells(1, 23, 55)), utf8(s.shownFrom)) << s.keys;
-        EXPECT_EQ(cells(1, 78, 1), Text(1, s.right)) << s.keys;
+        EXPECT_EQ(gridCells(1, 22, 1), Text(1, s.left)) << s.keys;
+        EXPECT_EQ(utf8(gridCells(1, 23, 55)), utf8(s.shownFrom)) << s.keys;
+        EXPECT_EQ(gridCells(1, 78, 1), Text(1, s.right)) << s.keys;
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(RowEditorTest, EditorModeCarriesTheColumnAcrossAShortRow)
     show({{U"a", Text(70, U'y')}});
     runUntilKeysEnd([&] { editCurrentRow(*table, editColumn); });
     EXPECT_EQ(screenGrid.cursorCol, 77);
-    EXPECT_EQ(cells(1, 22, 1), Text(1, glyph(0x11)));
+    EXPECT_EQ(gridCells(1, 22, 1), Text(1, glyph(0x11)));
 }
 
 TEST_F(RowEditorTest, DoubleWidthTextKeepsTheFieldAt57Cells)
@@ -182,14 +182,14 @@ TEST_F(RowEditorTest, DoubleWidthTextKeepsTheFieldAt57Cells)
     console.keys("<Home>");
     runUntilKeysEnd([&] { int column = 0; editCurrentRow(*table, column); });
     // 27 wide characters fill 54 cells; the 28th would straddle column 77 and is a blank.
-    EXPECT_EQ(cells(1, 23, 55), wide.substr(0, 27) + U" ");
-    EXPECT_EQ(cells(1, 78, 2), Text(1, glyph(0x10)) + U" ");
+    EXPECT_EQ(gridCells(1, 23, 55), wide.substr(0, 27) + U" ");
+    EXPECT_EQ(gridCells(1, 78, 2), Text(1, glyph(0x10)) + U" ");
     console.keys("<End>");
     runUntilKeysEnd([&] { int column = 0; editCurrentRow(*table, column); });
     EXPECT_EQ(screenGrid.cursorCol, 77);
-    EXPECT_EQ(cells(1, 22, 1), Text(1, glyph(0x11)));
-    EXPECT_EQ(cells(1, 23, 55), wide.substr(13) + U" ");
-    EXPECT_EQ(cells(1, 79, 1), U" ");
+    EXPECT_EQ(gridCells(1, 22, 1), Text(1, glyph(0x11)));
+    EXPECT_EQ(gridCells(1, 23, 55), wide.substr(13) + U" ");
+    EXPECT_EQ(gridCells(1, 79, 1), U" ");
 }
 
 TEST(WordChars, TheCodePageLettersAndOtherLetters)

@@ -50,9 +50,3 @@ inline void fillTable(EntryTable& table, int count)
     table.count = count;
 }
 
-inline Text gridCells(int row, int col, int count)
-{
-    Text out;
-    for (int c = col; c < col + count; ++c) out += screenGrid.at(row, c).glyph;
-    return out;
-}
