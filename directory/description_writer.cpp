@@ -15,11 +15,6 @@ struct FileImage {
     int namesSkipped = 0;
 };
 
-void trimTrailingBlanks(Text& text)
-{
-    while (!text.empty() && text.back() == U' ') text.pop_back();
-}
-
 // A name the reader gives back from its line: no line break (it would start a line for
 // another name), and no double quote where it would end or open the name early.
 bool isWritableName(const Text& name)

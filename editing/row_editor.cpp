@@ -258,7 +258,7 @@ void startEditing(EditState& s, int editColumn)
 
 void finishEditing(EditState& s, int& editColumn)
 {
-    while (!s.text.empty() && s.text.back() == U' ') s.text.pop_back();
+    trimTrailingBlanks(s.text);
     currentEntry(s.table).description = s.text;
     const int row = screenRow(s.table);
     setCursor(0, row);

@@ -28,7 +28,7 @@ void makeFixtureDirectory()
 
 Text trimmed(Text text)
 {
-    while (!text.empty() && text.back() == U' ') text.pop_back();
+    trimTrailingBlanks(text);
     return text;
 }
 

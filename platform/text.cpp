@@ -15,6 +15,11 @@ Text foldText(const Text& text)
     return out;
 }
 
+void trimTrailingBlanks(Text& text)
+{
+    while (!text.empty() && text.back() == U' ') text.pop_back();
+}
+
 int compareFolded(const Text& a, const Text& b)
 {
     const size_t n = a.size() < b.size() ? a.size() : b.size();

@@ -17,6 +17,8 @@ Text toText(std::string_view ascii);
 inline char32_t foldChar(char32_t c) { return (c >= U'A' && c <= U'Z') ? c + 32 : c; }
 inline char32_t upperChar(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
 Text foldText(const Text& text);
+// Removes the blanks (U+0020 only) at the end; a text of blanks becomes empty.
+void trimTrailingBlanks(Text& text);
 
 // <0, 0, >0 like strcmp, characters compared as unsigned values after foldChar;
 // a text that is the beginning of the other comes first.
