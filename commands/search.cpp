@@ -19,26 +19,11 @@ bool containsFolded(const Text& haystack, const Text& needle)
     return foldText(haystack).find(needle) != Text::npos;
 }
 
-bool isScopeLetter(char32_t c) { return c == U'F' || c == U'D' || c == U'B'; }
-
-// The question cannot be cancelled; every key that is not F, D or B leaves it open. Both
-// reads of an extended key count, and neither is a letter.
+// The question cannot be cancelled; every key that is not F, D or B leaves it open.
 void askScope()
 {
     showBottomRow(pad79(U"Examine <F>ilenames, <D>escriptions or <B>oth ?"), 7);
-    for (;;) {
-        moveToColumn(48);
-        const int key = readKeyEcho();
-        if (!isOrdinaryKey(key)) {
-            readKey();
-            continue;
-        }
-        const char32_t letter = upperChar(static_cast<char32_t>(key));
-        if (isScopeLetter(letter)) {
-            searchScope = letter;
-            return;
-        }
-    }
+    searchScope = askLetters("FDB", 48);
 }
 
 void showNotFound()

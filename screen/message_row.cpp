@@ -37,10 +37,11 @@ void showBottomError(EntryTable& table, const Text& text)
     drawStatusLine(table);
 }
 
-char32_t askLetters(std::string_view letters)
+char32_t askLetters(std::string_view letters, int echoColumn)
 {
     for (;;) {
-        const int key = readKey();
+        if (echoColumn >= 0) moveToColumn(echoColumn);
+        const int key = echoColumn >= 0 ? readKeyEcho() : readKey();
         if (!isOrdinaryKey(key)) {
             readKey();
             continue;

@@ -9,7 +9,9 @@
 void showBottomRow(const Text& text, uint8_t attr);
 // showBottomRow in ColorSet.warning, a key awaited (an extended key whole), the status line back.
 void showBottomError(EntryTable& table, const Text& text);
-// Reads keys until one, upper-cased, is among the letters ("YNC"); returns that letter.
-char32_t askLetters(std::string_view letters);
+// Reads keys until one, upper-cased, is among the letters ("YNC"); returns that letter. With an
+// echo column, every key is echoed there (the cursor goes back to it before each key). Neither
+// read of an extended key counts as a letter.
+char32_t askLetters(std::string_view letters, int echoColumn = -1);
 // The text blank-padded (or cut) to 79 characters.
 Text pad79(const Text& text);
