@@ -1,19 +1,9 @@
 #include <gtest/gtest.h>
+#include "code_points.hpp"
 
 #include "platform/char_width.hpp"
 
 namespace {
-
-std::string hex(const Text& text)
-{
-    std::string out;
-    char buf[16];
-    for (char32_t c : text) {
-        snprintf(buf, sizeof buf, "%sU+%04X", out.empty() ? "" : " ", static_cast<unsigned>(c));
-        out += buf;
-    }
-    return "[" + out + "]";
-}
 
 TEST(CharWidth, ColumnsPerCharacter)
 {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "code_points.hpp"
 
 #include <random>
 
@@ -8,6 +9,8 @@
 #include "platform/utf8_codec.hpp"
 
 namespace {
+
+using ::hex;   // the text form, beside the byte form below
 
 using namespace std::string_literals;
 
@@ -19,17 +22,6 @@ std::string hex(std::string_view bytes)
         if (!out.empty()) out += ' ';
         out += digits[b >> 4];
         out += digits[b & 15];
-    }
-    return "[" + out + "]";
-}
-
-std::string hex(const Text& text)
-{
-    std::string out;
-    char buf[16];
-    for (char32_t c : text) {
-        snprintf(buf, sizeof buf, "%sU+%04X", out.empty() ? "" : " ", static_cast<unsigned>(c));
-        out += buf;
     }
     return "[" + out + "]";
 }
