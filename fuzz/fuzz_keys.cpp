@@ -7,8 +7,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static KeyDecoder prototype;
-    KeyDecoder decoder = prototype;
+    // The trie is built once; the paste state is all an input can change.
+    static KeyDecoder decoder;
+    decoder.inPaste = false;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     while (!bytes.empty()) {
         DecodedKey decoded = decodeKey(decoder, bytes);

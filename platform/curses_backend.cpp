@@ -331,11 +331,13 @@ void CursesBackend::learnTerminal(const char* term)
     const char* styleReset = capability("Se");
     cursorStyleReset_ = styleReset ? withoutPadding(styleReset) : "\x1b[0 q";
     bracketedPaste_ = capability("BE") || looksXtermLike(term);
-    addTerminfoKeys(decoder_.table);
+    KeyTable keys = xtermKeyTable();
+    addTerminfoKeys(keys);
     const char eraseChar = erasechar();   // the tty's erase character is Backspace too
     if ((eraseChar > 0 && eraseChar < 0x20 && eraseChar != '\r' && eraseChar != '\n' && eraseChar != '\x1b') ||
         eraseChar == 0x7F)
-        decoder_.table.insert(decoder_.table.begin(), {std::string(1, eraseChar), {-1, 8}});
+        keys.insert(keys.begin(), {std::string(1, eraseChar), {-1, 8}});
+    decoder_.keys = keyTrie(keys);
     for (const char* cap : {"sgr0", "cnorm"})
         if (const char* s = capability(cap)) emergencyReset_ += withoutPadding(s);
     if (cursorStyle_) emergencyReset_ += cursorStyleReset_;

@@ -156,24 +156,22 @@ DecodedKey decodeCharacter(std::string_view bytes, bool escTimeout)
     return complete({-1, static_cast<int>(c)}, length);
 }
 
-struct TableMatch {
-    const KeySequence* entry = nullptr;   // the longest entry that begins bytes
-    bool partial = false;                 // bytes is the beginning of a longer entry
-};
-
-TableMatch matchTable(std::string_view bytes, const KeyTable& table)
+int childOf(const KeyTrie& trie, int node, unsigned char byte)
 {
-    TableMatch match;
-    for (const KeySequence& s : table) {
-        if (s.bytes.empty()) continue;
-        if (s.bytes.size() > bytes.size()) {
-            match.partial = match.partial || s.bytes.compare(0, bytes.size(), bytes) == 0;
-        } else if (bytes.compare(0, s.bytes.size(), s.bytes) == 0 &&
-                   (!match.entry || s.bytes.size() > match.entry->bytes.size())) {
-            match.entry = &s;
-        }
-    }
-    return match;
+    for (int c = trie.nodes[node].firstChild; c >= 0; c = trie.nodes[c].nextSibling)
+        if (trie.nodes[c].byte == byte) return c;
+    return -1;
+}
+
+int addChild(KeyTrie& trie, int node, unsigned char byte)
+{
+    const int found = childOf(trie, node, byte);
+    if (found >= 0) return found;
+    KeyTrie::Node child;
+    child.byte = byte;
+    child.nextSibling = trie.nodes[node].firstChild;
+    trie.nodes.push_back(child);
+    return trie.nodes[node].firstChild = static_cast<int>(trie.nodes.size() - 1);
 }
 
 struct SequenceLength {
@@ -220,12 +218,12 @@ DecodedKey unknownSequence(std::string_view bytes, bool escTimeout)
     return invalid(bytes.size());
 }
 
-DecodedKey decodeEscape(std::string_view bytes, const KeyTable& table, bool escTimeout);
+DecodedKey decodeEscape(std::string_view bytes, const KeyTrie& keys, bool escTimeout);
 
 // ESC ESC: Alt before a key sequence (rxvt's Alt-Up is ESC ESC [ A), else the Esc key.
-DecodedKey escapeBeforeEscape(std::string_view bytes, const KeyTable& table, bool escTimeout)
+DecodedKey escapeBeforeEscape(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
 {
-    const DecodedKey inner = decodeEscape(bytes.substr(1), table, escTimeout);
+    const DecodedKey inner = decodeEscape(bytes.substr(1), keys, escTimeout);
     if (inner.status == Status::Incomplete) return inner;
     if (bytes.size() > 2 && (bytes[2] == '[' || bytes[2] == 'O')) {
         Key alt;
@@ -236,31 +234,31 @@ DecodedKey escapeBeforeEscape(std::string_view bytes, const KeyTable& table, boo
     return complete({-1, 27}, 1);
 }
 
-DecodedKey decodeEscape(std::string_view bytes, const KeyTable& table, bool escTimeout)
+DecodedKey decodeEscape(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
 {
     if (bytes.size() == 1) return escTimeout ? complete({-1, 27}, 1) : incomplete();
-    const TableMatch match = matchTable(bytes, table);
+    const KeyMatch match = matchKey(keys, bytes);
     if (match.partial && !escTimeout) return incomplete();
-    if (match.entry) return complete(match.entry->key, match.entry->bytes.size());
+    if (match.length > 0) return complete(match.key, match.length);
     const unsigned char next = bytes[1];
     if (next == '[' || next == 'O') return unknownSequence(bytes, escTimeout);
-    if (next == kEsc) return escapeBeforeEscape(bytes, table, escTimeout);
+    if (next == kEsc) return escapeBeforeEscape(bytes, keys, escTimeout);
     if (next < 0x20 || next == 0x7F) return invalid(2);   // Alt with Enter, Backspace, Tab ...
     return altCharacter(bytes, escTimeout);
 }
 
-DecodedKey decodePlain(std::string_view bytes, const KeyTable& table, bool escTimeout)
+DecodedKey decodePlain(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
 {
-    if (bytes[0] == kEsc) return decodeEscape(bytes, table, escTimeout);
+    if (bytes[0] == kEsc) return decodeEscape(bytes, keys, escTimeout);
     const unsigned char lead = bytes[0];
     if (lead < 0x20 || lead == 0x7F) {
-        const TableMatch match = matchTable(bytes, table);   // terminfo's kbs, the tty's erase
-        if (match.entry) return complete(match.entry->key, match.entry->bytes.size());
+        const KeyMatch match = matchKey(keys, bytes);   // terminfo's kbs, the tty's erase
+        if (match.length > 0) return complete(match.key, match.length);
     }
     return decodeCharacter(bytes, escTimeout);
 }
 
-DecodedKey decodeOne(std::string_view bytes, const KeyTable& table, bool escTimeout, bool& inPaste)
+DecodedKey decodeOne(std::string_view bytes, const KeyTrie& keys, bool escTimeout, bool& inPaste)
 {
     if (bytes.empty()) return incomplete();
     if (bytes.starts_with("\x1b[200~")) {
@@ -271,7 +269,7 @@ DecodedKey decodeOne(std::string_view bytes, const KeyTable& table, bool escTime
         inPaste = false;
         return invalid(6);
     }
-    const DecodedKey key = decodePlain(bytes, table, escTimeout);
+    const DecodedKey key = decodePlain(bytes, keys, escTimeout);
     if (!inPaste || key.status != Status::Complete) return key;
     if (escTimeout && bytes == "\x1b") {
         inPaste = false;   // a lone Esc typed by the user: the paste's end marker got lost
@@ -309,13 +307,49 @@ KeyTable xtermKeyTable()
     return table;
 }
 
+KeyTrie keyTrie(const KeyTable& table)
+{
+    KeyTrie trie;
+    for (const KeySequence& s : table) {
+        if (s.bytes.empty()) continue;
+        int node = 0;
+        for (unsigned char b : s.bytes) node = addChild(trie, node, b);
+        KeyTrie::Node& end = trie.nodes[node];
+        if (end.endsSequence) continue;   // the earlier entry wins
+        end.endsSequence = true;
+        end.key = s.key;
+    }
+    return trie;
+}
+
+KeyMatch matchKey(const KeyTrie& trie, std::string_view bytes)
+{
+    KeyMatch match;
+    int node = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        node = childOf(trie, node, static_cast<unsigned char>(bytes[i]));
+        if (node < 0) return match;
+        if (trie.nodes[node].endsSequence) {
+            match.key = trie.nodes[node].key;
+            match.length = i + 1;
+        }
+    }
+    match.partial = trie.nodes[node].firstChild >= 0;
+    return match;
+}
+
 DecodedKey decodeKey(KeyDecoder& decoder, std::string_view bytes, bool escTimeout)
 {
-    return decodeOne(bytes, decoder.table, escTimeout, decoder.inPaste);
+    return decodeOne(bytes, decoder.keys, escTimeout, decoder.inPaste);
+}
+
+DecodedKey decodeKey(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
+{
+    bool inPaste = false;
+    return decodeOne(bytes, keys, escTimeout, inPaste);
 }
 
 DecodedKey decodeKey(std::string_view bytes, const KeyTable& table, bool escTimeout)
 {
-    bool inPaste = false;
-    return decodeOne(bytes, table, escTimeout, inPaste);
+    return decodeKey(bytes, keyTrie(table), escTimeout);
 }

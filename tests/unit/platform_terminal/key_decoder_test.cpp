@@ -164,4 +164,41 @@ TEST(KeyDecoder, ArbitraryBytesAlwaysProgressAndNeverYieldThePrefix)
     }
 }
 
+// The lookup a trie replaces: every entry of the table, longest match first, earlier entry on a tie.
+KeyMatch scanTable(const KeyTable& table, std::string_view bytes)
+{
+    KeyMatch match;
+    for (const KeySequence& s : table) {
+        if (s.bytes.empty()) continue;
+        if (s.bytes.size() > bytes.size()) {
+            match.partial = match.partial || s.bytes.compare(0, bytes.size(), bytes) == 0;
+        } else if (bytes.starts_with(s.bytes) && s.bytes.size() > match.length) {
+            match.key = s.key;
+            match.length = s.bytes.size();
+        }
+    }
+    return match;
+}
+
+// Every sequence, each of its beginnings and each with a byte more, against a table with
+// duplicates, an empty entry and control-character entries in front.
+TEST(KeyDecoder, TrieAnswersAsTheTableScanDoes)
+{
+    KeyTable table = xtermKeyTable();
+    table.insert(table.begin(), {{"\x1b[4~", {0xE0, scan::Home}}, {"", {0, scan::F1}}, {"\x7f", {-1, 8}},
+                                 {"\x1b[1;5", {0, scan::F2}}, {"\x1bOP", {0, scan::F9}}});
+    table.push_back({"\x1b[A", {0, scan::F3}});   // later duplicate: loses
+    const KeyTrie trie = keyTrie(table);
+    std::vector<std::string> inputs{"", "\x1b", "x", std::string(1, '\0')};
+    for (const KeySequence& s : table)
+        for (size_t n = 1; n <= s.bytes.size(); ++n)
+            for (const std::string tail : {"", "~", "A", "\x1b", "5"}) inputs.push_back(s.bytes.substr(0, n) + tail);
+    for (const std::string& bytes : inputs) {
+        const KeyMatch want = scanTable(table, bytes), got = matchKey(trie, bytes);
+        EXPECT_EQ(got.length, want.length) << testing::PrintToString(bytes);
+        EXPECT_EQ(got.partial, want.partial) << testing::PrintToString(bytes);
+        if (want.length > 0) EXPECT_EQ(got.key, want.key) << testing::PrintToString(bytes);
+    }
+}
+
 }  // namespace
