@@ -53,22 +53,33 @@ int putChar(int row, int col, char32_t c, const uint8_t* attr)
     return 1;
 }
 
+// Columns left..right of row from onto row to; moving leaves from's cells to be filled.
+void moveRowSpan(int from, int to, int left, int right)
+{
+    Cell* source = &screenGrid.at(from, left);
+    std::move(source, source + (right - left + 1), &screenGrid.at(to, left));
+}
+
+void fillRowSpan(int row, int left, int right, const Cell& fill)
+{
+    Cell* start = &screenGrid.at(row, left);
+    std::fill(start, start + (right - left + 1), fill);
+}
+
 void scrollBand(int top, int left, int bottom, int right, int lines, const Cell& fill)
 {
+    left = std::max(left, 0);
     right = std::min(right, screenGrid.cols - 1);
     top = std::max(top, 0);
     bottom = std::min(bottom, screenGrid.rows - 1);
     if (top > bottom || left > right || lines == 0) return;
-    const int height = bottom - top + 1;
-    const int n = std::min(std::abs(lines), height);
+    const int n = std::min(std::abs(lines), bottom - top + 1);
     if (lines > 0) {
-        for (int r = top; r <= bottom; ++r)
-            for (int c = left; c <= right; ++c)
-                screenGrid.at(r, c) = (r + n <= bottom) ? screenGrid.at(r + n, c) : fill;
+        for (int r = top; r + n <= bottom; ++r) moveRowSpan(r + n, r, left, right);
+        for (int r = bottom - n + 1; r <= bottom; ++r) fillRowSpan(r, left, right, fill);
     } else {
-        for (int r = bottom; r >= top; --r)
-            for (int c = left; c <= right; ++c)
-                screenGrid.at(r, c) = (r - n >= top) ? screenGrid.at(r - n, c) : fill;
+        for (int r = bottom; r - n >= top; --r) moveRowSpan(r - n, r, left, right);
+        for (int r = top; r < top + n; ++r) fillRowSpan(r, left, right, fill);
     }
     if (left == 0 && right == screenGrid.cols - 1)
         screenGrid.pendingScrolls.push_back({top, bottom, lines > 0 ? n : -n});

@@ -94,6 +94,49 @@ TEST_F(VirtualScreen, BandScrollLeavesTheOtherRowsAndRecordsTheScroll)
     EXPECT_EQ(screenGrid.pendingScrolls.back().lines, -1);
 }
 
+// Each cell where a band scroll must leave it, worked out one cell at a time.
+std::vector<Cell> scrolledCells(const ScreenGrid& grid, int top, int left, int bottom, int right, int lines,
+                                const Cell& fill)
+{
+    std::vector<Cell> want = grid.cells;
+    right = std::min(right, grid.cols - 1);
+    bottom = std::min(bottom, grid.rows - 1);
+    const int n = std::abs(lines);
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c) {
+            const int from = lines > 0 ? r + n : r - n;
+            want[static_cast<size_t>(r) * grid.cols + c] = from >= top && from <= bottom ? grid.at(from, c) : fill;
+        }
+    return want;
+}
+
+TEST_F(VirtualScreen, BandScrollsMoveExactlyTheirBand)
+{
+    struct Case {
+        int cols, top, left, bottom, right, lines;
+    };
+    const std::vector<Case> cases{
+        {80, 0, 0, 24, 79, 1},   {80, 0, 0, 24, 79, -1},  {80, 1, 0, 23, 80, 3},   {80, 1, 0, 23, 80, -3},
+        {80, 2, 5, 9, 40, 2},    {80, 2, 5, 9, 40, -2},   {80, 4, 0, 8, 79, 5},    {80, 4, 0, 8, 79, -9},
+        {80, 3, 79, 3, 79, 1},   {80, 0, 0, 30, 200, 24}, {100, 1, 0, 23, 79, 1},  {100, 1, 0, 23, 79, -2},
+        {100, 0, 0, 24, 99, 7},
+    };
+    const Cell fill{U" ", 0x1F};
+    for (const Case& c : cases) {
+        resizeScreenGrid(25, c.cols);
+        for (int r = 0; r < 25; ++r) {
+            VioWrtCharStrAtt(toText("row " + std::to_string(r) + std::string(c.cols - 8, 'a' + r % 26)), r, 0,
+                             static_cast<uint8_t>(r));
+            VioWrtCharStrAtt(U"\u65E5", r, 30 + r, 7);   // a wide character at a column of its own
+        }
+        const std::vector<Cell> want = scrolledCells(screenGrid, c.top, c.left, c.bottom, c.right, c.lines, fill);
+        if (c.lines > 0) VioScrollUp(c.top, c.left, c.bottom, c.right, c.lines, fill);
+        else VioScrollDn(c.top, c.left, c.bottom, c.right, -c.lines, fill);
+        EXPECT_TRUE(screenGrid.cells == want) << "cols " << c.cols << " band " << c.top << "," << c.left << " to "
+                                              << c.bottom << "," << c.right << " lines " << c.lines;
+    }
+}
+
 TEST_F(VirtualScreen, ResizeKeepsTheLastRowAtTheNewBottom)
 {
     VioWrtCharStrAtt(U"three", 3, 0, 7);
