@@ -11,6 +11,7 @@
 #include "control/program_buffers.hpp"
 #include "control/program_settings.hpp"
 #include "directory/current_path.hpp"
+#include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "editing/row_editor.hpp"
 #include "platform/console_input.hpp"
@@ -183,6 +184,7 @@ int runCommandLoop(EntryTable& table)
     ResizeScope scope(s);
     selectLastDir(table);
     drawList(table);
+    announceUnreadableDescriptionFile(table);
     announceUnsavedFile(table);
     while (s.continueFlag) {
         const int code = editCurrentRow(table, s.editColumn);

@@ -11,6 +11,7 @@
 #include "platform/utf16_codec.hpp"
 #include "platform/utf8_codec.hpp"
 #include "platform/virtual_screen.hpp"
+#include "screen/message_row.hpp"
 
 namespace {
 
@@ -135,11 +136,13 @@ HostNames readHostNames()
     return names;
 }
 
-// Exact "DESCRIPT.ION" when it exists; else the file of that name in another case (the first
-// in code order when there are several); else "DESCRIPT.ION" for a new file.
+// Exact "DESCRIPT.ION" when it exists and is no directory; else the file of that name in
+// another case (the first in code order when there are several); else "DESCRIPT.ION" for a
+// new file.
 Text descriptionFileNameOnDisk(const EntryTable& table, const HostNames& hostNames)
 {
-    if (hostFileExists(kDescriptionFileName)) return kDescriptionFileName;
+    // A directory of that name holds no descriptions; a file in another case may.
+    if (hostFileExists(kDescriptionFileName) && !hostIsDirectory(kDescriptionFileName)) return kDescriptionFileName;
     std::vector<Text> candidates = hostNames.descriptionFiles;
     if (!table.truncated)
         for (int i = 0; i < table.count; ++i)
@@ -266,16 +269,18 @@ void readDescriptionFile(EntryTable& table)
     const HostNames hostNames = table.truncated ? readHostNames() : HostNames{};
     table.descriptionFileName = descriptionFileNameOnDisk(table, hostNames);
     table.descriptionFileExisted = false;
-    const std::optional<std::string> file = hostReadFile(table.descriptionFileName);
-    if (!file) {
+    const HostFileRead file = hostReadFile(table.descriptionFileName);
+    table.descriptionFileUnreadable = file.status == ReadStatus::Unreadable;
+    table.descriptionReadReason = file.reason;
+    if (file.status == ReadStatus::Absent) {
         ttyWrite(U"No DESCRIPT.ION file found\n");
         ttyFlush();
-        return;
     }
+    if (file.status != ReadStatus::Read) return;
     table.descriptionFileExisted = true;
-    table.descriptionEncoding = detectEncoding(*file);
+    table.descriptionEncoding = detectEncoding(file.bytes);
     ReadContext ctx{table, table.descriptionEncoding, makeEntryLookup(table), hostNames, {}};
-    std::string_view data(*file);
+    std::string_view data(file.bytes);
     data.remove_prefix(byteOrderMark(ctx.encoding).size());
     // A stray odd byte at the end of a UTF-16 file is no character; written back after other
     // lines it would shift every unit behind it, so it is left out.
@@ -283,6 +288,13 @@ void readDescriptionFile(EntryTable& table)
     if (utf16 && data.size() % 2 != 0) data.remove_suffix(1);
     std::string_view line;
     for (size_t pos = 0; nextLine(data, pos, ctx.encoding, line);) readLine(ctx, line);
+}
+
+void announceUnreadableDescriptionFile(EntryTable& table)
+{
+    if (!table.descriptionFileUnreadable) return;
+    const Text what = U"ERROR : Could not read file " + table.descriptionFileName;
+    showBottomError(table, pad79(what + U" (" + table.descriptionReadReason + U")  (Hit any key)"));
 }
 
 Text lineName(const Text& line, bool& ok)

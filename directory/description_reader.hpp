@@ -7,7 +7,12 @@
 // description to its entry. Writes "No DESCRIPT.ION file found\n" when there is none, and the
 // over-long warning (waiting for a key) for each description of 512 characters or more that
 // belongs to an entry. Lines naming existing entries that the cut table lacks go to keptLines.
+// A file that exists but cannot be read is not parsed and not reported here: it sets
+// descriptionFileUnreadable and descriptionReadReason for the list screen to report.
 void readDescriptionFile(EntryTable& table);
+// Once the list is up: for a description file that could not be read, the error naming it and
+// the reason on the bottom row in the warning colour until a key. Nothing otherwise.
+void announceUnreadableDescriptionFile(EntryTable& table);
 
 // The name part of a line: inside the leading double quotes, else up to the first blank.
 // ok is false for a quoted name without its closing quote or a bare name without a blank.

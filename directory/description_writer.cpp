@@ -91,15 +91,20 @@ Text skippedNamesMessage(int count)
     return U"WARNING : " + numberText(count) + names + U" could not be written to DESCRIPT.ION  (Hit any key)";
 }
 
+SaveOutcome saveImage(const EntryTable& table, const FileImage& image)
+{
+    if (!descriptionFileReplaceable(table)) return SaveOutcome::OpenFailed;
+    unprotectDescriptionFile(table);
+    return image.lines == 0 ? removeDescriptionFile(table) : hostSaveFile(table.descriptionFileName, image.bytes);
+}
+
 } // namespace
 
 void writeDescriptionFile(EntryTable& table)
 {
     table.modified = 0;
-    unprotectDescriptionFile(table);
     const FileImage image = buildImage(table);
-    const SaveOutcome outcome =
-        image.lines == 0 ? removeDescriptionFile(table) : hostSaveFile(table.descriptionFileName, image.bytes);
+    const SaveOutcome outcome = saveImage(table, image);
     if (outcome == SaveOutcome::OpenFailed) {
         table.modified = 1;
         showBottomError(table, pad79(U"ERROR : Could not open file DESCRIPT.ION  (Hit any key)"));
@@ -114,6 +119,8 @@ void writeDescriptionFile(EntryTable& table)
     }
     drawTopBar(table, -1);
 }
+
+bool descriptionFileReplaceable(const EntryTable& table) { return !table.descriptionFileUnreadable; }
 
 void unprotectDescriptionFile(const EntryTable& table)
 {

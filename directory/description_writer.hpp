@@ -7,7 +7,11 @@
 // nothing to write, and writes the file's own encoding back. Clears table.modified on
 // success; on failure shows the bottom-row error, waits for a key and leaves it at 1.
 // Ends with drawTopBar(table, -1).
+// A file that could not be read is never replaced or removed: the open error instead.
 void writeDescriptionFile(EntryTable& table);
+// False when the description file existed but could not be read: whatever replaced it would
+// drop descriptions nobody has seen. Every save of the table asks this first.
+bool descriptionFileReplaceable(const EntryTable& table);
 // Clears read-only on the existing file (hidden has no meaning here).
 void unprotectDescriptionFile(const EntryTable& table);
 // Sets the hidden attribute: a no-op on this host.

@@ -40,6 +40,9 @@ struct EntryTable {
     Text descriptionFileName = U"DESCRIPT.ION";   // the name found on disk, any case
     FileEncoding descriptionEncoding = FileEncoding::Ascii;
     bool descriptionFileExisted = false;
+    // The file is there but could not be read: a save must not replace what nobody has seen.
+    bool descriptionFileUnreadable = false;
+    Text descriptionReadReason;                    // why, in words ("permission denied")
     // Lines of the file that name an existing host entry the table has no room for; kept
     // verbatim so a save never drops them.
     std::vector<Text> keptLines;

@@ -1,5 +1,6 @@
 // Single-file services: delete, existence, whole-file read, owner write permission.
 #include "platform/host_files.hpp"
+#include "platform/host_link_walk.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -34,6 +35,22 @@ bool readAll(int fd, std::string& out)
     }
 }
 
+Text readErrorReason(int err)
+{
+    switch (err) {
+    case EACCES: case EPERM: return U"permission denied";
+    case EIO: return U"input/output error";
+    case ELOOP: return U"too many links";
+    case ENOMEM: return U"out of memory";
+    default: return U"system error " + numberText(err);
+    }
+}
+
+HostFileRead unreadable(Text reason)
+{
+    return {ReadStatus::Unreadable, {}, std::move(reason)};
+}
+
 } // namespace
 
 int hostDelete(const Text& pathOrName)
@@ -55,22 +72,25 @@ bool hostIsDirectory(const Text& name)
 }
 
 // O_NONBLOCK keeps a FIFO of that name from stalling the program; only plain files are read.
-std::optional<std::string> hostReadFile(const Text& name)
+HostFileRead hostReadFile(const Text& name)
 {
-    const int fd = open(hostNameBytes(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    const std::string path = hostNameBytes(name);
     struct stat st {};
-    std::string content;
-    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readAll(fd, content);
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? HostFileRead{} : unreadable(readErrorReason(errno));
+    if (S_ISDIR(st.st_mode)) return {};
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return unreadable(readErrorReason(errno));
+    HostFileRead file{ReadStatus::Read, {}, {}};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) file = unreadable(U"not a plain file");
+    else if (!readAll(fd, file.bytes)) file = unreadable(readErrorReason(errno));
     close(fd);
-    if (!ok) return std::nullopt;
-    return content;
+    return file;
 }
 
 void hostMakeWritable(const Text& name)
 {
-    const std::string bytes = hostNameBytes(name);
-    struct stat st {};
-    if (stat(bytes.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0)
-        chmod(bytes.c_str(), (st.st_mode & 07777) | S_IWUSR);
+    WalkedPath file;
+    if (!walkPath(hostNameBytes(name), file) || !file.exists || !S_ISREG(file.status.st_mode)) return;
+    if ((file.status.st_mode & S_IWUSR) == 0) chmod(file.path.c_str(), (file.status.st_mode & 07777) | S_IWUSR);
 }

@@ -63,15 +63,28 @@ int hostDelete(const Text& pathOrName);
 
 bool hostFileExists(const Text& name);
 bool hostIsDirectory(const Text& name);
-// Reads a whole file of the current directory; nullopt when it cannot be opened or read.
-std::optional<std::string> hostReadFile(const Text& name);
-// Adds owner write permission to an existing file (clears "read-only"). Reports nothing.
+
+// Absent: nothing of that name, a dangling link, or a directory (no file to read or replace).
+// Unreadable: a file that is there but could not be read, with the reason in words.
+enum class ReadStatus { Read, Absent, Unreadable };
+struct HostFileRead {
+    ReadStatus status = ReadStatus::Absent;
+    std::string bytes;   // the whole file when Read
+    Text reason;         // when Unreadable: "permission denied", "not a plain file" ...
+};
+// Reads a whole file of the current directory.
+HostFileRead hostReadFile(const Text& name);
+// Adds owner write permission to an existing file (clears "read-only"), through the links
+// a save would follow and no others. Reports nothing.
 void hostMakeWritable(const Text& name);
 
 enum class SaveOutcome { Saved, OpenFailed, WriteFailed };
 // Replaces the file atomically: a new file in the same directory, written, flushed (fsync),
 // given the old file's permission bits plus owner write, renamed over the old name.
-// A symbolic link is written through to its target. Where the directory refuses a new file
-// but the old file is writable, the file is rewritten in place. The old file stays intact
-// on every failure but an in-place write that fails part way.
+// A symbolic link is written through to its target, unless it lies in a sticky world-writable
+// directory and belongs neither to the user nor to that directory's owner (OpenFailed).
+// Where the directory refuses a new file but the old file is readable and writable, the file
+// is rewritten in place: space for both contents reserved first, the old bytes put back when
+// a write fails all the same; refused (WriteFailed) above 64 MiB or where nothing reserves
+// space. After every failure the old file holds its old bytes.
 SaveOutcome hostSaveFile(const Text& name, std::string_view bytes);

@@ -1,6 +1,8 @@
 // The save that never leaves a half-written file: temp file, fsync, rename over the old one.
 #include "platform/host_files.hpp"
+#include "platform/host_link_walk.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -10,13 +12,8 @@
 
 namespace {
 
-constexpr int MAX_LINK_HOPS = 40;   // the kernel's own limit for one path
-
-struct SaveTarget {
-    std::string path;               // the file really written: links followed to their end
-    bool exists = false;
-    struct stat status {};
-};
+// The in-place rewrite keeps the old content in memory; beyond this it is not risked.
+constexpr off_t MAX_IN_PLACE_BYTES = off_t(64) << 20;
 
 std::string directoryOf(const std::string& path)
 {
@@ -31,37 +28,6 @@ std::string baseOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool readLink(const std::string& path, std::string& target)
-{
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
-        if (n < 0) return false;
-        if (static_cast<size_t>(n) < buffer.size()) {
-            target.assign(buffer.data(), static_cast<size_t>(n));
-            return !target.empty();
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-// A dangling link ends at the path it names, which the save then creates.
-bool resolveTarget(std::string path, SaveTarget& target)
-{
-    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
-        target.path = path;
-        target.exists = lstat(path.c_str(), &target.status) == 0;
-        if (!target.exists) return errno == ENOENT;
-        if (!S_ISLNK(target.status.st_mode)) return true;
-        std::string link;
-        if (!readLink(path, link)) return false;
-        const std::string dir = directoryOf(path);
-        if (link[0] == '/' || dir == ".") path = link;
-        else path = (dir == "/" ? dir : dir + "/") + link;
-    }
-    return false;
-}
-
 std::string tempTemplate(const std::string& targetPath)
 {
     const std::string dir = directoryOf(targetPath), base = baseOf(targetPath);
@@ -69,13 +35,15 @@ std::string tempTemplate(const std::string& targetPath)
     return dir == "/" ? dir + name : dir + "/" + name;
 }
 
+// From offset 0: the temporary file is new, the in-place rewrite starts over the old bytes.
 bool writeAll(int fd, std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
+    for (off_t at = 0; !bytes.empty();) {
+        const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), at);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         bytes.remove_prefix(static_cast<size_t>(n));
+        at += n;
     }
     return true;
 }
@@ -96,16 +64,61 @@ void syncDirectory(const std::string& dir)
     close(fd);
 }
 
-SaveOutcome rewriteInPlace(const std::string& path, std::string_view bytes)
+bool readWhole(int fd, off_t size, std::string& out)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return SaveOutcome::OpenFailed;
-    const bool written = ftruncate(fd, 0) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    return written && closed ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
+    out.resize(static_cast<size_t>(size));
+    for (size_t done = 0; done < out.size();) {
+        const ssize_t n = pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
-void takeOverOwnerAndMode(int fd, const SaveTarget& target)
+bool replaceContent(int fd, std::string_view bytes)
+{
+    return writeAll(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+}
+
+// Without the reservation a write could stop half way, and on file systems that allocate
+// anew even for overwrites (copy-on-write, compressed) putting the old bytes back could
+// fail too: where nothing reserves the space (EOPNOTSUPP) the rewrite is refused as well.
+bool reserveSpace(int fd, off_t oldSize, size_t newSize)
+{
+    const off_t room = std::max(oldSize, static_cast<off_t>(newSize));
+    if (room == 0 || posix_fallocate(fd, 0, room) == 0) return true;
+    struct stat st {};
+    // An emulated reservation may have grown the file with zeros before it failed.
+    if (fstat(fd, &st) == 0 && st.st_size != oldSize) (void)!ftruncate(fd, oldSize);
+    return false;
+}
+
+// The old content stays in memory, so a write that fails after all can be undone.
+SaveOutcome rewriteOpenFile(int fd, std::string_view bytes)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return SaveOutcome::OpenFailed;
+    std::string old;
+    if (st.st_size > MAX_IN_PLACE_BYTES || !readWhole(fd, st.st_size, old)) return SaveOutcome::WriteFailed;
+    if (!reserveSpace(fd, st.st_size, bytes.size())) return SaveOutcome::WriteFailed;
+    if (replaceContent(fd, bytes)) return SaveOutcome::Saved;
+    replaceContent(fd, old);
+    return SaveOutcome::WriteFailed;
+}
+
+// O_RDWR: the old bytes must be readable to be put back. Once fsync has succeeded the new
+// bytes are on disk, and after close nothing could be undone, so close decides nothing.
+SaveOutcome rewriteInPlace(const std::string& path, std::string_view bytes)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return SaveOutcome::OpenFailed;
+    const SaveOutcome outcome = rewriteOpenFile(fd, bytes);
+    close(fd);
+    return outcome;
+}
+
+void takeOverOwnerAndMode(int fd, const WalkedPath& target)
 {
     if (!target.exists) {
         fchmod(fd, newFileMode());
@@ -120,8 +133,8 @@ void takeOverOwnerAndMode(int fd, const SaveTarget& target)
 
 SaveOutcome hostSaveFile(const Text& name, std::string_view bytes)
 {
-    SaveTarget target;
-    if (!resolveTarget(hostNameBytes(name), target)) return SaveOutcome::OpenFailed;
+    WalkedPath target;
+    if (!walkPath(hostNameBytes(name), target)) return SaveOutcome::OpenFailed;
     if (target.exists && !S_ISREG(target.status.st_mode)) return SaveOutcome::OpenFailed;
     std::string tempPath = tempTemplate(target.path);
     const int fd = mkostemp(tempPath.data(), O_CLOEXEC);

@@ -56,25 +56,51 @@ TEST_F(HostFilesMountTest, DeleteRefusedByMediumOrOwnerIsAccessDenied)
     EXPECT_TRUE(pathExists("sticky/theirs"));
 }
 
-TEST_F(HostFilesTest, ReadFileGivesPlainFilesOnly)
+TEST_F(HostFilesTest, ReadFileGivesPlainFilesOnlyAndTellsAbsentFromUnreadable)
 {
     const std::string bytes("line\r\n\0\xff", 8);
     writeBytes("data", bytes);
     mkdir("dir", 0755);
     mkfifo("fifo", 0644);
     symlink("data", "link");
-    struct Row { Text name; std::optional<std::string> content; };
+    symlink("nowhere", "dangling");
+    symlink("loop", "loop");
+    struct Row { Text name; ReadStatus status; std::string content; Text reason; };
     const std::vector<Row> rows = {
-        {U"data", bytes},
-        {U"link", bytes},
-        {U"dir", std::nullopt},
-        {U"fifo", std::nullopt},                     // must not wait for a writer
-        {U"missing", std::nullopt},
+        {U"data", ReadStatus::Read, bytes, U""},
+        {U"link", ReadStatus::Read, bytes, U""},
+        {U"dir", ReadStatus::Absent, "", U""},          // no file of that name
+        {U"missing", ReadStatus::Absent, "", U""},
+        {U"dangling", ReadStatus::Absent, "", U""},     // a save creates its target
+        {U"fifo", ReadStatus::Unreadable, "", U"not a plain file"},   // must not wait for a writer
+        {U"loop", ReadStatus::Unreadable, "", U"too many links"},
     };
     for (const auto& row : rows) {
-        const auto content = hostReadFile(row.name);
-        EXPECT_EQ(content, row.content) << std::string(row.name.begin(), row.name.end());
+        const HostFileRead file = hostReadFile(row.name);
+        const std::string name(row.name.begin(), row.name.end());
+        EXPECT_EQ(file.status, row.status) << name;
+        EXPECT_EQ(file.bytes, row.content) << name;
+        EXPECT_TRUE(file.reason == row.reason) << name;
     }
+}
+
+// Root reads every file: the refusals come from an unprivileged child.
+TEST_F(HostFilesTest, FileThatCannotBeOpenedIsUnreadableNotAbsent)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give files away";
+    writeBytes("locked", "x", 0000);
+    writeBytes("theirs", "x", 0600);
+    ASSERT_EQ(chown("theirs", 1202, 1202), 0);
+    const int code = runAsNobody([] {
+        int failures = 0;
+        for (const Text name : {U"locked", U"theirs"}) {
+            const HostFileRead file = hostReadFile(name);
+            failures += file.status != ReadStatus::Unreadable || file.reason != U"permission denied";
+        }
+        return failures;
+    });
+    if (code == -1) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(code, 0);
 }
 
 TEST_F(HostFilesTest, ExistenceAndDirectoryTestsFollowTheScansRules)
@@ -102,5 +128,28 @@ TEST_F(HostFilesTest, MakeWritableAddsOwnerWriteOnly)
     EXPECT_EQ(st.st_mode & 07777, 0750u);
     EXPECT_FALSE(pathExists("missing"));
 }
+
+// A link planted in a sticky world-writable directory by a third user is not followed, so its
+// target keeps its mode (the directory's owner and the user's own links are followed).
+TEST_F(HostFilesTest, MakeWritableFollowsNoPlantedLink)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give links away";
+    mkdir("shared", 0755);
+    ASSERT_EQ(chown("shared", 1203, 1203), 0);
+    chmod("shared", 01777);
+    struct Row { uid_t linkOwner; mode_t after; };
+    const std::vector<Row> rows = {{1202, 0444}, {0, 0644}, {1203, 0644}};
+    for (const Row& row : rows) {
+        writeBytes("target", "x", 0444);
+        unlink("shared/ro");
+        ASSERT_EQ(symlink("../target", "shared/ro"), 0);
+        ASSERT_EQ(lchown("shared/ro", row.linkOwner, row.linkOwner), 0);
+        hostMakeWritable(U"shared/ro");
+        struct stat st {};
+        ASSERT_EQ(stat("target", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, row.after) << "link owner " << row.linkOwner;
+    }
+}
+
 
 } // namespace

@@ -1,4 +1,6 @@
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +139,154 @@ TEST_F(HostSaveTest, DirectoryThatRefusesNewFilesGetsAnInPlaceRewrite)
         EXPECT_EQ(readBytes("shared/DESCRIPT.ION"), row.content) << std::oct << row.fileMode;
         EXPECT_EQ(statusOf("shared/DESCRIPT.ION").st_ino, inode);
         EXPECT_EQ(statusOf("shared/DESCRIPT.ION").st_mode & 07777, row.fileMode);
+    }
+}
+
+// In a sticky world-writable directory only the user's own links and those of the
+// directory's owner are followed, at every hop and for every component of a link's target.
+TEST_F(HostSaveTest, PlantedLinksInAStickyDirectoryAreNotFollowed)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give links away";
+    const uid_t attacker = 1202, dirOwner = 1203;
+    struct Link { const char* path; const char* target; uid_t owner; };
+    struct Row { const char* what; mode_t dirMode; std::vector<Link> links; SaveOutcome outcome; };
+    const std::vector<Row> rows = {
+        {"another user's link", 01777, {{"DESCRIPT.ION", "../victim/notes", attacker}}, SaveOutcome::OpenFailed},
+        {"own link", 01777, {{"DESCRIPT.ION", "../victim/notes", 0}}, SaveOutcome::Saved},
+        {"the directory owner's link", 01777, {{"DESCRIPT.ION", "../victim/notes", dirOwner}}, SaveOutcome::Saved},
+        {"own link to another user's link", 01777,
+         {{"DESCRIPT.ION", "hop", 0}, {"hop", "../victim/notes", attacker}}, SaveOutcome::OpenFailed},
+        {"own link through another user's directory link", 01777,
+         {{"DESCRIPT.ION", "sub/notes", 0}, {"sub", "../victim", attacker}}, SaveOutcome::OpenFailed},
+        {"world-writable without sticky bit", 0777, {{"DESCRIPT.ION", "../victim/notes", attacker}}, SaveOutcome::Saved},
+        {"sticky, not world-writable", 01775, {{"DESCRIPT.ION", "../victim/notes", attacker}}, SaveOutcome::Saved},
+    };
+    mkdir("victim", 0755);
+    for (const Row& row : rows) {
+        mkdir("shared", 0755);
+        ASSERT_EQ(chown("shared", dirOwner, dirOwner), 0);
+        ASSERT_EQ(chmod("shared", row.dirMode), 0);
+        writeBytes("victim/notes", OLD, 0444);
+        for (const Link& link : row.links) {
+            const std::string path = std::string("shared/") + link.path;
+            ASSERT_EQ(symlink(link.target, path.c_str()), 0) << path;
+            ASSERT_EQ(lchown(path.c_str(), link.owner, link.owner), 0) << path;
+        }
+        EXPECT_EQ(hostSaveFile(U"shared/DESCRIPT.ION", NEW), row.outcome) << row.what;
+        const bool saved = row.outcome == SaveOutcome::Saved;
+        EXPECT_EQ(readBytes("victim/notes"), saved ? NEW : OLD) << row.what;
+        EXPECT_EQ(statusOf("victim/notes").st_mode & 07777, saved ? 0644u : 0444u) << row.what;
+        EXPECT_TRUE(S_ISLNK(statusOf("shared/DESCRIPT.ION").st_mode)) << row.what;
+        EXPECT_EQ(leftovers("victim") + leftovers("shared"), 0) << row.what;
+        for (const Link& link : row.links) unlink((std::string("shared/") + link.path).c_str());
+        rmdir("shared");
+    }
+}
+
+class HostInPlaceTest : public MountTest {
+protected:
+    // A tmpfs of the options at "medium" holding DESCRIPT.ION with the old bytes, writable
+    // for nobody, then filled up; the directory itself refuses nobody a new file.
+    bool prepare(const std::string& options, const std::string& old, bool fillBlocks, bool fillInodes)
+    {
+        if (!mountTmpfs("medium", options.c_str())) return false;
+        writeBytes("medium/DESCRIPT.ION", old, 0666);
+        // Blocks first: the filler needs an inode, an empty file no block.
+        if (fillBlocks) fillUp("medium/filler");
+        for (int i = 0; fillInodes; ++i)
+            fillInodes = writeFileNamed("medium/i" + std::to_string(i));
+        chmod("medium", 0555);
+        return true;
+    }
+    void finish()
+    {
+        (void)!chdir(root.c_str());
+        umount2("medium", MNT_DETACH);
+        mountPoint.clear();
+    }
+
+private:
+    static bool writeFileNamed(const std::string& path)
+    {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return false;
+        close(fd);
+        return true;
+    }
+    static void fillUp(const std::string& path)
+    {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+        const std::string block(4096, 'f');
+        while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {}
+        if (fd >= 0) close(fd);
+    }
+};
+
+// The rewrite in place must not cut the old file: before it had space for the new bytes it
+// emptied the file, and a full disk left it cut where the space ended.
+TEST_F(HostInPlaceTest, FailedRewriteLeavesTheOldBytes)
+{
+    const std::string page(4096, 'o');
+    struct Row { const char* what; std::string options; std::string old; std::string next;
+                 bool fillBlocks; bool fillInodes; SaveOutcome outcome; };
+    const std::vector<Row> rows = {
+        {"full disk, the new bytes need more room", "64k", page, std::string(3 * 4096, 'n'), true, false,
+         SaveOutcome::WriteFailed},
+        {"full disk, the new bytes fit the old room", "64k", page, NEW, true, false, SaveOutcome::Saved},
+        {"no inode and no block left", "64k,nr_inodes=8", page, std::string(3 * 4096, 'n'), true, true,
+         SaveOutcome::WriteFailed},
+        {"no inode left, room enough", "64k,nr_inodes=8", OLD, page, false, true, SaveOutcome::Saved},
+    };
+    for (const Row& row : rows) {
+        if (!prepare(row.options, row.old, row.fillBlocks, row.fillInodes)) GTEST_SKIP() << "mounting is not permitted";
+        const int outcome = runAsNobody([&] {
+            if (chdir("medium") != 0) return 100;
+            return static_cast<int>(hostSaveFile(U"DESCRIPT.ION", row.next));
+        });
+        if (outcome == -1) GTEST_SKIP() << "cannot become nobody";
+        EXPECT_EQ(outcome, static_cast<int>(row.outcome)) << row.what;
+        const bool saved = row.outcome == SaveOutcome::Saved;
+        EXPECT_TRUE(readBytes("medium/DESCRIPT.ION") == (saved ? row.next : row.old)) << row.what;
+        EXPECT_EQ(countNamesStartingWith("medium", ".DESCRIPT.ION."), 0) << row.what;
+        finish();
+    }
+}
+
+// Root gets no refusal from the directory; a full set of inodes sends it in place as well.
+TEST_F(HostInPlaceTest, NoFreeInodeSendsEvenRootInPlace)
+{
+    if (!prepare("64k,nr_inodes=8", std::string(4096, 'o'), true, true)) GTEST_SKIP() << "mounting is not permitted";
+    ASSERT_EQ(chdir("medium"), 0);
+    EXPECT_EQ(hostSaveFile(U"DESCRIPT.ION", std::string(3 * 4096, 'n')), SaveOutcome::WriteFailed);
+    EXPECT_TRUE(readBytes("DESCRIPT.ION") == std::string(4096, 'o'));
+    EXPECT_EQ(hostSaveFile(U"DESCRIPT.ION", NEW), SaveOutcome::Saved);
+    EXPECT_EQ(readBytes("DESCRIPT.ION"), NEW);
+}
+
+// Refused before a byte is read or written: too large to keep in memory, or not readable so
+// the old bytes could not be put back.
+TEST_F(HostSaveTest, InPlaceRewriteRefusesWhatItCouldNotUndo)
+{
+    struct Row { const char* what; mode_t mode; off_t size; SaveOutcome outcome; };
+    const std::vector<Row> rows = {
+        {"above 64 MiB", 0666, (off_t(64) << 20) + 1, SaveOutcome::WriteFailed},
+        {"exactly 64 MiB", 0666, off_t(64) << 20, SaveOutcome::Saved},
+        {"write-only", 0222, 100, SaveOutcome::OpenFailed},
+    };
+    mkdir("shared", 0755);
+    for (const Row& row : rows) {
+        writeBytes("shared/DESCRIPT.ION", "", row.mode);
+        ASSERT_EQ(truncate("shared/DESCRIPT.ION", row.size), 0);   // sparse: no disk space taken
+        chmod("shared", 0555);
+        const int outcome = runAsNobody([] {
+            if (chdir("shared") != 0) return 100;
+            return static_cast<int>(hostSaveFile(U"DESCRIPT.ION", NEW));
+        });
+        chmod("shared", 0755);
+        if (outcome == -1) GTEST_SKIP() << "cannot become nobody";
+        EXPECT_EQ(outcome, static_cast<int>(row.outcome)) << row.what;
+        EXPECT_EQ(statusOf("shared/DESCRIPT.ION").st_size, row.outcome == SaveOutcome::Saved ? off_t(strlen(NEW)) : row.size)
+            << row.what;
     }
 }
 
