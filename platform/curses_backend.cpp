@@ -44,7 +44,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-#include <wchar.h>
 #include "platform/char_width.hpp"
 #include "platform/cp437.hpp"
 #include "platform/display_char.hpp"
@@ -123,9 +122,10 @@ char acsIndexOf(char32_t c)
 }
 
 // A cell as ncurses characters: base and combining marks (UTF-8 locale), or ASCII and the
-// line-drawing set (other locales). cellWidth is what the cell takes in the grid (1 or 2); when
-// the terminal would give the character another width it becomes U+FFFD, and fillRight
-// says the right half must be drawn as a blank of its own.
+// line-drawing set (other locales). cellWidth is what the cell takes in the grid (1 or 2); a
+// base of another width (a grid whose halves do not match) becomes U+FFFD, and fillRight
+// says the right half must be drawn as a blank of its own. ncurses counts with the same
+// table as charColumns in every UTF-8 locale, so what it sends keeps the grid's columns.
 struct CellChars {
     wchar_t chars[CCHARW_MAX + 1] = {};
     attr_t attrs = A_NORMAL;
@@ -144,7 +144,7 @@ CellChars cellChars(const Text& glyphText, int cellWidth, bool utf8)
         out.fillRight = cellWidth == 2;
         return out;
     }
-    if (wcwidth(static_cast<wchar_t>(base)) != cellWidth) {
+    if (charColumns(base) != cellWidth) {
         base = 0xFFFD;
         out.fillRight = cellWidth == 2;
     }
@@ -152,7 +152,7 @@ CellChars cellChars(const Text& glyphText, int cellWidth, bool utf8)
     size_t n = 1;
     for (size_t i = 1; i < glyphText.size() && n < CCHARW_MAX; ++i) {
         const char32_t mark = glyphText[i];
-        if (displayChar(mark) == mark && wcwidth(static_cast<wchar_t>(mark)) == 0)
+        if (sendsAsMark(mark))
             out.chars[n++] = static_cast<wchar_t>(mark);
     }
     return out;
@@ -175,7 +175,7 @@ bool plainCellAt(int row, int col, bool utf8, PlainCell& out)
     attr_t attrs = A_NORMAL;
     short pair = 0;
     if (mvwin_wch(stdscr, row, col, &cc) == ERR || getcchar(&cc, chars, &attrs, &pair, nullptr) == ERR) return false;
-    if ((attrs & ~A_COLOR) != A_NORMAL || pair <= 0 || wcwidth(chars[0]) != 1) return false;
+    if ((attrs & ~A_COLOR) != A_NORMAL || pair <= 0 || charColumns(static_cast<char32_t>(chars[0])) != 1) return false;
     if (pair_content(pair, &out.fg, &out.bg) == ERR || out.fg < 0 || out.bg < 0) return false;
     out.bytes.clear();
     for (size_t i = 0; i < CCHARW_MAX && chars[i]; ++i) {

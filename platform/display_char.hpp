@@ -1,6 +1,12 @@
 // What a cell may show on a terminal: nothing read from a name or a file reaches it raw.
 #pragma once
 
-// Control characters as their CP437 glyphs; raw bytes, C1 controls, surrogates, values past
-// Unicode and bidi controls as U+FFFD; everything else as itself.
+// Control characters as their CP437 glyphs; what the width table cannot print (raw bytes, C1
+// controls, surrogates, unassigned code points, values past Unicode) and bidi controls as
+// U+FFFD; everything else as itself.
 char32_t displayChar(char32_t c);
+// Whether a zero-width character goes out to the terminal after its base. Joiners, variation
+// selectors and the other invisible format characters stay in the text but are not sent:
+// terminals that join emoji sequences, or count such a character as a column, would give the
+// cell another width than the grid's.
+bool sendsAsMark(char32_t c);

@@ -257,4 +257,28 @@ TEST_F(CursesBackendTest, KeysArriveWhole)
     EXPECT_EQ(backend->waitInput().key, (Key{-1, 27}));
 }
 
+// Wide characters, combining marks, spacing vowel signs, conjoining jamo, emoji sequences and
+// invisible format characters: on the terminal every character keeps its grid column, up to
+// the last of the 80, and the joiners and selectors that terminals count differently stay home.
+TEST_F(CursesBackendTest, RowOfWideAndCombiningCharactersStaysEightyColumns)
+{
+    const Text mixed = U"a\u4E2D\u0301 e\u0301 \u0915\u093F \uAC00 \u1112\u1161\u11AB \U0001F600 "
+                       U"\u2764\uFE0F \U0001F468\u200D\U0001F469 \uFF21 \u4DC0 \u3248 x\u200By\uFEFFz ";
+    Text row;
+    while (textColumns(row + mixed) <= 79) row += mixed;
+    row = fitColumns(row, 79) + U"|";
+    for (const char* term : {"xterm-256color", "tmux-256color", "xterm"}) {
+        open(25, 80, term);
+        VioWrtCharStrAtt(row, 5, 0, 0x1E);
+        const std::string bytes = present();
+        EXPECT_TRUE(showsGrid(*terminal, 80)) << term;
+        EXPECT_EQ(terminal->cellChar(5, 79), U'|') << term << ": \"" << terminal->rowText(5) << "\"";
+        for (int c = 0; c + 1 < 80; ++c)
+            if (!screenGrid.at(5, c).glyph.empty())
+                EXPECT_EQ(terminal->cellWidth(5, c), screenGrid.at(5, c + 1).glyph.empty() ? 2 : 1) << term << ", column " << c;
+        for (const char* unsent : {"\u200D", "\uFE0F", "\u200B", "\uFEFF"})
+            EXPECT_EQ(bytes.find(unsent), std::string::npos) << term << ": " << testing::PrintToString(bytes);
+    }
+}
+
 }  // namespace
