@@ -66,6 +66,20 @@ void fillRowSpan(int row, int left, int right, const Cell& fill)
     std::fill(start, start + (right - left + 1), fill);
 }
 
+// Rows top..bottom move up by n (down for n < 0): whole rows when the band is full width.
+void moveRows(int top, int left, int bottom, int right, int n)
+{
+    if (left == 0 && right == screenGrid.cols - 1) {
+        const auto first = screenGrid.cellRows.begin() + top, last = screenGrid.cellRows.begin() + bottom + 1;
+        std::rotate(first, n > 0 ? first + n : last + n, last);
+        return;
+    }
+    if (n > 0)
+        for (int r = top; r + n <= bottom; ++r) moveRowSpan(r + n, r, left, right);
+    else
+        for (int r = bottom; r + n >= top; --r) moveRowSpan(r + n, r, left, right);
+}
+
 void scrollBand(int top, int left, int bottom, int right, int lines, const Cell& fill)
 {
     left = std::max(left, 0);
@@ -74,13 +88,9 @@ void scrollBand(int top, int left, int bottom, int right, int lines, const Cell&
     bottom = std::min(bottom, screenGrid.rows - 1);
     if (top > bottom || left > right || lines == 0) return;
     const int n = std::min(std::abs(lines), bottom - top + 1);
-    if (lines > 0) {
-        for (int r = top; r + n <= bottom; ++r) moveRowSpan(r + n, r, left, right);
-        for (int r = bottom - n + 1; r <= bottom; ++r) fillRowSpan(r, left, right, fill);
-    } else {
-        for (int r = bottom; r - n >= top; --r) moveRowSpan(r - n, r, left, right);
-        for (int r = top; r < top + n; ++r) fillRowSpan(r, left, right, fill);
-    }
+    moveRows(top, left, bottom, right, lines > 0 ? n : -n);
+    const int firstFreed = lines > 0 ? bottom - n + 1 : top;
+    for (int r = firstFreed; r < firstFreed + n; ++r) fillRowSpan(r, left, right, fill);
     if (left == 0 && right == screenGrid.cols - 1)
         screenGrid.pendingScrolls.push_back({top, bottom, lines > 0 ? n : -n});
     touch();
@@ -88,7 +98,7 @@ void scrollBand(int top, int left, int bottom, int right, int lines, const Cell&
 
 void clearGrid()
 {
-    std::fill(screenGrid.cells.begin(), screenGrid.cells.end(), Cell{});
+    for (std::vector<Cell>& row : screenGrid.cellRows) std::fill(row.begin(), row.end(), Cell{});
     screenGrid.cursorRow = screenGrid.cursorCol = 0;
     screenGrid.pendingScrolls.clear();
     touch();
@@ -111,18 +121,17 @@ void resizeScreenGrid(int rows, int cols)
     rows = std::max(rows, 1);
     cols = std::max(cols, 80);
     if (rows == screenGrid.rows && cols == screenGrid.cols) return;
-    std::vector<Cell> cells(static_cast<size_t>(rows) * cols);
+    std::vector<std::vector<Cell>> cells(rows, std::vector<Cell>(cols));
     const int keep = std::min(rows, screenGrid.rows) - 1;
     auto copyRow = [&](int from, int to) {
-        for (int c = 0; c < std::min(cols, screenGrid.cols); ++c)
-            cells[static_cast<size_t>(to) * cols + c] = screenGrid.at(from, c);
+        for (int c = 0; c < std::min(cols, screenGrid.cols); ++c) cells[to][c] = screenGrid.at(from, c);
     };
     for (int r = 0; r < keep; ++r) copyRow(r, r);
     copyRow(screenGrid.rows - 1, rows - 1);
     if (screenGrid.cursorRow == screenGrid.rows - 1) screenGrid.cursorRow = rows - 1;
     screenGrid.rows = rows;
     screenGrid.cols = cols;
-    screenGrid.cells = std::move(cells);
+    screenGrid.cellRows = std::move(cells);
     screenGrid.cursorRow = std::clamp(screenGrid.cursorRow, 0, rows - 1);
     screenGrid.cursorCol = std::clamp(screenGrid.cursorCol, 0, cols - 1);
     screenGrid.pendingScrolls.clear();

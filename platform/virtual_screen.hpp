@@ -24,14 +24,15 @@ struct ScrollOp {
 struct ScreenGrid {
     int rows = 25;
     int cols = 80;
-    std::vector<Cell> cells = std::vector<Cell>(25 * 80);
+    // One vector a row, so a scroll moves rows, not each of their cells.
+    std::vector<std::vector<Cell>> cellRows = std::vector<std::vector<Cell>>(25, std::vector<Cell>(80));
     int cursorRow = 0, cursorCol = 0;
     CursorShape cursorShape = CursorShape::Underline;
     bool ansi = false;                    // teletype interprets ESC [2J
     std::vector<ScrollOp> pendingScrolls; // full-width band scrolls since the last present
     unsigned long generation = 0;         // bumped by every change, so presenting can be skipped
-    Cell& at(int row, int col) { return cells[static_cast<size_t>(row) * cols + col]; }
-    const Cell& at(int row, int col) const { return cells[static_cast<size_t>(row) * cols + col]; }
+    Cell& at(int row, int col) { return cellRows[row][col]; }
+    const Cell& at(int row, int col) const { return cellRows[row][col]; }
 };
 
 extern ScreenGrid screenGrid;

@@ -95,17 +95,17 @@ TEST_F(VirtualScreen, BandScrollLeavesTheOtherRowsAndRecordsTheScroll)
 }
 
 // Each cell where a band scroll must leave it, worked out one cell at a time.
-std::vector<Cell> scrolledCells(const ScreenGrid& grid, int top, int left, int bottom, int right, int lines,
-                                const Cell& fill)
+std::vector<std::vector<Cell>> scrolledCells(const ScreenGrid& grid, int top, int left, int bottom, int right,
+                                             int lines, const Cell& fill)
 {
-    std::vector<Cell> want = grid.cells;
+    std::vector<std::vector<Cell>> want = grid.cellRows;
     right = std::min(right, grid.cols - 1);
     bottom = std::min(bottom, grid.rows - 1);
     const int n = std::abs(lines);
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c) {
             const int from = lines > 0 ? r + n : r - n;
-            want[static_cast<size_t>(r) * grid.cols + c] = from >= top && from <= bottom ? grid.at(from, c) : fill;
+            want[r][c] = from >= top && from <= bottom ? grid.at(from, c) : fill;
         }
     return want;
 }
@@ -129,10 +129,10 @@ TEST_F(VirtualScreen, BandScrollsMoveExactlyTheirBand)
                              static_cast<uint8_t>(r));
             VioWrtCharStrAtt(U"\u65E5", r, 30 + r, 7);   // a wide character at a column of its own
         }
-        const std::vector<Cell> want = scrolledCells(screenGrid, c.top, c.left, c.bottom, c.right, c.lines, fill);
+        const std::vector<std::vector<Cell>> want = scrolledCells(screenGrid, c.top, c.left, c.bottom, c.right, c.lines, fill);
         if (c.lines > 0) VioScrollUp(c.top, c.left, c.bottom, c.right, c.lines, fill);
         else VioScrollDn(c.top, c.left, c.bottom, c.right, -c.lines, fill);
-        EXPECT_TRUE(screenGrid.cells == want) << "cols " << c.cols << " band " << c.top << "," << c.left << " to "
+        EXPECT_TRUE(screenGrid.cellRows == want) << "cols " << c.cols << " band " << c.top << "," << c.left << " to "
                                               << c.bottom << "," << c.right << " lines " << c.lines;
     }
 }
