@@ -2,11 +2,13 @@
 
 #include "control/program_settings.hpp"
 #include "directory/current_path.hpp"
+#include "platform/char_width.hpp"
 #include "platform/cp437.hpp"
 #include "platform/host_process.hpp"
 #include "platform/utf8_codec.hpp"
 #include "platform/virtual_screen.hpp"
 #include "screen/list_view.hpp"
+#include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
 
 namespace {
@@ -44,6 +46,15 @@ void writeShellBanner()
     ttyWrite(lead + U" Type EXIT<enter> to return to Talvo/2 " + tail + U"\n");
     ttyWrite(edge + U"\n");
     ttyFlush();
+}
+
+// The shell's name is cut, not the key prompt, when the whole does not fit the row.
+Text shellStartFailure(const Text& shell)
+{
+    const Text lead = U"ERROR : Could not start the shell ";
+    const Text prompt = U" (Hit any key)";
+    const int room = 79 - static_cast<int>(lead.size() + prompt.size());
+    return pad79(lead + shell.substr(0, charsFittingColumns(shell, 0, room)) + prompt);
 }
 
 }  // namespace
@@ -87,6 +98,8 @@ void Shell(EntryTable& table)
 {
     clearScreen();
     writeShellBanner();
-    runProgram(shellProgram());
+    const std::string shell = shellProgram();
+    const ProgramEnd end = runProgram(shell);
     drawList(table);
+    if (end.startError != 0) showBottomError(table, shellStartFailure(decodeUtf8Lossless(shell)));
 }

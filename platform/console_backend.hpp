@@ -18,6 +18,9 @@ public:
     virtual void present(ScreenGrid& grid) = 0;
     // Blocks for the next whole key, a size change or a termination request.
     virtual InputEvent waitInput() = 0;
+    // True when a key is already waiting (typed ahead, the rest of a paste): the screen is then
+    // presented once at the end of the burst instead of after every key.
+    virtual bool inputPending() { return false; }
     virtual VioMode terminalSize() = 0;
     virtual void requestTerminalSize(int rows, int cols) = 0;
     // Hands the terminal to an outside program in its normal state, and takes it back.

@@ -48,7 +48,7 @@ int readKey()
     }
     if (!activeBackend) return 27;
     for (;;) {
-        presentScreen();
+        if (!activeBackend->inputPending()) presentScreen();
         const InputEvent event = activeBackend->waitInput();
         switch (event.kind) {
         case InputEvent::Kind::Resize:

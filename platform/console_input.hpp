@@ -7,7 +7,7 @@
 // (U+00E0), so the prefix is a value outside Unicode.
 constexpr int kCursorBlockPrefix = 0x1100E0;
 
-// Waits for a key (presenting the screen first); no echo.
+// Waits for a key (presenting the screen first, unless more keys are already waiting); no echo.
 int readKey();
 // As readKey, and an ordinary character is echoed at the cursor through teletype output.
 int readKeyEcho();
@@ -18,7 +18,8 @@ void waitForAnyKey();
 
 // Called after the grid took the terminal's new size, before the next key is awaited.
 void setResizeHandler(std::function<void()> handler);
-// Called for SIGHUP/SIGTERM/SIGINT or a vanished terminal; is expected not to return.
+// Called for a signal that ends the program (see installSignalEvents) or a vanished terminal;
+// is expected not to return.
 void setTerminationHandler(std::function<void(int signal)> handler);
 // Drops keys typed ahead and any half-read extended key (used by tests between scripts).
 void resetKeyState();

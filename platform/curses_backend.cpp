@@ -730,23 +730,20 @@ InputEvent CursesBackend::waitInput()
     for (;;) {
         if (const int sig = terminationSignal()) return terminate(sig);
         if (terminalGone_) return terminate(0);
+        if (takeStopSignal()) stopForShell();
         if (takeResizeSignal() || resizePending_) {
             resizePending_ = false;
             applyTerminalSize();
             return {InputEvent::Kind::Resize, {}, 0};
         }
-        int waitMs = -1;
-        if (!input_.empty()) {
-            const DecodedKey d = decodeKey(decoder_, input_, escTimedOut_);
-            escTimedOut_ = false;
-            if (d.status != DecodedKey::Status::Incomplete) {
-                input_.erase(0, d.used);
-                if (d.status == DecodedKey::Status::Complete) return {InputEvent::Kind::KeyPress, d.key, 0};
-                continue;
-            }
-            waitMs = kEscPauseMs;
+        const DecodedKey d = frontKey(escTimedOut_);
+        escTimedOut_ = false;
+        if (d.status == DecodedKey::Status::Complete) {
+            inputUsed_ += d.used;
+            return {InputEvent::Kind::KeyPress, d.key, 0};
         }
         pollfd fds[2] = {{inFd_, POLLIN, 0}, {signalEventFd(), POLLIN, 0}};
+        const int waitMs = inputUsed_ < input_.size() ? kEscPauseMs : -1;   // an Esc or a cut-off sequence
         const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, waitMs);
         if (ready < 0) continue;   // EINTR: a signal; its flag is checked above
         if (ready == 0) {
@@ -754,13 +751,59 @@ InputEvent CursesBackend::waitInput()
             continue;
         }
         if (fds[1].revents) drainSignalEvents();
-        if (fds[0].revents) {
-            char buffer[4096];
-            const ssize_t n = read(inFd_, buffer, sizeof buffer);
-            if (n > 0) input_.append(buffer, static_cast<size_t>(n));
-            else if (n == 0 || (errno != EINTR && errno != EAGAIN)) terminalGone_ = true;
-        }
+        if (fds[0].revents) readInput();
     }
+}
+
+bool CursesBackend::inputPending()
+{
+    for (;;) {
+        if (frontKey(false).status == DecodedKey::Status::Complete) return true;
+        pollfd fd{inFd_, POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0 || !readInput()) return false;
+    }
+}
+
+// Drops the bytes in front that decode to no key; the key then in front (not consumed), or
+// Incomplete when the bytes left are empty or the start of a key. A decoded key only changes
+// the decoder's state when it is dropped (the paste markers), so it can be decoded again.
+DecodedKey CursesBackend::frontKey(bool escTimeout)
+{
+    while (inputUsed_ < input_.size()) {
+        const DecodedKey d = decodeKey(decoder_, std::string_view(input_).substr(inputUsed_), escTimeout);
+        if (d.status != DecodedKey::Status::Invalid) return d;
+        inputUsed_ += d.used;
+    }
+    return {};
+}
+
+// Appends what the terminal has; false when nothing came. Consumed bytes are dropped first, so
+// the buffer stays one read long however long the burst.
+bool CursesBackend::readInput()
+{
+    input_.erase(0, inputUsed_);
+    inputUsed_ = 0;
+    char buffer[4096];
+    const ssize_t n = read(inFd_, buffer, sizeof buffer);
+    if (n > 0) input_.append(buffer, static_cast<size_t>(n));
+    else if (n == 0 || (errno != EINTR && errno != EAGAIN)) terminalGone_ = true;
+    return n > 0;
+}
+
+// SIGTSTP from outside: the shell gets its terminal as it expects it while the program is
+// stopped (normal screen, cursor shown, paste and line modes as they were), and the whole
+// screen is drawn again when the program is continued.
+void CursesBackend::stopForShell()
+{
+    const bool active = state_ == State::Active;
+    if (active) {
+        sendModes(false);
+        endwin();
+    }
+    stopUntilContinued();
+    if (!active) return;
+    state_ = State::Suspended;
+    resume();
 }
 
 // The alternate screen would hide what the program wrote for the outside program to follow,

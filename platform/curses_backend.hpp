@@ -20,6 +20,7 @@ public:
 
     void present(ScreenGrid& grid) override;
     InputEvent waitInput() override;
+    bool inputPending() override;
     VioMode terminalSize() override;
     void requestTerminalSize(int rows, int cols) override;
     // Leaves curses mode for an outside program and shows, on the normal screen, the grid's rows
@@ -66,6 +67,9 @@ private:
     void sendModes(bool on);
     void applyTerminalSize();
     InputEvent terminate(int signal);
+    DecodedKey frontKey(bool escTimeout);
+    bool readInput();
+    void stopForShell();
 
     State state_ = State::Closed;
     struct screen* screen_ = nullptr;
@@ -102,7 +106,8 @@ private:
     int shownCursor_ = -1;                // a CursorShape, -1 when unknown
 
     KeyDecoder decoder_;
-    std::string input_;                   // bytes read and not yet decoded
+    std::string input_;                   // bytes read; those from inputUsed_ on are not decoded yet
+    size_t inputUsed_ = 0;
     bool escTimedOut_ = false;
     bool resizePending_ = false;
     bool terminalGone_ = false;

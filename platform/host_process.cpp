@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "platform/signal_events.hpp"
 
 namespace {
 
@@ -18,19 +20,27 @@ bool isShellSafe(unsigned char c)
     return std::string_view("_./+-,:@%=").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// The child starts with the signals a program started from a shell expects.
-[[noreturn]] void execChild(char* const argv[])
+// The child starts as a program started from a shell expects: every signal at its default,
+// none blocked. An exec that fails sends its errno through the pipe, which a successful exec
+// closes (O_CLOEXEC): a shell that ran and ended with 127 is told apart from one never run.
+[[noreturn]] void execChild(char* const argv[], int errorPipe)
 {
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU})
-        sigaction(sig, &standard, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    resetSignalsForChild();
     execvp(argv[0], argv);
+    const int error = errno;
+    if (errorPipe >= 0) (void)!write(errorPipe, &error, sizeof error);
     _exit(127);
+}
+
+// 0 when the child's exec succeeded (or nothing can tell): the pipe closed without a word.
+int startErrorFrom(int errorPipe)
+{
+    int error = 0;
+    ssize_t n = -1;
+    do n = read(errorPipe, &error, sizeof error);
+    while (n < 0 && errno == EINTR);
+    close(errorPipe);
+    return n == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
 // A child stopped by Ctrl-Z is continued: nothing above this program would ever resume it.
@@ -48,8 +58,31 @@ int waitForChild(pid_t pid)
     }
 }
 
+// Every signal is blocked from fork until the child has put the defaults back, so none of this
+// program's handlers runs in the child.
+ProgramEnd forkAndWait(char* const argv[])
+{
+    int errorPipe[2] = {-1, -1};
+    if (pipe2(errorPipe, O_CLOEXEC) != 0) errorPipe[0] = errorPipe[1] = -1;
+    sigset_t all, oldMask, whileWaiting;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &oldMask);
+    const pid_t pid = fork();
+    if (pid == 0) execChild(argv, errorPipe[1]);
+    whileWaiting = oldMask;
+    sigaddset(&whileWaiting, SIGCHLD);
+    sigprocmask(SIG_SETMASK, &whileWaiting, nullptr);
+    if (errorPipe[1] >= 0) close(errorPipe[1]);
+    ProgramEnd end;
+    if (pid > 0 && errorPipe[0] >= 0) end.startError = startErrorFrom(errorPipe[0]);
+    else if (errorPipe[0] >= 0) close(errorPipe[0]);
+    end.status = pid < 0 ? -1 : waitForChild(pid);
+    sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+    return end;
+}
+
 // While the child runs, Ctrl-C and Ctrl-\ reach it and not this program (as with system(3)).
-int runChild(char* const argv[])
+ProgramEnd runChild(char* const argv[])
 {
     if (releaseTerminal) releaseTerminal();
     fflush(stdout);
@@ -58,18 +91,11 @@ int runChild(char* const argv[])
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
-    sigset_t childSignal, oldMask;
-    sigemptyset(&childSignal);
-    sigaddset(&childSignal, SIGCHLD);
-    sigprocmask(SIG_BLOCK, &childSignal, &oldMask);
-    const pid_t pid = fork();
-    if (pid == 0) execChild(argv);
-    const int status = pid < 0 ? -1 : waitForChild(pid);
-    sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+    const ProgramEnd end = forkAndWait(argv);
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
     if (reclaimTerminal) reclaimTerminal();
-    return status;
+    return end;
 }
 
 } // namespace
@@ -94,10 +120,10 @@ int runShellCommand(const std::string& commandLine)
 {
     char* const argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
                           const_cast<char*>(commandLine.c_str()), nullptr};
-    return runChild(argv);
+    return runChild(argv).status;
 }
 
-int runProgram(const std::string& programPath)
+ProgramEnd runProgram(const std::string& programPath)
 {
     char* const argv[] = {const_cast<char*>(programPath.c_str()), nullptr};
     return runChild(argv);

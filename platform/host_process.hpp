@@ -10,12 +10,18 @@ std::string shellQuote(std::string_view hostBytes);
 // console can leave and re-enter curses mode; either may be null.
 void setTerminalHandover(void (*release)(), void (*reclaim)());
 // Runs the command line through /bin/sh -c with the terminal handed back in its normal
-// state (curses mode left), waits for it, and takes the terminal back. Returns the exit
-// status: 128 + the signal after a signal, 127 when the program could not be started,
-// -1 when no process could be made.
+// state (curses mode left) and every signal at its default, none blocked; waits for it and
+// takes the terminal back. Returns the exit status: 128 + the signal after a signal, 127
+// when the program could not be started, -1 when no process could be made.
 int runShellCommand(const std::string& commandLine);
-// Runs a program by path without a shell (the F9 shell), same terminal handling.
-int runProgram(const std::string& programPath);
+// How a program run by runProgram ended.
+struct ProgramEnd {
+    int status = -1;      // as runShellCommand returns it
+    int startError = 0;   // the errno of a program that could not be started (status 127 then)
+};
+// Runs a program by path, or by name on $PATH, without a shell (the F9 shell), same terminal
+// handling.
+ProgramEnd runProgram(const std::string& programPath);
 
 // Start values from the environment: $PAGER or "less"; $VISUAL, else $EDITOR, else "vi";
 // $SHELL or "/bin/sh". Empty variables count as unset.

@@ -14,6 +14,7 @@ public:
     VioMode size{80, 25};
     int presents = 0;
     int suspends = 0;
+    bool typeAhead = false;   // the script's keys count as already waiting (inputPending)
 
     // Appends keys written as text with <Name> keys (see keyFromName) and <Resize RxC>;
     // "<<" is a literal '<'. Text is UTF-8.
@@ -22,6 +23,7 @@ public:
 
     void present(ScreenGrid&) override { ++presents; }
     InputEvent waitInput() override;
+    bool inputPending() override { return typeAhead && !script.empty(); }
     VioMode terminalSize() override { return size; }
     void requestTerminalSize(int rows, int cols) override;
     void suspend() override { ++suspends; }

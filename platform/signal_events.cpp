@@ -1,5 +1,6 @@
 #include "platform/signal_events.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -10,18 +11,60 @@ namespace {
 
 int eventPipe[2] = {-1, -1};
 volatile sig_atomic_t resizeFlag = 0;
+volatile sig_atomic_t stopFlag = 0;
 volatile sig_atomic_t firstTermination = 0;
-constexpr std::array<int, 4> kSignals{SIGWINCH, SIGHUP, SIGTERM, SIGINT};
-std::array<struct sigaction, 4> previous{};
+struct sigaction previous[NSIG] {};
+bool changed[NSIG] = {};
+
+enum class Handling { Untouched, Event, Ignore };
+
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP and SIGSYS report a fault of the program
+// itself: they stay with the terminal session's restore-and-die handler.
+bool endsTheProgram(int sig)
+{
+    static constexpr std::array kEnding{
+        SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
+#ifdef SIGSTKFLT
+        SIGSTKFLT,
+#endif
+    };
+    return std::find(kEnding.begin(), kEnding.end(), sig) != kEnding.end() || (sig >= SIGRTMIN && sig <= SIGRTMAX);
+}
+
+Handling handlingOf(int sig)
+{
+    if (sig == SIGWINCH || sig == SIGTSTP || endsTheProgram(sig)) return Handling::Event;
+    if (sig == SIGPIPE || sig == SIGXFSZ) return Handling::Ignore;
+    return Handling::Untouched;
+}
 
 void onSignal(int sig)
 {
     const int savedErrno = errno;
     if (sig == SIGWINCH) resizeFlag = 1;
+    else if (sig == SIGTSTP) stopFlag = 1;
     else if (firstTermination == 0) firstTermination = sig;
     const char byte = 1;
     if (eventPipe[1] >= 0) (void)!write(eventPipe[1], &byte, 1);   // a full pipe already wakes the reader
     errno = savedErrno;
+}
+
+struct sigaction withHandler(void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = handler == onSignal ? SA_RESTART : 0;
+    sigfillset(&action.sa_mask);   // one handler at a time: the first ending signal is the one kept
+    return action;
+}
+
+void takeOver(int sig, Handling handling)
+{
+    sigaction(sig, nullptr, &previous[sig]);
+    // A signal ignored by whoever started the program (nohup) stays ignored; SIGWINCH excepted.
+    if (handling == Handling::Event && sig != SIGWINCH && previous[sig].sa_handler == SIG_IGN) return;
+    const struct sigaction action = withHandler(handling == Handling::Event ? onSignal : SIG_IGN);
+    changed[sig] = sigaction(sig, &action, nullptr) == 0;
 }
 
 }  // namespace
@@ -33,24 +76,17 @@ bool installSignalEvents()
         eventPipe[0] = eventPipe[1] = -1;
         return false;
     }
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int sig : kSignals) sigaddset(&action.sa_mask, sig);
-    for (size_t i = 0; i < kSignals.size(); ++i) {
-        sigaction(kSignals[i], nullptr, &previous[i]);
-        // A termination signal ignored by whoever started the program (nohup) stays ignored.
-        if (kSignals[i] != SIGWINCH && previous[i].sa_handler == SIG_IGN) continue;
-        sigaction(kSignals[i], &action, nullptr);
-    }
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (const Handling handling = handlingOf(sig); handling != Handling::Untouched) takeOver(sig, handling);
     return true;
 }
 
 void removeSignalEvents()
 {
     if (eventPipe[0] < 0) return;
-    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous[i], nullptr);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (changed[sig]) sigaction(sig, &previous[sig], nullptr);
+    std::fill(std::begin(changed), std::end(changed), false);
     close(eventPipe[0]);
     close(eventPipe[1]);
     eventPipe[0] = eventPipe[1] = -1;
@@ -72,4 +108,36 @@ bool takeResizeSignal()
     return true;
 }
 
+bool takeStopSignal()
+{
+    if (!stopFlag) return false;
+    stopFlag = 0;
+    return true;
+}
+
+// The default action stops the process inside raise; SIGCONT lets raise return.
+void stopUntilContinued()
+{
+    const struct sigaction standard = withHandler(SIG_DFL);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &standard, &ours);
+    sigset_t stop, mask;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, &mask);
+    raise(SIGTSTP);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
 int terminationSignal() { return firstTermination; }
+
+void resetSignalsForChild()
+{
+    const struct sigaction standard = withHandler(SIG_DFL);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sig != SIGKILL && sig != SIGSTOP) sigaction(sig, &standard, nullptr);   // glibc's own refuse: fine
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}

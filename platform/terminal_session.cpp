@@ -36,8 +36,9 @@ char resetBytes[1024];
 size_t resetLength = 0;
 volatile sig_atomic_t terminalTaken = 0;
 
-constexpr std::array<int, 6> kFatalSignals{SIGQUIT, SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
-std::array<struct sigaction, 6> previousFatal{};
+// Faults of the program itself; the signals that end it from outside are input events.
+constexpr std::array<int, 7> kFatalSignals{SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+std::array<struct sigaction, kFatalSignals.size()> previousFatal{};
 
 // Async-signal-safe: write, tcsetattr, raise.
 void restoreAndDie(int sig)

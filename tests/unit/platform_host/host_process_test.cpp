@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
@@ -57,9 +59,9 @@ TEST_F(RunShellCommandTest, TerminalIsHandedOverAroundEachProgram)
     const std::vector<Row> rows = {
         {"exit 3", [] { return runShellCommand("exit 3"); }, 3},
         {"killed", [] { return runShellCommand("kill -TERM $$"); }, 128 + 15},
-        {"/bin/true", [] { return runProgram("/bin/true"); }, 0},
-        {"missing", [] { return runProgram("/nonexistent/program"); }, 127},
-        {"true on $PATH", [] { return runProgram("true"); }, 0},
+        {"/bin/true", [] { return runProgram("/bin/true").status; }, 0},
+        {"missing", [] { return runProgram("/nonexistent/program").status; }, 127},
+        {"true on $PATH", [] { return runProgram("true").status; }, 0},
     };
     setTerminalHandover(logRelease, logReclaim);
     for (const auto& row : rows) {
@@ -75,6 +77,52 @@ TEST_F(RunShellCommandTest, TerminalIsHandedOverAroundEachProgram)
 TEST_F(RunShellCommandTest, ChildHasTheDefaultInterruptHandling)
 {
     EXPECT_EQ(runShellCommand("kill -INT $$; exit 0"), 128 + 2);
+}
+
+// Only a program that could not be started carries an errno; one that ran and ended with 127
+// did start.
+TEST_F(RunShellCommandTest, ProgramThatCannotStartIsToldApartFromExit127)
+{
+    writeBytes("exits127", "#!/bin/sh\nexit 127\n");
+    chmod("exits127", 0755);
+    writeBytes("plain", "#!/bin/sh\nexit 0\n");
+    chmod("plain", 0644);
+    mkdir("dir", 0755);
+    struct Row { std::string program; int status; int startError; };
+    const std::vector<Row> rows = {
+        {root + "/exits127", 127, 0},
+        {"/nonexistent/program", 127, ENOENT},
+        {"no-such-program-on-path", 127, ENOENT},
+        {root + "/plain", 127, EACCES},
+        {root + "/dir", 127, EACCES},
+        {"/bin/true", 0, 0},
+    };
+    for (const auto& row : rows) {
+        const ProgramEnd end = runProgram(row.program);
+        EXPECT_EQ(end.status, row.status) << row.program;
+        EXPECT_EQ(end.startError, row.startError) << row.program;
+    }
+}
+
+// An outside program sees no signal ignored or blocked, whatever this program set: SigIgn and
+// SigBlk of /proc/self/status are all zeros.
+TEST_F(RunShellCommandTest, ChildStartsWithEverySignalAtItsDefault)
+{
+    struct sigaction ignore {}, oldPipe {}, oldHup {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &oldPipe);
+    sigaction(SIGHUP, &ignore, &oldHup);
+    sigset_t blocked, oldMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigaddset(&blocked, SIGRTMIN + 3);
+    sigprocmask(SIG_BLOCK, &blocked, &oldMask);
+    const int status = runShellCommand("grep -E '^Sig(Ign|Blk)' /proc/self/status > out");
+    sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+    sigaction(SIGPIPE, &oldPipe, nullptr);
+    sigaction(SIGHUP, &oldHup, nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readBytes("out"), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
 }
 
 struct EnvRow { std::vector<std::pair<const char*, const char*>> variables; std::string expected; };
