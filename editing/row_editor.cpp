@@ -28,6 +28,7 @@ struct EditState {
     int result = 0;
     int topBarColumn = -1;   // what the top bar shows, so a repaint can show it again
     bool promptOpen = false; // Alt-L's question has the cursor on the bottom row
+    bool refused = false;    // the last key, a character, did not fit: the screen stays as it is
 };
 
 // The call in progress, so a resize can repaint the field while the editor waits for a key.
@@ -108,11 +109,11 @@ void markModified(EditState& s)
 void insertCharacter(EditState& s, char32_t c)
 {
     const int limit = programSettings.maxDescLength;
+    s.refused = programSettings.insertMode ? len(s) >= limit : s.pos >= limit;
+    if (s.refused) return;   // the rest of a long paste lands here: it costs no redraw
     if (programSettings.insertMode) {
-        if (len(s) >= limit) return;
         s.text.insert(s.text.begin() + s.pos, c);
     } else {
-        if (s.pos >= limit) return;
         if (s.pos == len(s)) s.text.push_back(c);
         else s.text[s.pos] = c;
     }
@@ -301,7 +302,8 @@ int editCurrentRow(EntryTable& table, int& editColumn)
         const int key = readKey();
         if (isOrdinaryKey(key)) handleOrdinaryKey(s, key);
         else handleExtendedKey(s, key, readKey());
-        redrawAfterKey(s);
+        if (!s.refused) redrawAfterKey(s);
+        s.refused = false;
     }
     finishEditing(s, editColumn);
     return s.result;
