@@ -1,6 +1,8 @@
 #include "directory/description_reader.hpp"
 #include "directory_fixture.hpp"
 #include "platform/virtual_screen.hpp"
+#include "control/program_settings.hpp"
+#include <sys/stat.h>
 
 namespace {
 
@@ -70,6 +72,48 @@ TEST_F(ReaderTest, FindsTheFileInAnyCaseAndSaysWhenThereIsNone)
     readDescriptionFile(*table);
     EXPECT_EQ(table->descriptionFileName, U"descript.ion");
     EXPECT_EQ(table->entries[0].description, U"found");
+}
+
+// A directory cannot hold descriptions: a file named in another case is used instead.
+TEST_F(ReaderTest, DirectoryNamedLikeTheFileGivesWayToTheFile)
+{
+    makeDir("DESCRIPT.ION");
+    writeFile("descript.ion", "a.txt found\r\n");
+    auto table = tableOf({U"DESCRIPT.ION", U"a.txt", U"descript.ion"});
+    table->entries[0].isDirectory = 1;
+    readDescriptionFile(*table);
+    EXPECT_EQ(utf8(table->descriptionFileName), "descript.ion");
+    EXPECT_EQ(utf8(entryNamed(*table, U"a.txt").description), "found");
+}
+
+// A file that is there but cannot be read is no missing file: no "not found" line, nothing
+// parsed, and the error once the list is up. Root reads everything, so a FIFO stands in.
+TEST_F(ReaderTest, UnreadableFileIsToldOnTheBottomRowNotTakenForMissing)
+{
+    ASSERT_EQ(mkfifo((tempDir + "/DESCRIPT.ION").c_str(), 0644), 0);
+    auto table = tableOf({U"a.txt"});
+    readDescriptionFile(*table);
+    EXPECT_FALSE(screenShows("No DESCRIPT.ION file found"));
+    EXPECT_TRUE(table->descriptionFileUnreadable);
+    EXPECT_FALSE(table->descriptionFileExisted);
+    EXPECT_EQ(utf8(table->descriptionReadReason), "not a plain file");
+
+    console.keys("x");
+    announceUnreadableDescriptionFile(*table);
+    EXPECT_TRUE(console.script.empty()) << "the message waits for a key";
+    EXPECT_FALSE(screenShows("ERROR : Could not read")) << "the status line is back after the key";
+
+    EXPECT_THROW(announceUnreadableDescriptionFile(*table), ScriptExhausted);
+    const std::string message = "ERROR : Could not read file DESCRIPT.ION (not a plain file)  (Hit any key)";
+    EXPECT_EQ(rowText(24), message + std::string(80 - message.size(), ' '));
+    EXPECT_EQ(screenGrid.at(24, 0).attr, programSettings.colors.warning);
+
+    writeFile("plain.ion", "");
+    table = tableOf({U"a.txt"});
+    std::remove((tempDir + "/DESCRIPT.ION").c_str());
+    readDescriptionFile(*table);
+    EXPECT_FALSE(table->descriptionFileUnreadable);
+    announceUnreadableDescriptionFile(*table);   // nothing to say: no key awaited
 }
 
 // Lines past 1 MiB take another path: their name and description come from the first MiB,

@@ -91,6 +91,34 @@ TEST_F(WriterTest, FailedSaveShowsTheErrorAndStaysModified)
     EXPECT_EQ(screenGrid.at(0, 77).glyph, Text(1, glyph(0x0F)));
 }
 
+// What could not be read is neither replaced nor removed, and the read-only bit stays.
+TEST_F(WriterTest, UnreadableFileIsRefusedWithTheOpenError)
+{
+    struct Row { const char* what; Text description; };
+    const std::vector<Row> rows = {{"a line to write", U"x"}, {"nothing left to write", U""}};
+    for (const Row& row : rows) {
+        writeFile("DESCRIPT.ION", "a hidden from us\r\n");
+        chmod("DESCRIPT.ION", 0444);
+        auto table = tableOf({U"a"});
+        table->descriptionFileUnreadable = true;   // as the reader leaves it for mode 000 as a user
+        table->entries[0].description = row.description;
+        table->modified = 1;
+        EXPECT_FALSE(descriptionFileReplaceable(*table));
+        console.keys("x");
+        writeDescriptionFile(*table);
+        EXPECT_EQ(table->modified, 1) << row.what;
+        EXPECT_EQ(readFile("DESCRIPT.ION"), "a hidden from us\r\n") << row.what;
+        struct stat st {};
+        ASSERT_EQ(stat("DESCRIPT.ION", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0444u) << row.what;
+        EXPECT_TRUE(console.script.empty()) << row.what << ": the error waits for a key";
+        EXPECT_EQ(screenGrid.at(0, 77).glyph, Text(1, glyph(0x0F))) << row.what;
+    }
+    const auto table = saveEdited({U"a"}, {{U"a", U"seen"}});   // read this time: replaced
+    EXPECT_EQ(table->modified, 0);
+    EXPECT_EQ(readFile("DESCRIPT.ION"), "a seen\r\n");
+}
+
 TEST_F(WriterTest, NameWithALineBreakIsSkippedAndTold)
 {
     auto table = tableOf({U"bad\nname", U"good", U"\"quoted\" name"});
