@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <memory>
+#include <poll.h>
 #include <unistd.h>
 #include "emulated_terminal.hpp"
 #include "platform/char_width.hpp"
@@ -255,6 +256,38 @@ TEST_F(CursesBackendTest, KeysArriveWhole)
     }
     terminal->type("\x1b");   // a lone ESC is the Esc key once the pause has passed
     EXPECT_EQ(backend->waitInput().key, (Key{-1, 27}));
+}
+
+// Whether a whole key already waits: bytes that decode to no key (paste markers, bad UTF-8)
+// do not count, nor does a lone ESC before its pause has passed.
+TEST_F(CursesBackendTest, PendingInputIsAWholeKeyAlreadyTyped)
+{
+    open(25, 80, "xterm-256color");
+    struct Case {
+        const char* bytes;
+        std::vector<Key> keys;
+    };
+    const std::vector<Case> cases = {
+        {"ab", {{-1, 'a'}, {-1, 'b'}}},
+        {"\x1b[200~xy\x1b[201~", {{-1, 'x'}, {-1, 'y'}}},
+        {"\x1b[1;5A\xffq", {{0xE0, scan::CtrlUp}, {-1, 'q'}}},
+        {"\xff", {}},
+        {"\x1b[200~\x1b[201~", {}},
+        {"\x1b", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+        terminal->type(c.bytes);
+        pollfd typed{terminal->slaveFd(), POLLIN, 0};
+        ASSERT_EQ(poll(&typed, 1, 5000), 1);
+        for (const Key& key : c.keys) {
+            EXPECT_TRUE(backend->inputPending());
+            EXPECT_EQ(backend->waitInput().key, key);
+        }
+        EXPECT_FALSE(backend->inputPending());
+    }
+    EXPECT_EQ(backend->waitInput().key, (Key{-1, 27}));   // the lone ESC, after its pause
+    EXPECT_FALSE(backend->inputPending());
 }
 
 // Wide characters, combining marks, spacing vowel signs, conjoining jamo, emoji sequences and
