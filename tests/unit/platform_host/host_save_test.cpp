@@ -19,6 +19,19 @@ struct stat statusOf(const std::string& path)
     return st;
 }
 
+// hostSaveFile run by nobody in dir, which refuses nobody a new file meanwhile (mode 0555),
+// so the save goes in place. The outcome as a number; -1 when nobody could not be become.
+int saveInPlaceAsNobody(const std::string& dir, const std::string& bytes)
+{
+    chmod(dir.c_str(), 0555);
+    const int outcome = runAsNobody([&] {
+        if (chdir(dir.c_str()) != 0) return 100;
+        return static_cast<int>(hostSaveFile(U"DESCRIPT.ION", bytes));
+    });
+    chmod(dir.c_str(), 0755);
+    return outcome;
+}
+
 class HostSaveTest : public HostDirTest {
 protected:
     void SetUp() override
@@ -127,13 +140,8 @@ TEST_F(HostSaveTest, DirectoryThatRefusesNewFilesGetsAnInPlaceRewrite)
     mkdir("shared", 0755);
     for (const auto& row : rows) {
         writeBytes("shared/DESCRIPT.ION", OLD, row.fileMode);
-        chmod("shared", 0555);
         const ino_t inode = statusOf("shared/DESCRIPT.ION").st_ino;
-        const int outcome = runAsNobody([] {
-            if (chdir("shared") != 0) return 100;
-            return static_cast<int>(hostSaveFile(U"DESCRIPT.ION", NEW));
-        });
-        chmod("shared", 0755);
+        const int outcome = saveInPlaceAsNobody("shared", NEW);
         if (outcome == -1) GTEST_SKIP() << "cannot become nobody";
         EXPECT_EQ(outcome, static_cast<int>(row.outcome)) << std::oct << row.fileMode;
         EXPECT_EQ(readBytes("shared/DESCRIPT.ION"), row.content) << std::oct << row.fileMode;
@@ -186,7 +194,7 @@ TEST_F(HostSaveTest, PlantedLinksInAStickyDirectoryAreNotFollowed)
 class HostInPlaceTest : public MountTest {
 protected:
     // A tmpfs of the options at "medium" holding DESCRIPT.ION with the old bytes, writable
-    // for nobody, then filled up; the directory itself refuses nobody a new file.
+    // for nobody, then filled up; the directory refuses everyone but root a new file.
     bool prepare(const std::string& options, const std::string& old, bool fillBlocks, bool fillInodes)
     {
         if (!mountTmpfs("medium", options.c_str())) return false;
@@ -239,10 +247,7 @@ TEST_F(HostInPlaceTest, FailedRewriteLeavesTheOldBytes)
     };
     for (const Row& row : rows) {
         if (!prepare(row.options, row.old, row.fillBlocks, row.fillInodes)) GTEST_SKIP() << "mounting is not permitted";
-        const int outcome = runAsNobody([&] {
-            if (chdir("medium") != 0) return 100;
-            return static_cast<int>(hostSaveFile(U"DESCRIPT.ION", row.next));
-        });
+        const int outcome = saveInPlaceAsNobody("medium", row.next);
         if (outcome == -1) GTEST_SKIP() << "cannot become nobody";
         EXPECT_EQ(outcome, static_cast<int>(row.outcome)) << row.what;
         const bool saved = row.outcome == SaveOutcome::Saved;
@@ -277,16 +282,11 @@ TEST_F(HostSaveTest, InPlaceRewriteRefusesWhatItCouldNotUndo)
     for (const Row& row : rows) {
         writeBytes("shared/DESCRIPT.ION", "", row.mode);
         ASSERT_EQ(truncate("shared/DESCRIPT.ION", row.size), 0);   // sparse: no disk space taken
-        chmod("shared", 0555);
-        const int outcome = runAsNobody([] {
-            if (chdir("shared") != 0) return 100;
-            return static_cast<int>(hostSaveFile(U"DESCRIPT.ION", NEW));
-        });
-        chmod("shared", 0755);
+        const int outcome = saveInPlaceAsNobody("shared", NEW);
         if (outcome == -1) GTEST_SKIP() << "cannot become nobody";
         EXPECT_EQ(outcome, static_cast<int>(row.outcome)) << row.what;
-        EXPECT_EQ(statusOf("shared/DESCRIPT.ION").st_size, row.outcome == SaveOutcome::Saved ? off_t(strlen(NEW)) : row.size)
-            << row.what;
+        const off_t expected = row.outcome == SaveOutcome::Saved ? off_t(strlen(NEW)) : row.size;
+        EXPECT_EQ(statusOf("shared/DESCRIPT.ION").st_size, expected) << row.what;
     }
 }
 
