@@ -118,17 +118,20 @@ void enterCommand(LoopState& s)
         if (table.currentIndex < table.count - 1) moveSelection(table, +1);
         return;
     }
-    const Text target = enterDirectory(entry.name);
+    // Checked before the question: a directory that cannot be listed costs no edits.
+    const HostDirTarget target = enterDirectory(entry.name);
+    if (target.error != NO_ERROR) return showListingFailure(table, target.error);
     if (!passUnsavedGuard(table, Enter)) return;
-    changeDirectory(currentDrive, target);
+    changeToTarget(target);
     endPass(s, 1);
 }
 
 void rereadCommand(LoopState& s)
 {
-    const Text target = currentDirectory + U"\\.";
+    const HostDirTarget target = hostRereadTarget();
+    if (target.error != NO_ERROR) return showListingFailure(s.table, target.error);
     if (!passUnsavedGuard(s.table, Reread)) return;
-    changeDirectory(currentDrive, target);
+    changeToTarget(target);
     endPass(s, 1);
 }
 

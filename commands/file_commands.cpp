@@ -3,7 +3,6 @@
 #include <utility>
 #include "control/ini_file.hpp"
 #include "control/program_settings.hpp"
-#include "directory/current_path.hpp"
 #include "platform/console_input.hpp"
 #include "platform/host_files.hpp"
 #include "platform/virtual_screen.hpp"
@@ -54,7 +53,7 @@ void showNoFilesLeft()
 void DeleteFile(EntryTable& table, int& continueFlag, int& passResult)
 {
     if (!confirmDelete(table)) return;
-    const int code = hostDelete(entryProgramPath(currentEntry(table).name));
+    const int code = hostDelete(currentEntry(table).name);
     setCursor(0, screenRows - 1);
     if (code != NO_ERROR) {
         showBottomError(table, deleteErrorText(code));

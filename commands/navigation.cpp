@@ -9,16 +9,17 @@
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
 
-Text enterDirectory(const Text& entryName)
+HostDirTarget enterDirectory(const Text& entryName)
 {
-    if (entryName == U"..") {
-        const size_t cut = currentDirectory.rfind(U'\\');
-        lastDirName = cut == Text::npos ? currentDirectory : currentDirectory.substr(cut + 1);
-    } else {
-        lastDirName.clear();
-    }
-    // At the root this gives two leading backslashes, which changeDirectory takes as one.
-    return currentDirectory + U"\\" + entryName;
+    const HostDirTarget target = hostEntryTarget(entryName);
+    if (target.error != NO_ERROR) return target;
+    lastDirName = entryName == U".." ? hostCurrentDirName() : Text();
+    return target;
+}
+
+void showListingFailure(EntryTable& table, int code)
+{
+    showBottomError(table, pad79(searchFailedText(code)));
 }
 
 void selectLastDir(EntryTable& table)

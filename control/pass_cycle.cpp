@@ -8,12 +8,15 @@
 #include "control/emergency_save.hpp"
 #include "control/startup.hpp"
 #include "control/switches.hpp"
+#include "directory/current_path.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/directory_scan.hpp"
 #include "platform/console_input.hpp"
 #include "platform/terminal_session.hpp"
 #include "platform/utf8_codec.hpp"
 #include "platform/virtual_screen.hpp"
+#include "screen/list_view.hpp"
+#include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
 
 namespace {
@@ -26,7 +29,7 @@ Text trimmedRow(int row)
 }
 
 // What the teletype wrote since the pass cleared the screen: the scan's message.
-std::string teletypeText()
+Text teletypeText()
 {
     Text text;
     const int lastRow = screenGrid.cursorCol > 0 ? screenGrid.cursorRow : screenGrid.cursorRow - 1;
@@ -34,7 +37,37 @@ std::string teletypeText()
         const Text line = trimmedRow(row);
         if (!line.empty()) text += (text.empty() ? U"" : U"\n") + line;
     }
-    return encodeUtf8Lossless(text);
+    return text;
+}
+
+// A fresh table of the current directory; nullptr when the scan failed (its message is on
+// the screen).
+std::unique_ptr<EntryTable> scannedTable()
+{
+    // 600 rows of texts: too large for the stack.
+    auto table = std::make_unique<EntryTable>();
+    if (scanDirectory(*table) != 0) return nullptr;
+    return table;
+}
+
+// Moves are checked before they are made, so a scan fails after the first pass only when
+// the directory changed in between. Then the pass goes back to the directory the last pass
+// showed, and failure holds the scan's message for the bottom row.
+std::unique_ptr<EntryTable> tableForPass(bool firstPass, Text& failure)
+{
+    std::unique_ptr<EntryTable> table = scannedTable();
+    if (table || firstPass) return table;
+    const Text message = teletypeText();
+    failure = message.substr(message.rfind(U'\n') + 1);
+    returnToRememberedDirectory();
+    clearScreen();
+    return scannedTable();
+}
+
+void showFailureOverList(EntryTable& table, const Text& failure)
+{
+    drawList(table);
+    showBottomError(table, pad79(failure));
 }
 
 // The usage screen without its key prompt and trailing blanks: nothing waits for a key here.
@@ -80,16 +113,18 @@ int runPassCycle(int argc, char** argv)
 {
     int passResult = 1;
     startUp(argc, argv);
-    while (passResult == 1) {
+    for (bool firstPass = true; passResult == 1; firstPass = false) {
         clearScreen();
-        // 600 rows of texts: too large for the stack.
-        auto table = std::make_unique<EntryTable>();
-        if (scanDirectory(*table) != 0) {
-            printAfterRestore(teletypeText());
+        Text failure;
+        std::unique_ptr<EntryTable> table = tableForPass(firstPass, failure);
+        if (!table) {
+            printAfterRestore(encodeUtf8Lossless(teletypeText()));
             return 1;
         }
+        hostRememberCurrentDir();
         setLiveTable(table.get());
         readDescriptionFile(*table);
+        if (!failure.empty()) showFailureOverList(*table, failure);
         passResult = runCommandLoop(*table);
         setLiveTable(nullptr);
         table.reset();

@@ -51,8 +51,14 @@ void readIniIfPresent(const char* programPath)
 }
 
 // "C:", "C:\dir" or a plain directory path; a letter that names no drive is part of the path.
+// An argument that names a directory as host bytes is taken as they are, so "/tmp/a\b"
+// stays that directory and does not become /tmp/a/b.
 void changeToStartDirectory(const Text& argument)
 {
+    if (hostIsDirectory(argument)) {
+        ttyWrite(U"Trying to change to Dir " + shownText(argument) + U":\n");
+        return changeToTarget(HostDirTarget{hostNameBytes(argument)});
+    }
     Text path = argument;
     if (argument.size() >= 2 && argument[1] == U':') {
         const char32_t letter = upperChar(argument[0]);

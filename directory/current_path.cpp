@@ -57,10 +57,19 @@ Text entryProgramPath(const Text& name)
     return path + name;
 }
 
-// Built from the directory and the name apart: a backslash in a host name is part of the name.
 std::string entryHostPath(const Text& name)
 {
-    std::string directory = hostPathBytes(currentDirectory);
-    if (directory.empty() || directory.back() != '/') directory += '/';
-    return directory + hostNameBytes(name);
+    return hostEntryPath(name);
+}
+
+void changeToTarget(const HostDirTarget& target)
+{
+    hostSetCurrentDirBytes(target.path);
+    refreshCurrentPath();
+}
+
+void returnToRememberedDirectory()
+{
+    hostReturnToRememberedDir();
+    refreshCurrentPath();
 }

@@ -1,6 +1,7 @@
 // Where the program is: drive, drive map, directory and the path text shown to the user.
 #pragma once
 #include <cstdint>
+#include "platform/host_files.hpp"
 #include "platform/text.hpp"
 
 extern uint32_t currentDrive;       // 1 = A ... 26 = Z
@@ -19,5 +20,10 @@ int driveNumberFromLetter(char32_t letter);
 void changeDirectory(uint32_t drive, const Text& path);
 // The drive-form path of an entry of the current directory ("C:\DOCS\READ ME.TXT").
 Text entryProgramPath(const Text& name);
-// The host path of an entry of the current directory, as bytes ("/docs/READ ME.TXT").
+// The host path of an entry of the current directory, as bytes ("/docs/READ ME.TXT"): the
+// directory's own host bytes and the entry's, never a path re-read from the program form.
 std::string entryHostPath(const Text& name);
+// Makes the target's host path current as it is, then refreshCurrentPath.
+void changeToTarget(const HostDirTarget& target);
+// Back to the directory of the last hostRememberCurrentDir, then refreshCurrentPath.
+void returnToRememberedDirectory();

@@ -72,7 +72,7 @@ int scanDirectory(EntryTable& table)
     HostFileInfo info;
     int rc = hostFindFirst(search, info);
     if (rc != NO_ERROR) {
-        writeFlushed(U"No Files found. (Errorcode:" + numberText(rc) + U")\n");
+        writeFlushed(searchFailedText(rc) + U"\n");
         return rc;
     }
     while (rc == NO_ERROR) {
@@ -86,7 +86,7 @@ int scanDirectory(EntryTable& table)
     }
     // The root lists neither "." nor "..": with nothing else it is an empty root, a failed search.
     if (table.count == 0) {
-        writeFlushed(U"No Files found. (Errorcode:" + numberText(ERROR_NO_MORE_FILES) + U")\n");
+        writeFlushed(searchFailedText(ERROR_NO_MORE_FILES) + U"\n");
         return ERROR_NO_MORE_FILES;
     }
     sortEntries(table);
@@ -106,6 +106,11 @@ void sortEntries(EntryTable& table)
         if (m != i) std::swap(table.entries[i], table.entries[m]);
     }
     ttyFlush();
+}
+
+Text searchFailedText(int code)
+{
+    return U"No Files found. (Errorcode:" + numberText(code) + U")";
 }
 
 int findEntry(const EntryTable& table, const Text& name)

@@ -6,6 +6,8 @@
 // and progress dots. Returns 0, or the search's error code after its message was written
 // (the caller ends the program with exit code 1).
 int scanDirectory(EntryTable& table);
+// The message of a search that could not start: "No Files found. (Errorcode:5)".
+Text searchFailedText(int code);
 // Directories first, then files, each by folded name; a selection sort with one dot per pass.
 void sortEntries(EntryTable& table);
 // Index of the row whose name equals name exactly; failing that, the last row whose name

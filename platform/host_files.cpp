@@ -53,10 +53,9 @@ HostFileRead unreadable(Text reason)
 
 } // namespace
 
-int hostDelete(const Text& pathOrName)
+int hostDelete(const Text& name)
 {
-    const std::string bytes = hostPathBytes(pathOrName);
-    return unlink(bytes.c_str()) == 0 ? NO_ERROR : deleteErrorCode(errno);
+    return unlink(hostNameBytes(name).c_str()) == 0 ? NO_ERROR : deleteErrorCode(errno);
 }
 
 bool hostFileExists(const Text& name)

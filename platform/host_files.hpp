@@ -37,29 +37,54 @@ int hostFindFirst(HostSearch& search, HostFileInfo& info);
 // 0 and the next entry, ERROR_NO_MORE_FILES at the end, another code on a read error.
 int hostFindNext(HostSearch& search, HostFileInfo& info);
 void hostFindClose(HostSearch& search);
+// 0 when the directory at the host path could be searched (its first entry read), else the
+// code hostFindFirst would give there.
+int hostProbeListing(const std::string& hostPath);
 
 // Current drive (always 3, C:) and the drive map (bit 2 only).
 void hostQueryCurrentDisk(uint32_t& drive, uint32_t& driveMap);
 // The current directory without drive and leading backslash, "" at the root,
-// separators as backslashes ("home\alice"). When the working directory was removed,
-// the nearest existing ancestor is made current first, so the answer is a real place.
+// separators as backslashes ("home\alice"). Never changes it: a working directory that was
+// removed is still reported, from the host bytes last seen.
 Text hostQueryCurrentDir(uint32_t drive);
 // Only drive C: exists; other numbers change nothing.
 void hostSetDefaultDisk(uint32_t drive);
-// Accepts "\" and "/" as separators; relative paths start at the current directory.
+// A program path: "\" and "/" as separators; relative paths start at the current directory.
 // Returns false when the directory could not be made current.
 bool hostSetCurrentDir(const Text& path);
+// Host path bytes taken as they are (a backslash is a character). False when refused.
+bool hostSetCurrentDirBytes(const std::string& hostPath);
+// The host bytes of the current directory ("/tmp/a\b"), also after it was removed.
+std::string hostCurrentDirBytes();
+// The last name of the current directory's host path, "" at the root.
+Text hostCurrentDirName();
+
+// Where a move would lead: host path bytes, and 0 or the search's error code there.
+struct HostDirTarget {
+    std::string path;
+    int error = 0;
+};
+// Enter on an entry of the current directory: that entry's own bytes; ".." the parent, or
+// its nearest existing ancestor when it is gone. A name holding a backslash is refused (3).
+HostDirTarget hostEntryTarget(const Text& name);
+// Re-reading: the current directory, or its nearest existing ancestor when it was removed.
+HostDirTarget hostRereadTarget();
+// Holds the current directory open (one at a time), to come back to it without its path.
+void hostRememberCurrentDir();
+// Makes the remembered directory current again; false when none is held or it is refused.
+bool hostReturnToRememberedDir();
 
 // Host path bytes of a program path ("\home\x" -> "/home/x"; "C:" prefix accepted).
-// A path into the current directory whose rest names an existing entry with a backslash
-// in its name gives that entry.
 std::string hostPathBytes(const Text& programPath);
 // Host bytes of a name in the current directory.
 std::string hostNameBytes(const Text& name);
+// The host path of a name in the current directory ("/tmp/a\b/x"): the directory's own bytes.
+std::string hostEntryPath(const Text& name);
 
-// unlink, with errno mapped onto the design's codes: ENOENT 2, ENOTDIR 3,
-// EACCES/EPERM/EROFS/EISDIR 5, EBUSY/ETXTBSY 32, EINVAL 87, ENAMETOOLONG 206, other errno 1.
-int hostDelete(const Text& pathOrName);
+// unlink of a name (or host path) taken as bytes, errno mapped onto the design's codes:
+// ENOENT 2, ENOTDIR 3, EACCES/EPERM/EROFS/EISDIR 5, EBUSY/ETXTBSY 32, EINVAL 87,
+// ENAMETOOLONG 206, other errno 1.
+int hostDelete(const Text& name);
 
 bool hostFileExists(const Text& name);
 bool hostIsDirectory(const Text& name);

@@ -1,8 +1,9 @@
-// Drive C: over the host root, and program paths ("C:\home\x") onto host paths.
+// Drive C: over the host root, program paths ("C:\home\x") onto host paths, and the host
+// bytes of the working directory.
 #include "platform/host_files.hpp"
 
-#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,21 +13,36 @@
 namespace {
 
 constexpr uint32_t DRIVE_C = 3;
+constexpr int kPathNotFound = 3;
 
-// The last working directory getcwd gave, so that a directory removed under us still has
-// a known way back up.
-std::string lastGoodDirectory;
+// The working directory's host bytes as last seen. The program form cannot tell a backslash
+// in a name from a separator, and a directory removed under us has no getcwd answer.
+std::string keptDirectory;
+
+// The directory a failed move can go back to, held open so that no path is needed to return.
+int rememberedDirectory = -1;
 
 bool isSeparator(char32_t c) { return c == U'\\' || c == U'/'; }
 
-std::optional<std::string> workingDirectory()
+std::optional<std::string> askWorkingDirectory()
 {
     char* cwd = getcwd(nullptr, 0);
     if (cwd == nullptr) return std::nullopt;
     std::string path = cwd;
     free(cwd);
-    lastGoodDirectory = path;
     return path;
+}
+
+// getcwd when it answers; else the kept bytes, else $PWD, else the root. Never moves.
+const std::string& workingDirectoryBytes()
+{
+    if (std::optional<std::string> cwd = askWorkingDirectory()) {
+        keptDirectory = *cwd;
+    } else if (keptDirectory.empty()) {
+        const char* pwd = getenv("PWD");
+        keptDirectory = (pwd != nullptr && pwd[0] == '/') ? pwd : "/";
+    }
+    return keptDirectory;
 }
 
 std::string parentOf(const std::string& path)
@@ -35,14 +51,22 @@ std::string parentOf(const std::string& path)
     return (slash == std::string::npos || slash == 0) ? "/" : path.substr(0, slash);
 }
 
-// Goes up from the last known directory (or $PWD, or the root) to one that still exists.
-void enterNearestExisting()
+bool isDirectoryPath(const std::string& path)
 {
-    std::string path = lastGoodDirectory;
-    const char* pwd = getenv("PWD");
-    if (path.empty() && pwd != nullptr && pwd[0] == '/') path = pwd;
-    if (path.empty()) path = "/";
-    while (chdir(path.c_str()) != 0 && path != "/") path = parentOf(path);
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The path itself when it is a directory, else its nearest ancestor that is one.
+std::string nearestExisting(std::string path)
+{
+    while (path != "/" && !isDirectoryPath(path)) path = parentOf(path);
+    return path;
+}
+
+HostDirTarget listableTarget(const std::string& path)
+{
+    return HostDirTarget{path, hostProbeListing(path)};
 }
 
 // The path after an optional "C:" and with its run of leading separators cut to one.
@@ -55,35 +79,6 @@ Text withoutDrive(const Text& path)
     return path.substr(start);
 }
 
-std::string convertedPath(const Text& path)
-{
-    Text host = withoutDrive(path);
-    for (auto& c : host)
-        if (c == U'\\') c = U'/';
-    return encodeUtf8Lossless(host);
-}
-
-// A name that holds a backslash is one name, not a path. When a program path points into
-// the current directory, its rest may be such a name.
-std::optional<Text> nameInCurrentDirectory(const Text& path)
-{
-    const Text rest = withoutDrive(path);
-    if (rest.empty() || !isSeparator(rest[0])) return rest;
-    const Text cwd = hostQueryCurrentDir(DRIVE_C);
-    const Text prefix = cwd.empty() ? Text(U"\\") : U"\\" + cwd + U"\\";
-    if (rest.size() <= prefix.size()) return std::nullopt;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (rest[i] != prefix[i] && !(isSeparator(rest[i]) && isSeparator(prefix[i])))
-            return std::nullopt;
-    return rest.substr(prefix.size());
-}
-
-bool entryExists(const std::string& bytes)
-{
-    struct stat st {};
-    return lstat(bytes.c_str(), &st) == 0;
-}
-
 } // namespace
 
 void hostQueryCurrentDisk(uint32_t& drive, uint32_t& driveMap)
@@ -94,12 +89,7 @@ void hostQueryCurrentDisk(uint32_t& drive, uint32_t& driveMap)
 
 Text hostQueryCurrentDir(uint32_t)
 {
-    std::optional<std::string> cwd = workingDirectory();
-    if (!cwd && errno == ENOENT) {
-        enterNearestExisting();
-        cwd = workingDirectory();
-    }
-    const std::string path = cwd ? *cwd : lastGoodDirectory;
+    const std::string& path = workingDirectoryBytes();
     Text text = decodeUtf8Lossless(path.size() > 1 ? std::string_view(path).substr(1) : "");
     for (auto& c : text)
         if (c == U'/') c = U'\\';
@@ -110,21 +100,75 @@ void hostSetDefaultDisk(uint32_t) {}
 
 bool hostSetCurrentDir(const Text& path)
 {
-    const std::string bytes = convertedPath(path);
+    const std::string bytes = hostPathBytes(path);
     if (bytes.empty()) return !path.empty();   // "C:" alone names the current directory
-    return chdir(bytes.c_str()) == 0;
+    return hostSetCurrentDirBytes(bytes);
+}
+
+bool hostSetCurrentDirBytes(const std::string& hostPath)
+{
+    if (chdir(hostPath.c_str()) != 0) return false;
+    keptDirectory.clear();
+    workingDirectoryBytes();
+    return true;
+}
+
+std::string hostCurrentDirBytes() { return workingDirectoryBytes(); }
+
+Text hostCurrentDirName()
+{
+    const std::string& path = workingDirectoryBytes();
+    return path == "/" ? Text() : decodeUtf8Lossless(path.substr(path.find_last_of('/') + 1));
+}
+
+// ".." itself while the directory exists: an unprivileged user may pass up where the
+// absolute path of the parent is closed to them.
+HostDirTarget parentTarget()
+{
+    if (askWorkingDirectory()) return listableTarget("..");
+    return listableTarget(nearestExisting(parentOf(workingDirectoryBytes())));
+}
+
+HostDirTarget hostEntryTarget(const Text& name)
+{
+    if (name == U"..") return parentTarget();
+    // Such a name would be a path on the system the names come from; it is never followed.
+    if (name.find(U'\\') != Text::npos) return HostDirTarget{hostNameBytes(name), kPathNotFound};
+    return listableTarget(hostNameBytes(name));
+}
+
+HostDirTarget hostRereadTarget()
+{
+    if (askWorkingDirectory()) return listableTarget(".");
+    return listableTarget(nearestExisting(workingDirectoryBytes()));
+}
+
+void hostRememberCurrentDir()
+{
+    if (rememberedDirectory >= 0) close(rememberedDirectory);
+    rememberedDirectory = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool hostReturnToRememberedDir()
+{
+    if (rememberedDirectory < 0 || fchdir(rememberedDirectory) != 0) return false;
+    keptDirectory.clear();
+    workingDirectoryBytes();
+    return true;
+}
+
+std::string hostEntryPath(const Text& name)
+{
+    const std::string& directory = workingDirectoryBytes();
+    return (directory == "/" ? directory : directory + "/") + hostNameBytes(name);
 }
 
 std::string hostPathBytes(const Text& programPath)
 {
-    const std::string converted = convertedPath(programPath);
-    const std::optional<Text> name = nameInCurrentDirectory(programPath);
-    if (!name || name->find(U'\\') == Text::npos || entryExists(converted)) return converted;
-    const std::string raw = encodeUtf8Lossless(*name);
-    if (!entryExists(raw)) return converted;
-    if (converted.empty() || converted[0] != '/') return raw;
-    const std::string cwd = workingDirectory().value_or("/");
-    return (cwd == "/" ? cwd : cwd + "/") + raw;
+    Text host = withoutDrive(programPath);
+    for (auto& c : host)
+        if (c == U'\\') c = U'/';
+    return encodeUtf8Lossless(host);
 }
 
 std::string hostNameBytes(const Text& name)

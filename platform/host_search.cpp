@@ -61,16 +61,30 @@ void fillInfo(int dirFd, const char* name, HostFileInfo& info)
     info.fatTime = fatTimeOf(local);
 }
 
-} // namespace
-
-int hostFindFirst(HostSearch& search, HostFileInfo& info)
+int findFirstIn(const char* directory, HostSearch& search, HostFileInfo& info)
 {
     hostFindClose(search);
-    DIR* dir = opendir(".");
+    DIR* dir = opendir(directory);
     if (dir == nullptr) return searchErrorCode(errno);
     search.dir = dir;
     const int rc = hostFindNext(search, info);
     if (rc != NO_ERROR) hostFindClose(search);
+    return rc;
+}
+
+} // namespace
+
+int hostFindFirst(HostSearch& search, HostFileInfo& info)
+{
+    return findFirstIn(".", search, info);
+}
+
+int hostProbeListing(const std::string& hostPath)
+{
+    HostSearch search;
+    HostFileInfo info;
+    const int rc = findFirstIn(hostPath.c_str(), search, info);
+    hostFindClose(search);
     return rc;
 }
 

@@ -196,6 +196,49 @@ TEST_F(NavigationTest, RereadStaysInTheDirectory)
     EXPECT_EQ(cwd(), tempDir + "/sub");
 }
 
+// Checked before the unsaved-changes question: the error waits for a key, then the same
+// table goes on with its edits, and nothing moved.
+TEST_F(NavigationTest, EnterIsRefusedWhereNothingCanBeListed)
+{
+    makeDir("sub/x");
+    makeDir("sub\\x");
+    struct Case { const char* what; Text name; const char* keys; std::string message; };
+    const std::vector<Case> cases = {
+        {"a backslash in the name", U"sub\\x", "<Enter>", "No Files found. (Errorcode:3)"},
+        {"gone since the scan", U"vanished", "<Enter>", "No Files found. (Errorcode:3)"},
+    };
+    for (const Case& c : cases) {
+        lastDirName = U"old";
+        show({{U"..", U"", true}, {c.name, U"", true}, {U"f", U"edited"}}, 1);
+        table->modified = 1;
+        console.keys(c.keys);
+        EXPECT_TRUE(runUntilKeysEnd([&] { runCommandLoop(*table); })) << c.what;
+        EXPECT_EQ(rowText(24), c.message + std::string(80 - c.message.size(), ' ')) << c.what;
+        EXPECT_EQ(attrAt(24, 0), programSettings.colors.warning) << c.what;
+        console.keys("x<Down><Esc>n");   // the key for the message, then the same list
+        EXPECT_EQ(runCommandLoop(*table), 0) << c.what;
+        EXPECT_EQ(table->currentIndex, 2) << c.what;
+        EXPECT_EQ(cwd(), tempDir) << c.what;
+        EXPECT_EQ(lastDirName, U"old") << c.what;
+    }
+}
+
+// Only a move asked for leaves a removed directory, and then for the nearest one left.
+TEST_F(NavigationTest, RereadAndParentInARemovedDirectoryGoToTheNearestAncestor)
+{
+    for (const char* keys : {"<A-r>", "<Enter>"}) {
+        makeDir("gone/deeper");
+        enter("gone/deeper");
+        ASSERT_EQ(rmdir((tempDir + "/gone/deeper").c_str()), 0);
+        ASSERT_EQ(rmdir((tempDir + "/gone").c_str()), 0);
+        show({{U"..", U"", true}});
+        console.keys(keys);
+        EXPECT_EQ(runCommandLoop(*table), 1) << keys;
+        EXPECT_EQ(cwd(), tempDir) << keys;
+        EXPECT_EQ(entryHostPath(U"x"), tempDir + "/x") << keys;
+    }
+}
+
 TEST_F(NavigationTest, DrivePrompt)
 {
     struct Case { const char* keys; int result; bool atRoot; };

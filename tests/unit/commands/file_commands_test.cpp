@@ -135,6 +135,25 @@ TEST_F(DeleteFileTest, RefusedDeletesShowTheirMessage)
     }
 }
 
+// The row's own name is unlinked, never the path its backslashes would spell.
+TEST_F(DeleteFileTest, BackslashNamesDeleteThemselves)
+{
+    makeDir("d/sub");
+    writeFile("victim", "v");
+    writeFile("d/sub/x", "x");
+    for (const char* name : {"d/..\\victim", "d/sub\\x"}) writeFile(name, "chosen");
+    ASSERT_EQ(chdir((tempDir + "/d").c_str()), 0);
+    refreshCurrentPath();
+    for (const Text name : {U"..\\victim", U"sub\\x"}) {
+        show({{U"sub", U"", true}, {name, U""}}, 1);
+        remove("y");
+        EXPECT_EQ(table->count, 1) << utf8(name);
+        EXPECT_FALSE(exists("d/" + utf8(name))) << utf8(name);
+    }
+    EXPECT_TRUE(exists("victim"));
+    EXPECT_TRUE(exists("d/sub/x"));
+}
+
 TEST_F(DeleteFileTest, TheOnlyEntryEndsTheProgram)
 {
     writeFile("only", "x");

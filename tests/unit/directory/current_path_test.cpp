@@ -58,4 +58,19 @@ TEST_F(CurrentPathTest, DriveLettersAndEntryPaths)
     EXPECT_EQ(entryHostPath(U"a\\b"), tempDir + "/a\\b");
 }
 
+// F3, F4, F8 and F2 all refresh where we are; none of them may move us out of a removed
+// directory, or the save would land in its parent.
+TEST_F(CurrentPathTest, RefreshInARemovedDirectoryStaysThere)
+{
+    makeDir("gone");
+    changeToTarget(HostDirTarget{tempDir + "/gone"});
+    const Text inside = currentDirectory;
+    ASSERT_EQ(rmdir((tempDir + "/gone").c_str()), 0);
+    refreshCurrentPath();
+    EXPECT_EQ(currentDirectory, inside);
+    EXPECT_EQ(entryHostPath(U"x"), tempDir + "/gone/x");
+    char buffer[4096];
+    EXPECT_EQ(getcwd(buffer, sizeof buffer), nullptr);
+}
+
 } // namespace

@@ -19,8 +19,9 @@ TEST_F(HostFilesTest, DeleteMapsTheHostErrors)
     const std::vector<Row> rows = {
         {U"plain", NO_ERROR},
         {U"plain", 2},                              // gone now
-        {U"missing\\x", 2},
-        {U"file\\x", 3},
+        {U"missing/x", 2},
+        {U"file/x", 3},
+        {U"file\\x", 2},                            // one name, not file/x
         {U"dir", 5},                                // Linux says EISDIR
         {Text(300, U'n'), 206},
     };
@@ -39,7 +40,7 @@ TEST_F(HostFilesMountTest, DeleteRefusedByMediumOrOwnerIsAccessDenied)
     EXPECT_EQ(hostDelete(U"covered"), 32);           // EBUSY: something is mounted on it
     umount2("covered", MNT_DETACH);
     ASSERT_TRUE(remountReadOnly());
-    EXPECT_EQ(hostDelete(U"ro\\file"), 5);           // EROFS
+    EXPECT_EQ(hostDelete(U"ro/file"), 5);            // EROFS
     EXPECT_TRUE(pathExists("ro/file"));
 
     mkdir("sticky", 0755);
@@ -49,7 +50,7 @@ TEST_F(HostFilesMountTest, DeleteRefusedByMediumOrOwnerIsAccessDenied)
     writeBytes("owned/file", "x");
     // Bit 1: the sticky directory's EPERM, bit 2: the unwritable directory's EACCES.
     const int code = runAsNobody([] {
-        return (hostDelete(U"sticky\\theirs") == 5 ? 0 : 1) | (hostDelete(U"owned/file") == 5 ? 0 : 2);
+        return (hostDelete(U"sticky/theirs") == 5 ? 0 : 1) | (hostDelete(U"owned/file") == 5 ? 0 : 2);
     });
     if (code == -1) GTEST_SKIP() << "cannot become nobody";
     EXPECT_EQ(code, 0);
@@ -150,6 +151,5 @@ TEST_F(HostFilesTest, MakeWritableFollowsNoPlantedLink)
         EXPECT_EQ(st.st_mode & 07777, row.after) << "link owner " << row.linkOwner;
     }
 }
-
 
 } // namespace

@@ -42,7 +42,8 @@ TEST_F(HostPathsTest, CurrentDirectoryInProgramForm)
     EXPECT_EQ(hostQueryCurrentDir(3), U"");
 }
 
-TEST_F(HostPathsTest, RemovedWorkingDirectoryFallsBackToNearestAncestor)
+// Asking where we are must not move us: a save would then write into the ancestor.
+TEST_F(HostPathsTest, RemovedWorkingDirectoryIsReportedAndNotLeft)
 {
     mkdir("a", 0755);
     mkdir("a/b", 0755);
@@ -51,7 +52,18 @@ TEST_F(HostPathsTest, RemovedWorkingDirectoryFallsBackToNearestAncestor)
     EXPECT_EQ(hostQueryCurrentDir(3), programForm(root + "/a/b/c"));
     ASSERT_EQ(rmdir((root + "/a/b/c").c_str()), 0);
     ASSERT_EQ(rmdir((root + "/a/b").c_str()), 0);
-    EXPECT_EQ(hostQueryCurrentDir(3), programForm(root + "/a"));
+    EXPECT_EQ(hostQueryCurrentDir(3), programForm(root + "/a/b/c"));
+    EXPECT_EQ(hostCurrentDirBytes(), root + "/a/b/c");
+    EXPECT_EQ(hostEntryPath(U"x"), root + "/a/b/c/x");
+    EXPECT_EQ(workingDirectory(), "<none>");
+
+    // Only a move asked for goes up, to the nearest directory that still exists.
+    for (const HostDirTarget& target : {hostRereadTarget(), hostEntryTarget(U"..")}) {
+        EXPECT_EQ(target.path, root + "/a");
+        EXPECT_EQ(target.error, NO_ERROR);
+    }
+    EXPECT_EQ(workingDirectory(), "<none>");
+    ASSERT_TRUE(hostSetCurrentDirBytes(hostRereadTarget().path));
     EXPECT_EQ(workingDirectory(), root + "/a");
 }
 
@@ -96,13 +108,66 @@ TEST_F(HostPathsTest, ProgramPathsBecomeHostPaths)
 }
 
 // A backslash in a host name is a character of that name, not a separator.
-TEST_F(HostPathsTest, FileWithBackslashInItsNameCanBeReachedAndDeleted)
+TEST_F(HostPathsTest, NamesWithBackslashesAreNeverReadAsPaths)
 {
-    writeBytes("a\\b", "x");
-    const Text path = U"C:\\" + programForm(root) + U"\\a\\b";
-    EXPECT_EQ(hostPathBytes(path), root + "/a\\b");
-    EXPECT_EQ(hostDelete(path), NO_ERROR);
-    EXPECT_FALSE(pathExists("a\\b"));
+    mkdir("d", 0755);
+    mkdir("d/sub", 0755);
+    writeBytes("victim.txt", "v");
+    writeBytes("d/sub/x", "x");
+    writeBytes("d/..\\victim.txt", "1");
+    writeBytes("d/sub\\x", "2");
+    ASSERT_EQ(chdir("d"), 0);
+    for (const Text name : {U"..\\victim.txt", U"sub\\x"}) {
+        EXPECT_EQ(hostEntryPath(name), root + "/d/" + encodeUtf8Lossless(name));
+        EXPECT_EQ(hostDelete(name), NO_ERROR) << encodeUtf8Lossless(name);
+        EXPECT_FALSE(pathExists(root + "/d/" + encodeUtf8Lossless(name)));
+    }
+    EXPECT_TRUE(pathExists(root + "/victim.txt"));
+    EXPECT_TRUE(pathExists(root + "/d/sub/x"));
+}
+
+TEST_F(HostPathsTest, WorkingDirectoryWithABackslashKeepsItsBytes)
+{
+    mkdir("a", 0755);
+    mkdir("a/b", 0755);
+    mkdir("a\\b", 0755);
+    ASSERT_TRUE(hostSetCurrentDirBytes("a\\b"));
+    EXPECT_EQ(workingDirectory(), root + "/a\\b");
+    EXPECT_EQ(hostCurrentDirBytes(), root + "/a\\b");
+    EXPECT_EQ(hostEntryPath(U"f"), root + "/a\\b/f");
+    EXPECT_EQ(hostCurrentDirName(), U"a\\b");
+    ASSERT_TRUE(hostSetCurrentDirBytes(hostEntryTarget(U"..").path));
+    EXPECT_EQ(workingDirectory(), root);
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_EQ(hostCurrentDirName(), U"");
+    EXPECT_EQ(hostEntryPath(U"f"), "/f");
+}
+
+TEST_F(HostPathsTest, EntryTargetsAreTheEntrysOwnBytesAndListable)
+{
+    mkdir("a", 0755);
+    mkdir("a/b", 0755);
+    mkdir("a\\b", 0755);
+    mkdir("locked", 0111);
+    writeBytes("file", "x");
+    struct Row { Text name; std::string path; int error; };
+    const std::vector<Row> rows = {
+        {U"a", "a", NO_ERROR},
+        {U"a\\b", "a\\b", 3},          // refused, not redirected to a/b
+        {U"missing", "missing", 3},
+        {U"file", "file", 3},
+        {U"..", "..", NO_ERROR},
+    };
+    for (const Row& row : rows) {
+        const HostDirTarget target = hostEntryTarget(row.name);
+        EXPECT_EQ(target.path, row.path) << encodeUtf8Lossless(row.name);
+        EXPECT_EQ(target.error, row.error) << encodeUtf8Lossless(row.name);
+    }
+    // Root lists every directory; an unprivileged user cannot list one of mode 0111.
+    const int code = runAsNobody([] { return hostEntryTarget(U"locked").error; });
+    if (code == -1) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(workingDirectory(), root);
 }
 
 } // namespace
