@@ -1,8 +1,9 @@
+#include <sys/stat.h>
+
+#include "control/program_settings.hpp"
 #include "directory/description_reader.hpp"
 #include "directory_fixture.hpp"
 #include "platform/virtual_screen.hpp"
-#include "control/program_settings.hpp"
-#include <sys/stat.h>
 
 namespace {
 
@@ -108,12 +109,11 @@ TEST_F(ReaderTest, UnreadableFileIsToldOnTheBottomRowNotTakenForMissing)
     EXPECT_EQ(rowText(24), message + std::string(80 - message.size(), ' '));
     EXPECT_EQ(screenGrid.at(24, 0).attr, programSettings.colors.warning);
 
-    writeFile("plain.ion", "");
-    table = tableOf({U"a.txt"});
     std::remove((tempDir + "/DESCRIPT.ION").c_str());
+    table = tableOf({U"a.txt"});
     readDescriptionFile(*table);
     EXPECT_FALSE(table->descriptionFileUnreadable);
-    announceUnreadableDescriptionFile(*table);   // nothing to say: no key awaited
+    announceUnreadableDescriptionFile(*table);   // nothing to say: a wait for a key would throw
 }
 
 // Lines past 1 MiB take another path: their name and description come from the first MiB,
