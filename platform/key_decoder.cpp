@@ -220,9 +220,12 @@ DecodedKey unknownSequence(std::string_view bytes, bool escTimeout)
 
 DecodedKey decodeEscape(std::string_view bytes, const KeyTrie& keys, bool escTimeout);
 
-// ESC ESC: Alt before a key sequence (rxvt's Alt-Up is ESC ESC [ A), else the Esc key.
+// ESC ESC: Alt before a key sequence (rxvt's Alt-Up is ESC ESC [ A), else the Esc key. Before
+// a third ESC the first is the Esc key whatever follows, so a run of ESCs (a paste, a held key)
+// costs one step a key, not a walk to the run's end and a stack frame per ESC.
 DecodedKey escapeBeforeEscape(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
 {
+    if (bytes.size() > 2 && bytes[2] == kEsc) return complete({-1, 27}, 1);
     const DecodedKey inner = decodeEscape(bytes.substr(1), keys, escTimeout);
     if (inner.status == Status::Incomplete) return inner;
     if (bytes.size() > 2 && (bytes[2] == '[' || bytes[2] == 'O')) {

@@ -2,6 +2,7 @@
 // xterm, tmux/screen, rxvt and the Linux console send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -199,6 +200,25 @@ TEST(KeyDecoder, TrieAnswersAsTheTableScanDoes)
         EXPECT_EQ(got.partial, want.partial) << testing::PrintToString(bytes);
         if (want.length > 0) EXPECT_EQ(got.key, want.key) << testing::PrintToString(bytes);
     }
+}
+
+// A run of ESCs used to walk to its end for every key, one stack frame per ESC: a pasted
+// megabyte of them ended the program.
+TEST(KeyDecoder, ARunOfEscapesIsOneEscKeyAtATime)
+{
+    const KeyTrie keys = keyTrie(xtermKeyTable());
+    const std::string run(1'000'000, '\x1b');
+    for (const std::string& bytes : {run, run + "[A", std::string("\x1b\x1b\x1b")}) {
+        const DecodedKey d = decodeKey(bytes, keys);
+        EXPECT_EQ(d.status, DecodedKey::Status::Complete) << bytes.size() << " bytes";
+        EXPECT_EQ(d.used, 1u) << bytes.size() << " bytes";
+        EXPECT_EQ(d.key, (Key{-1, 27})) << bytes.size() << " bytes";
+    }
+    KeyDecoder decoder;
+    const std::vector<Key> decoded = decodeAll(std::string(20'000, '\x1b') + "[A", decoder);
+    ASSERT_EQ(decoded.size(), 19'999u);
+    EXPECT_EQ(decoded.back(), (Key{0, scan::AltUp}));   // ESC ESC [ A: Alt-Up, as rxvt sends it
+    EXPECT_EQ(std::count(decoded.begin(), decoded.end(), Key{-1, 27}), 19'998);
 }
 
 }  // namespace
