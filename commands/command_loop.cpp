@@ -188,11 +188,12 @@ int runCommandLoop(EntryTable& table)
     selectLastDir(table);
     drawList(table);
     announceUnreadableDescriptionFile(table);
-    announceUnsavedFile(table);
+    offerParkedDescriptions(table);
     while (s.continueFlag) {
         const int code = editCurrentRow(table, s.editColumn);
         if (programSettings.editorMode == 0) s.editColumn = 0;
         carryOut(s, code);
+        removeParkedFilesOnceSaved(table);
     }
     return s.passResult;
 }

@@ -1,11 +1,16 @@
 #include "control/emergency_save.hpp"
 
+#include <optional>
 #include <set>
+#include <vector>
 #include "control/program_settings.hpp"
 #include "directory/current_path.hpp"
+#include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
-#include "platform/console_input.hpp"
 #include "platform/host_files.hpp"
+#include "platform/host_private_file.hpp"
+#include "platform/host_process.hpp"
+#include "platform/host_state_files.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
@@ -15,6 +20,11 @@ namespace {
 EntryTable* liveTable = nullptr;
 int liveEditIndex = -1;
 const Text* liveEditText = nullptr;
+// Parked files whose descriptions the live table took: stale once those are on disk.
+std::vector<std::string> takenParkedFiles;
+
+const Text kBesideQuestion = U"WARNING: Unsaved descriptions in DESCRIPT.ION.unsaved. Take them in?   (Yes/No)";
+const Text kStateQuestion = U"WARNING: Unsaved descriptions of this dir. were parked. Take them in?  (Yes/No)";
 
 void applyLiveEdit(EntryTable& table)
 {
@@ -31,9 +41,78 @@ bool saveDescriptionFile(EntryTable& table, const std::string& bytes)
     return hostSaveFile(table.descriptionFileName, bytes) == SaveOutcome::Saved;
 }
 
+void removeTakenParkedFiles(const std::string& justWritten)
+{
+    for (const std::string& path : takenParkedFiles)
+        if (path != justWritten) hostRemovePrivateFile(path);
+    takenParkedFiles.clear();
+}
+
+BesideRefusal refusalOf(PrivateFileOutcome outcome)
+{
+    switch (outcome) {
+    case PrivateFileOutcome::Written: return BesideRefusal::None;
+    case PrivateFileOutcome::RefusedLink: return BesideRefusal::Link;
+    case PrivateFileOutcome::RefusedNotRegular: return BesideRefusal::NotRegular;
+    case PrivateFileOutcome::RefusedOtherOwner: return BesideRefusal::OtherOwner;
+    default: return BesideRefusal::NotWritable;
+    }
+}
+
+std::string parkedFileOfThisDirectory() { return parkedFilePath(hostCurrentDirBytes()); }
+
+// Beside DESCRIPT.ION when that name is ours to write; else in the state directory, where
+// nobody else can plant anything and a removed directory does not matter.
+EmergencyResult park(const std::string& bytes)
+{
+    EmergencyResult result;
+    result.beside = refusalOf(hostWritePrivateFile(hostNameBytes(kUnsavedFileName), bytes));
+    if (result.beside == BesideRefusal::None) {
+        result.outcome = EmergencyOutcome::ParkedBeside;
+        result.writtenTo = entryHostPath(kUnsavedFileName);
+        return result;
+    }
+    const std::string statePath = parkedFileOfThisDirectory();
+    const bool written = !statePath.empty() && makeParentDirectories(statePath) &&
+                         hostWritePrivateFile(statePath, bytes) == PrivateFileOutcome::Written;
+    result.outcome = written ? EmergencyOutcome::ParkedInStateDirectory : EmergencyOutcome::Failed;
+    if (written) result.writtenTo = statePath;
+    return result;
+}
+
+std::string besideReason(BesideRefusal refusal)
+{
+    const std::string beside = entryHostPath(kUnsavedFileName);
+    switch (refusal) {
+    case BesideRefusal::Link: return "refused " + beside + ": it is a symbolic link";
+    case BesideRefusal::NotRegular: return "refused " + beside + ": it is not a regular file";
+    case BesideRefusal::OtherOwner: return "refused " + beside + ": it belongs to another user";
+    case BesideRefusal::NotWritable: return beside + " could not be written";
+    default: return "";
+    }
+}
+
+enum class Answer { NotAsked, Kept, Taken };
+
+Answer offerParkedFile(EntryTable& table, const std::string& path, const Text& question)
+{
+    const std::optional<std::string> bytes = hostReadPrivateFile(path);
+    if (!bytes) return Answer::NotAsked;
+    showBottomRow(pad79(question), programSettings.colors.warning);
+    if (askLetters("YN") != U'Y') return Answer::Kept;
+    attachDescriptionBytes(table, *bytes);
+    table.modified = 1;
+    takenParkedFiles.push_back(path);
+    return Answer::Taken;
+}
+
 }  // namespace
 
-void setLiveTable(EntryTable* table) { liveTable = table; }
+void setLiveTable(EntryTable* table)
+{
+    liveTable = table;
+    takenParkedFiles.clear();
+}
 
 void setLiveEdit(int index, const Text* text)
 {
@@ -41,39 +120,52 @@ void setLiveEdit(int index, const Text* text)
     liveEditText = text;
 }
 
-EmergencyOutcome saveForTermination()
+EmergencyResult saveForTermination()
 {
-    if (!liveTable) return EmergencyOutcome::NothingToSave;
+    if (!liveTable) return {};
     EntryTable& table = *liveTable;
     applyLiveEdit(table);
-    if (table.modified != 1) return EmergencyOutcome::NothingToSave;
+    if (table.modified != 1) return {};
     int namesSkipped = 0;
     const std::string bytes = descriptionFileBytes(table, namesSkipped);
-    if (programSettings.autoSave == 1 && saveDescriptionFile(table, bytes)) return EmergencyOutcome::Saved;
-    // Autosave off, or its save failed: the descriptions still go somewhere.
-    if (hostSaveFile(kUnsavedFileName, bytes) == SaveOutcome::Saved) return EmergencyOutcome::WroteUnsavedFile;
-    return EmergencyOutcome::Failed;
+    if (programSettings.autoSave == 1 && descriptionFileReplaceable(table) && saveDescriptionFile(table, bytes)) {
+        removeTakenParkedFiles("");
+        return {.outcome = EmergencyOutcome::Saved, .writtenTo = {}, .beside = BesideRefusal::None};
+    }
+    // Autosave off, its save failed, or DESCRIPT.ION could not be read: park them instead.
+    const EmergencyResult result = park(bytes);
+    if (result.outcome != EmergencyOutcome::Failed) removeTakenParkedFiles(result.writtenTo);
+    return result;
 }
 
-std::string terminationNotice(EmergencyOutcome outcome)
+std::string terminationNotice(const EmergencyResult& result)
 {
-    switch (outcome) {
-    case EmergencyOutcome::WroteUnsavedFile:
-        return "talvo2: unsaved descriptions were written to " + entryHostPath(kUnsavedFileName);
+    const std::string reason = besideReason(result.beside);
+    const std::string lead = "talvo2: " + (reason.empty() ? "" : reason + "; ");
+    switch (result.outcome) {
+    case EmergencyOutcome::ParkedBeside:
+    case EmergencyOutcome::ParkedInStateDirectory:
+        return lead + "unsaved descriptions were written to " + result.writtenTo;
     case EmergencyOutcome::Failed:
-        return "talvo2: unsaved descriptions could not be written";
+        return lead + "unsaved descriptions could not be written";
     default:
         return "";
     }
 }
 
-void announceUnsavedFile(EntryTable& table)
+void offerParkedDescriptions(EntryTable& table)
 {
-    static std::set<Text> announcedDirectories;
-    if (!hostFileExists(kUnsavedFileName) || !announcedDirectories.insert(currentDirectory).second) return;
-    showBottomRow(pad79(U"NOTE: DESCRIPT.ION.unsaved has descriptions not saved last time. (Hit any key)"),
-                  programSettings.colors.warning);
-    waitForAnyKey();
-    drawStatusLine(table);
+    static std::set<std::string> offeredDirectories;
+    if (!offeredDirectories.insert(hostCurrentDirBytes()).second) return;
+    const Answer beside = offerParkedFile(table, entryHostPath(kUnsavedFileName), kBesideQuestion);
+    const Answer state = offerParkedFile(table, parkedFileOfThisDirectory(), kStateQuestion);
+    if (beside == Answer::NotAsked && state == Answer::NotAsked) return;
+    if (beside == Answer::Taken || state == Answer::Taken) drawList(table);   // the rows and the mark
+    else drawStatusLine(table);
     setCursor(23, table.currentIndex - table.topIndex + 1);
+}
+
+void removeParkedFilesOnceSaved(const EntryTable& table)
+{
+    if (table.modified == 0 && !takenParkedFiles.empty()) removeTakenParkedFiles("");
 }

@@ -261,6 +261,18 @@ size_t descriptionStart(const Text& line)
     return start;
 }
 
+void readLines(EntryTable& table, std::string_view file, FileEncoding encoding, const HostNames& hostNames)
+{
+    ReadContext ctx{table, encoding, makeEntryLookup(table), hostNames, {}};
+    std::string_view data(file);
+    data.remove_prefix(byteOrderMark(ctx.encoding).size());
+    // A stray odd byte at the end of a UTF-16 file is no character; written back after other
+    // lines it would shift every unit behind it, so it is left out.
+    if (isWide(ctx.encoding) && data.size() % 2 != 0) data.remove_suffix(1);
+    std::string_view line;
+    for (size_t pos = 0; nextLine(data, pos, ctx.encoding, line);) readLine(ctx, line);
+}
+
 } // namespace
 
 void readDescriptionFile(EntryTable& table)
@@ -279,15 +291,12 @@ void readDescriptionFile(EntryTable& table)
     if (file.status != ReadStatus::Read) return;
     table.descriptionFileExisted = true;
     table.descriptionEncoding = detectEncoding(file.bytes);
-    ReadContext ctx{table, table.descriptionEncoding, makeEntryLookup(table), hostNames, {}};
-    std::string_view data(file.bytes);
-    data.remove_prefix(byteOrderMark(ctx.encoding).size());
-    // A stray odd byte at the end of a UTF-16 file is no character; written back after other
-    // lines it would shift every unit behind it, so it is left out.
-    const bool utf16 = ctx.encoding == FileEncoding::Utf16Le || ctx.encoding == FileEncoding::Utf16Be;
-    if (utf16 && data.size() % 2 != 0) data.remove_suffix(1);
-    std::string_view line;
-    for (size_t pos = 0; nextLine(data, pos, ctx.encoding, line);) readLine(ctx, line);
+    readLines(table, file.bytes, table.descriptionEncoding, hostNames);
+}
+
+void attachDescriptionBytes(EntryTable& table, std::string_view bytes)
+{
+    readLines(table, bytes, detectEncoding(bytes), HostNames{});
 }
 
 void announceUnreadableDescriptionFile(EntryTable& table)

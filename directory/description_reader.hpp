@@ -13,6 +13,9 @@ void readDescriptionFile(EntryTable& table);
 // Once the list is up: for a description file that could not be read, the error naming it and
 // the reason on the bottom row in the warning colour until a key. Nothing otherwise.
 void announceUnreadableDescriptionFile(EntryTable& table);
+// Attaches the lines of description-file bytes (in whichever encoding they are) to the entries
+// they name, matched as readDescriptionFile matches; lines naming no entry are left out.
+void attachDescriptionBytes(EntryTable& table, std::string_view bytes);
 
 // The name part of a line: inside the leading double quotes, else up to the first blank.
 // ok is false for a quoted name without its closing quote or a bare name without a blank.

@@ -1,5 +1,6 @@
-// Start values taken from the environment, and where the INI file lives.
+// Start values taken from the environment, and where the INI file and parked files live.
 #include "platform/host_process.hpp"
+#include "platform/host_state_files.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -20,6 +21,16 @@ std::string homeDirectory()
     if (const char* home = nonEmptyVariable("HOME")) return home;
     const passwd* user = getpwuid(getuid());
     return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+}
+
+// A relative XDG variable is invalid by the XDG rules and counts as unset. "" when neither
+// the variable nor the home directory is an absolute path.
+std::string xdgDirectory(const char* variable, const char* belowHome)
+{
+    const char* value = nonEmptyVariable(variable);
+    if (value != nullptr && value[0] == '/') return value;
+    const std::string home = homeDirectory();
+    return !home.empty() && home[0] == '/' ? home + belowHome : "";
 }
 
 } // namespace
@@ -43,13 +54,17 @@ std::string shellProgram()
     return shell ? shell : "/bin/sh";
 }
 
-// A relative XDG_CONFIG_HOME is invalid by the XDG rules and counts as unset.
 std::string iniFileLocation()
 {
-    const char* config = nonEmptyVariable("XDG_CONFIG_HOME");
-    const std::string base = config != nullptr && config[0] == '/' ? std::string(config)
-                                                                   : homeDirectory() + "/.config";
-    return base + "/talvo2/talvo2.ini";
+    const std::string config = xdgDirectory("XDG_CONFIG_HOME", "/.config");
+    return (config.empty() ? homeDirectory() + "/.config" : config) + "/talvo2/talvo2.ini";
+}
+
+// Without a home of the user's own there is no place for it: never "/" or the current directory.
+std::string parkedFilesDirectory()
+{
+    const std::string state = xdgDirectory("XDG_STATE_HOME", "/.local/state");
+    return state.empty() ? "" : state + "/talvo2/unsaved";
 }
 
 // New directories get 0700, as the XDG rules ask for configuration directories.

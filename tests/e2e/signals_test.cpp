@@ -1,7 +1,7 @@
 // SIGHUP, SIGTERM and SIGINT while the list is up: the terminal is given back, the program
 // ends with 128 + the signal, and descriptions typed but not saved are not lost. With
 // autosave they go to DESCRIPT.ION; without it DESCRIPT.ION is left alone and they go,
-// in its format, to DESCRIPT.ION.unsaved, which the next start there mentions.
+// in its format, to DESCRIPT.ION.unsaved, which the next start there offers to take back.
 #include <csignal>
 
 #include "e2e/fault_fixture.hpp"
@@ -10,8 +10,8 @@ namespace {
 
 const std::string kOld = "a.txt old\r\nb.txt bee\r\n";
 const std::string kEdited = "a.txt new old\r\nb.txt bee\r\n";
-const std::string kUnsavedNote =
-    "NOTE: DESCRIPT.ION.unsaved has descriptions not saved last time. (Hit any key)";
+const std::string kUnsavedQuestion =
+    "WARNING: Unsaved descriptions in DESCRIPT.ION.unsaved. Take them in?   (Yes/No)";
 
 class Signals : public FaultTest {};
 
@@ -54,11 +54,16 @@ TEST_F(Signals, EndRestoresTheTerminalAndKeepsUnsavedDescriptions) {
         EXPECT_NE(t->rawOutput().find("unsaved descriptions were written to " + at(d) + "/DESCRIPT.ION.unsaved"),
                   std::string::npos) << "told on the terminal given back";
 
-        auto next = start({.directory = d});   // the next start says the file is there
-        ASSERT_TRUE(waitForBottom(*next, kUnsavedNote));
-        next->type("x");
+        auto next = start({.directory = d});   // the next start asks about the file
+        ASSERT_TRUE(waitForBottom(*next, kUnsavedQuestion));
+        EXPECT_TRUE(waitForColours(*next, 24, repeat("W", 80)));
+        next->type("x<Enter>");   // only Y or N answers
+        ASSERT_TRUE(next->waitForQuiet());
+        EXPECT_TRUE(waitForBottom(*next, kUnsavedQuestion));
+        next->type("n");          // N: nothing changes
         ASSERT_TRUE(waitForStatus(*next, ".."));
         EXPECT_TRUE(waitForRows(*next, {{2, fileRowText("a.txt", "0", "old")}}));
+        EXPECT_FALSE(modifiedMark(*next));
         next->type("<Esc>");
         expectCleanEnd(*next, 0);
         EXPECT_EQ(readFile(d + "/DESCRIPT.ION.unsaved"), c.unsaved) << "the user decides what becomes of it";

@@ -1,24 +1,31 @@
-// What a termination does with unsaved descriptions, and the note at the next start.
+// What a termination does with unsaved descriptions, and the question at the next start.
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "control/emergency_save.hpp"
 #include "control/program_settings.hpp"
 #include "directory/current_path.hpp"
+#include "platform/host_state_files.hpp"
 #include "platform/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
 #include "support/console_fixture.hpp"
 
 namespace {
 
+const std::string kParked = "DESCRIPT.ION.unsaved";
+
 Text bottomRow() { return gridCells(24, 0, 80); }
 
 // Keeps the bottom row and its colour as they stood when a key was awaited.
 class NoteConsole : public ScriptedConsole {
 public:
-    Text seen;
+    std::vector<Text> seen;
     uint8_t seenAttr = 0;
     InputEvent waitInput() override
     {
-        seen = bottomRow();
+        if (seen.empty() || seen.back() != bottomRow()) seen.push_back(bottomRow());
         seenAttr = screenGrid.at(24, 79).attr;
         return ScriptedConsole::waitInput();
     }
@@ -28,16 +35,28 @@ class EmergencySaveTest : public ConsoleFixture {
 protected:
     std::unique_ptr<EntryTable> owned = std::make_unique<EntryTable>();
     EntryTable& table = *owned;
+    std::string stateHome;
+    std::string savedState;
+    bool hadState = false;
 
     void SetUp() override
     {
         ConsoleFixture::SetUp();
+        // Parked files of a test stay in its own directory.
+        if (const char* state = std::getenv("XDG_STATE_HOME")) {
+            hadState = true;
+            savedState = state;
+        }
+        stateHome = tempDir + "/state";
+        setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
         writeFile("a.txt", "x");
+        writeFile("b.txt", "y");
         writeFile("DESCRIPT.ION", "a.txt old words\r\n");
         table.entries[0].name = U"a.txt";
         table.entries[0].description = U"new words";
-        table.entries[1].name = U"DESCRIPT.ION";
-        table.count = 2;
+        table.entries[1].name = U"b.txt";
+        table.entries[2].name = U"DESCRIPT.ION";
+        table.count = 3;
         table.descriptionFileExisted = true;
         table.modified = 1;
         setLiveTable(&table);
@@ -46,60 +65,226 @@ protected:
     {
         setLiveTable(nullptr);
         setLiveEdit(-1, nullptr);
+        if (hadState) setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+        else unsetenv("XDG_STATE_HOME");
         ConsoleFixture::TearDown();
         refreshCurrentPath();
     }
+    // The state directory's file for the test's directory, relative to it.
+    std::string stateFile() const { return "state/talvo2/unsaved/" + parkedFileName(tempDir); }
 };
 
-TEST_F(EmergencySaveTest, AutosaveOffWritesTheUnsavedFileAndLeavesDescriptIonAlone)
+TEST_F(EmergencySaveTest, AutosaveOffParksBesideAndLeavesDescriptIonAlone)
 {
-    EXPECT_EQ(saveForTermination(), EmergencyOutcome::WroteUnsavedFile);
-    EXPECT_NE(readFile("DESCRIPT.ION.unsaved").find("a.txt new words"), std::string::npos);
+    const EmergencyResult result = saveForTermination();
+    EXPECT_EQ(result.outcome, EmergencyOutcome::ParkedBeside);
+    EXPECT_EQ(readFile(kParked), "a.txt new words\r\n");
     EXPECT_EQ(readFile("DESCRIPT.ION"), "a.txt old words\r\n");
-    EXPECT_NE(terminationNotice(EmergencyOutcome::WroteUnsavedFile).find(tempDir + "/DESCRIPT.ION.unsaved"),
-              std::string::npos);
+    EXPECT_EQ(terminationNotice(result), "talvo2: unsaved descriptions were written to " + tempDir + "/" + kParked);
+    EXPECT_FALSE(exists("state"));
 }
 
 TEST_F(EmergencySaveTest, AutosaveOnSavesAsTheGuardWould)
 {
     programSettings.autoSave = 1;
-    EXPECT_EQ(saveForTermination(), EmergencyOutcome::Saved);
-    EXPECT_NE(readFile("DESCRIPT.ION").find("a.txt new words"), std::string::npos);
-    EXPECT_FALSE(exists("DESCRIPT.ION.unsaved"));
+    EXPECT_EQ(saveForTermination().outcome, EmergencyOutcome::Saved);
+    EXPECT_EQ(readFile("DESCRIPT.ION"), "a.txt new words\r\n");
+    EXPECT_FALSE(exists(kParked));
+}
+
+TEST_F(EmergencySaveTest, AutosaveNeverReplacesADescriptIonThatCouldNotBeRead)
+{
+    programSettings.autoSave = 1;
+    table.descriptionFileUnreadable = true;
+    EXPECT_EQ(saveForTermination().outcome, EmergencyOutcome::ParkedBeside);
+    EXPECT_EQ(readFile("DESCRIPT.ION"), "a.txt old words\r\n");
+    EXPECT_EQ(readFile(kParked), "a.txt new words\r\n");
 }
 
 TEST_F(EmergencySaveTest, NothingChangedWritesNothing)
 {
     table.modified = 0;
-    EXPECT_EQ(saveForTermination(), EmergencyOutcome::NothingToSave);
+    EXPECT_EQ(saveForTermination().outcome, EmergencyOutcome::NothingToSave);
     setLiveTable(nullptr);
-    EXPECT_EQ(saveForTermination(), EmergencyOutcome::NothingToSave);
-    EXPECT_FALSE(exists("DESCRIPT.ION.unsaved"));
-    EXPECT_EQ(terminationNotice(EmergencyOutcome::NothingToSave), "");
+    EXPECT_EQ(saveForTermination().outcome, EmergencyOutcome::NothingToSave);
+    EXPECT_FALSE(exists(kParked));
+    EXPECT_EQ(terminationNotice(EmergencyResult{}), "");
 }
 
 TEST_F(EmergencySaveTest, TheRowBeingEditedIsKept)
 {
     const Text typing = U"typed just now";
     setLiveEdit(0, &typing);
-    EXPECT_EQ(saveForTermination(), EmergencyOutcome::WroteUnsavedFile);
-    EXPECT_NE(readFile("DESCRIPT.ION.unsaved").find("a.txt typed just now"), std::string::npos);
+    EXPECT_EQ(saveForTermination().outcome, EmergencyOutcome::ParkedBeside);
+    EXPECT_EQ(readFile(kParked), "a.txt typed just now\r\n");
 }
 
-TEST_F(EmergencySaveTest, UnsavedFileIsAnnouncedOncePerDirectory)
+TEST_F(EmergencySaveTest, ANameThatIsNotOursOrADirectoryThatTakesNoFileParksInTheStateDirectory)
 {
-    writeFile("DESCRIPT.ION.unsaved", "a.txt lost\n");
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::string reason;   // what the notice says of DESCRIPT.ION.unsaved
+    };
+    const std::string beside = tempDir + "/" + kParked;
+    const std::vector<Case> cases = {
+        {"link", [&] { writeFile("victim", "mine\n"); symlink("victim", kParked.c_str()); },
+         "refused " + beside + ": it is a symbolic link"},
+        {"directory", [&] { makeDir(kParked); }, "refused " + beside + ": it is not a regular file"},
+        {"another user's", [&] { writeFile(kParked, "theirs\n"); chown(kParked.c_str(), geteuid() + 1201, 0); },
+         "refused " + beside + ": it belongs to another user"},
+        {"directory refuses", [&] { chmod(".", 0555); }, beside + " could not be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (geteuid() == 0 && c.reason.find("could not") != std::string::npos) continue;   // root writes anyway
+        if (geteuid() != 0 && c.reason.find("another") != std::string::npos) continue;     // needs chown
+        c.plant();
+        const EmergencyResult result = saveForTermination();
+        chmod(".", 0755);
+        EXPECT_EQ(result.outcome, EmergencyOutcome::ParkedInStateDirectory);
+        EXPECT_EQ(result.writtenTo, stateHome + "/talvo2/unsaved/" + parkedFileName(tempDir));
+        EXPECT_EQ(readFile(stateFile()), "a.txt new words\r\n");
+        EXPECT_EQ(terminationNotice(result),
+                  "talvo2: " + c.reason + "; unsaved descriptions were written to " + result.writtenTo);
+        if (exists("victim")) {
+            EXPECT_EQ(readFile("victim"), "mine\n");
+        }
+        std::system(("rm -rf '" + tempDir + "/state' '" + beside + "' '" + tempDir + "/victim'").c_str());
+    }
+}
+
+TEST_F(EmergencySaveTest, ARemovedDirectoryParksInTheStateDirectoryUnderItsOwnPath)
+{
+    makeDir("gone");
+    ASSERT_EQ(chdir("gone"), 0);
+    refreshCurrentPath();
+    const std::string gone = tempDir + "/gone";
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    const EmergencyResult result = saveForTermination();
+    EXPECT_EQ(result.outcome, EmergencyOutcome::ParkedInStateDirectory);
+    EXPECT_EQ(result.writtenTo, stateHome + "/talvo2/unsaved/" + parkedFileName(gone));
+    EXPECT_EQ(readFile("state/talvo2/unsaved/" + parkedFileName(gone)), "a.txt new words\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat((stateHome + "/talvo2/unsaved").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat((stateHome + "/talvo2/unsaved/" + parkedFileName(gone)).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(chdir(tempDir.c_str()), 0);
+}
+
+TEST_F(EmergencySaveTest, NowhereToParkSaysSo)
+{
+    symlink("victim", kParked.c_str());
+    writeFile("state", "a file where the state directory would be");
+    const EmergencyResult result = saveForTermination();
+    EXPECT_EQ(result.outcome, EmergencyOutcome::Failed);
+    EXPECT_EQ(terminationNotice(result), "talvo2: refused " + tempDir + "/" + kParked +
+                                             ": it is a symbolic link; unsaved descriptions could not be written");
+    EXPECT_FALSE(exists("victim"));
+}
+
+class ParkedQuestionTest : public EmergencySaveTest {
+protected:
     NoteConsole note;
-    setConsoleBackend(&note);
-    note.keys("<F1>");
-    announceUnsavedFile(table);
-    EXPECT_EQ(note.seen.substr(0, 28), U"NOTE: DESCRIPT.ION.unsaved h");
-    EXPECT_EQ(note.seen[79], U' ');
-    EXPECT_EQ(note.seenAttr, programSettings.colors.warning);
-    EXPECT_TRUE(note.script.empty());   // the extended key was read whole
-    EXPECT_EQ(bottomRow().substr(0, 6), U"a.txt ");   // the status line is back
-    announceUnsavedFile(table);          // no second note: no key is awaited
-    setConsoleBackend(&console);
+    void SetUp() override
+    {
+        EmergencySaveTest::SetUp();
+        table.entries[0].description = U"old words";
+        table.modified = 0;
+        setConsoleBackend(&note);
+    }
+    void TearDown() override
+    {
+        setConsoleBackend(&console);
+        EmergencySaveTest::TearDown();
+    }
+};
+
+const Text kBesideQuestion = U"WARNING: Unsaved descriptions in DESCRIPT.ION.unsaved. Take them in?   (Yes/No)";
+const Text kStateQuestion = U"WARNING: Unsaved descriptions of this dir. were parked. Take them in?  (Yes/No)";
+
+TEST_F(ParkedQuestionTest, YesMakesTheParkedDescriptionsEditsAndRemovesTheFileOnceSaved)
+{
+    struct Case {
+        const char* name;
+        bool inStateDirectory;
+        Text question;
+    };
+    const std::vector<Case> cases = {
+        {"beside", false, kBesideQuestion},
+        {"state directory", true, kStateQuestion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A directory of its own: each is asked about once per run.
+        const std::string dir = "case" + std::to_string(&c - cases.data());
+        makeDir(dir);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        refreshCurrentPath();
+        const std::string file =
+            c.inStateDirectory ? "state/talvo2/unsaved/" + parkedFileName(tempDir + "/" + dir) : dir + "/" + kParked;
+        writeFile(file, "a.txt parked words\r\nB.TXT folded name\r\nabsent.txt nobody\r\n");
+        table.entries[0].description = U"old words";
+        table.entries[1].description.clear();
+        table.modified = 0;
+        setLiveTable(&table);
+        note.seen.clear();
+        note.keys("<Enter>x<Esc>y");   // only Y or N answers
+        offerParkedDescriptions(table);
+        ASSERT_EQ(note.seen.size(), 1u);
+        EXPECT_EQ(note.seen[0].substr(0, 79), c.question);
+        EXPECT_EQ(note.seen[0][79], U' ');
+        EXPECT_EQ(note.seenAttr, programSettings.colors.warning);
+        EXPECT_TRUE(note.script.empty());
+        EXPECT_EQ(table.entries[0].description, U"parked words");
+        EXPECT_EQ(table.entries[1].description, U"folded name");
+        EXPECT_EQ(table.modified, 1);
+        EXPECT_EQ(gridCells(0, 77, 1), U"\u263C") << "the top bar shows the mark";
+        EXPECT_EQ(bottomRow().substr(0, 6), U"a.txt ");   // the status line is back
+        removeParkedFilesOnceSaved(table);
+        EXPECT_TRUE(exists(file)) << "kept until the descriptions are on disk";
+        table.modified = 0;   // as a successful save leaves it
+        removeParkedFilesOnceSaved(table);
+        EXPECT_FALSE(exists(file));
+        ASSERT_EQ(chdir(tempDir.c_str()), 0);
+    }
+}
+
+TEST_F(ParkedQuestionTest, NoLeavesTheTableAndTheFileAsTheyAre)
+{
+    writeFile(kParked, "a.txt parked words\r\n");
+    note.keys("n");
+    offerParkedDescriptions(table);
+    EXPECT_EQ(table.entries[0].description, U"old words");
+    EXPECT_EQ(table.modified, 0);
+    EXPECT_EQ(readFile(kParked), "a.txt parked words\r\n");
+    EXPECT_EQ(bottomRow().substr(0, 6), U"a.txt ");
+    table.modified = 0;
+    removeParkedFilesOnceSaved(table);
+    EXPECT_TRUE(exists(kParked));
+}
+
+TEST_F(ParkedQuestionTest, BothFilesAreAskedForInTurnAndEachIsAskedOncePerRun)
+{
+    writeFile(kParked, "a.txt beside\r\n");
+    writeFile(stateFile(), "b.txt from the state directory\r\n");
+    note.keys("ny");
+    offerParkedDescriptions(table);
+    ASSERT_EQ(note.seen.size(), 2u);
+    EXPECT_EQ(note.seen[0].substr(0, 79), kBesideQuestion);
+    EXPECT_EQ(note.seen[1].substr(0, 79), kStateQuestion);
+    EXPECT_EQ(table.entries[0].description, U"old words");
+    EXPECT_EQ(table.entries[1].description, U"from the state directory");
+    offerParkedDescriptions(table);   // no second question: no key is awaited
+    EXPECT_EQ(note.seen.size(), 2u);
+}
+
+TEST_F(ParkedQuestionTest, NoParkedFileAsksNothing)
+{
+    symlink("elsewhere", kParked.c_str());   // not a file of ours: not offered
+    offerParkedDescriptions(table);
+    EXPECT_TRUE(note.seen.empty());
 }
 
 }  // namespace
