@@ -224,9 +224,12 @@ TEST_F(ParkedQuestionTest, YesMakesTheParkedDescriptionsEditsAndRemovesTheFileOn
         refreshCurrentPath();
         const std::string file =
             c.inStateDirectory ? "state/talvo2/unsaved/" + parkedFileName(tempDir + "/" + dir) : dir + "/" + kParked;
-        writeFile(file, "a.txt parked words\r\nB.TXT folded name\r\nabsent.txt nobody\r\n");
+        // As a CP437 DESCRIPT.ION is parked: "caf\x82.txt" names the UTF-8 "café.txt".
+        writeFile(file, "a.txt parked words\r\nB.TXT folded name\r\nabsent.txt nobody\r\ncaf\x82.txt cp437\r\n");
         table.entries[0].description = U"old words";
         table.entries[1].description.clear();
+        table.entries[2].name = U"café.txt";
+        table.entries[2].description.clear();
         table.modified = 0;
         setLiveTable(&table);
         note.seen.clear();
@@ -239,6 +242,7 @@ TEST_F(ParkedQuestionTest, YesMakesTheParkedDescriptionsEditsAndRemovesTheFileOn
         EXPECT_TRUE(note.script.empty());
         EXPECT_EQ(table.entries[0].description, U"parked words");
         EXPECT_EQ(table.entries[1].description, U"folded name");
+        EXPECT_EQ(table.entries[2].description, U"cp437");
         EXPECT_EQ(table.modified, 1);
         EXPECT_EQ(gridCells(0, 77, 1), U"\u263C") << "the top bar shows the mark";
         EXPECT_EQ(bottomRow().substr(0, 6), U"a.txt ");   // the status line is back
