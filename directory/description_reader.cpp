@@ -142,7 +142,8 @@ HostNames readHostNames()
 Text descriptionFileNameOnDisk(const EntryTable& table, const HostNames& hostNames)
 {
     // A directory of that name holds no descriptions; a file in another case may.
-    if (hostFileExists(kDescriptionFileName) && !hostIsDirectory(kDescriptionFileName)) return kDescriptionFileName;
+    const bool exactFile = hostFileExists(kDescriptionFileName) && !hostIsDirectory(kDescriptionFileName);
+    if (exactFile) return kDescriptionFileName;
     std::vector<Text> candidates = hostNames.descriptionFiles;
     if (!table.truncated)
         for (int i = 0; i < table.count; ++i)

@@ -95,7 +95,8 @@ SaveOutcome saveImage(const EntryTable& table, const FileImage& image)
 {
     if (!descriptionFileReplaceable(table)) return SaveOutcome::OpenFailed;
     unprotectDescriptionFile(table);
-    return image.lines == 0 ? removeDescriptionFile(table) : hostSaveFile(table.descriptionFileName, image.bytes);
+    if (image.lines == 0) return removeDescriptionFile(table);
+    return hostSaveFile(table.descriptionFileName, image.bytes);
 }
 
 } // namespace

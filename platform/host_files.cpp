@@ -91,5 +91,6 @@ void hostMakeWritable(const Text& name)
 {
     WalkedPath file;
     if (!walkPath(hostNameBytes(name), file) || !file.exists || !S_ISREG(file.status.st_mode)) return;
-    if ((file.status.st_mode & S_IWUSR) == 0) chmod(file.path.c_str(), (file.status.st_mode & 07777) | S_IWUSR);
+    const mode_t mode = file.status.st_mode & 07777;
+    if ((mode & S_IWUSR) == 0) chmod(file.path.c_str(), mode | S_IWUSR);
 }
