@@ -108,7 +108,6 @@ bool hostSetCurrentDir(const Text& path)
 bool hostSetCurrentDirBytes(const std::string& hostPath)
 {
     if (chdir(hostPath.c_str()) != 0) return false;
-    keptDirectory.clear();
     workingDirectoryBytes();
     return true;
 }
@@ -152,7 +151,6 @@ void hostRememberCurrentDir()
 bool hostReturnToRememberedDir()
 {
     if (rememberedDirectory < 0 || fchdir(rememberedDirectory) != 0) return false;
-    keptDirectory.clear();
     workingDirectoryBytes();
     return true;
 }
