@@ -74,9 +74,11 @@ void applySwitch(const Text& text)
     }
 }
 
-// ".ext^prefix^suffix": records beyond the limit are dropped.
-void applyAssociation(const Text& text)
+// ".ext^prefix^suffix": records beyond the limit are dropped. As for /F3 and /F4, a line break
+// ends the text: a CR kept in a field would be taken for the line end when the INI file is read.
+void applyAssociation(const Text& line)
 {
+    const Text text = line.substr(0, line.find_first_of(U"\r\n"));
     const size_t first = text.find(U'^', 1);
     if (first == Text::npos) return;
     const size_t second = text.find(U'^', first + 1);

@@ -1,7 +1,11 @@
-// Switch and INI lines: any text is applied without a crash, and the settings stay in range.
+// Switch and INI lines: any text is applied without a crash, the settings stay in range, and
+// the INI file written from them reads back the same.
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 #include "control/ini_file.hpp"
 #include "control/program_settings.hpp"
 #include "control/switches.hpp"
@@ -32,6 +36,37 @@ bool repeatsUsage(std::string_view line, bool& usageShown)
     return shown;
 }
 
+bool sameSettings(const ProgramSettings& a, const ProgramSettings& b)
+{
+    const ColorSet &x = a.colors, &y = b.colors;
+    const bool colors = x.fileRow == y.fileRow && x.dirRow == y.dirRow && x.editRow == y.editRow &&
+                        x.topRow == y.topRow && x.bottomRow == y.bottomRow && x.warning == y.warning &&
+                        x.helpWindow == y.helpWindow && x.currentDir == y.currentDir;
+    const bool associations =
+        a.viewerAssociations.size() == b.viewerAssociations.size() &&
+        std::equal(a.viewerAssociations.begin(), a.viewerAssociations.end(), b.viewerAssociations.begin(),
+                   [](const ViewerAssociation& p, const ViewerAssociation& q) {
+                       return p.extension == q.extension && p.commandPrefix == q.commandPrefix &&
+                              p.commandSuffix == q.commandSuffix;
+                   });
+    return colors && associations && a.autoSave == b.autoSave && a.editorMode == b.editorMode &&
+           a.keepLastDir == b.keepLastDir && a.maxDescLength == b.maxDescLength && a.insertMode == b.insertMode &&
+           a.quiet == b.quiet && a.viewerProgram == b.viewerProgram && a.editorProgram == b.editorProgram;
+}
+
+// The INI file written from the settings reads back as the same settings (but /H, never written).
+void checkIniReadsBack()
+{
+    const ProgramSettings written = programSettings;
+    const std::vector<std::string> lines = iniFileLines();
+    programSettings = startSettings();
+    for (std::string line : lines) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();   // as the INI reader does
+        parseSwitch(decodeUtf8Lossless(line));
+    }
+    if (!sameSettings(programSettings, written)) std::abort();
+}
+
 void checkSettings()
 {
     const ProgramSettings& s = programSettings;
@@ -57,6 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bytes.remove_prefix(end + 1);
     }
     checkSettings();
-    (void)iniFileLines();
+    checkIniReadsBack();
     return 0;
 }
