@@ -132,6 +132,8 @@ TEST_F(SignalEnds, StopFromOutsideGivesTheShellANormalTerminal) {
     ASSERT_TRUE(waitForList(*t));
     t->type("<Down>new ");
     ASSERT_TRUE(waitForRows(*t, {{2, fileRowText("a.txt", "0", "new old")}}));
+    ASSERT_TRUE(t->waitUntil([&] { return modifiedMark(*t) && t->rowText(0).find("C  5") != std::string::npos; },
+                             5000, "the top bar's mark and column"));
     const std::vector<std::string> list = t->screenText();
     const pid_t talvo2 = childOf(t->pid());
     ASSERT_GT(talvo2, 0);
@@ -180,7 +182,11 @@ TEST_F(SignalEnds, FileSizeLimitIsAWriteError) {
 
 // The viewer, the editor and the shell see no signal ignored or blocked.
 TEST_F(SignalEnds, OutsideProgramsStartWithDefaultSignals) {
-    const std::string script = makeScript("signals", R"sh(grep -E '^Sig(Blk|Ign)' /proc/$$/status > "$E2E_RECORD_DIR/$1.sig"
+    // Read by the script's shell itself: a child forked to read it could see the mask the shell
+    // holds while it forks.
+    const std::string script = makeScript("signals", R"sh(while IFS= read -r line; do
+  case $line in SigBlk:*|SigIgn:*) printf '%s\n' "$line" ;; esac
+done < /proc/$$/status > "$E2E_RECORD_DIR/$1.sig"
 echo "signals ran"
 read line
 )sh");
