@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <fstream>
 #include <sstream>
@@ -121,6 +122,27 @@ INSTANTIATE_TEST_SUITE_P(, EndingSignals,
                                          EndingSignal{"SIGRTMIN", SIGRTMIN}, EndingSignal{"SIGRTMAX", SIGRTMAX},
                                          EndingSignal{"SIGTERM", SIGTERM}, EndingSignal{"SIGHUP", SIGHUP}),
                          [](const testing::TestParamInfo<EndingSignal>& info) { return std::string(info.param.name); });
+
+// A fault of the program itself restores the terminal in the handler and then dies of the
+// signal, as it would have without the handler (no core file here: ulimit -c 0).
+TEST_F(SignalEnds, FaultSignalsRestoreTheTerminalAndDie) {
+    for (const int signo : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
+        SCOPED_TRACE(strsignal(signo));
+        const std::string d = "sig" + std::to_string(signo);
+        makeTwoFiles(d);
+        auto t = start({.directory = d,
+                        .wrapper = {"/bin/sh", "-c", "ulimit -c 0; stty -a > \"$E2E_RECORD_DIR/before\"; exec \"$@\"",
+                                    "sh"}});
+        ASSERT_TRUE(waitForList(*t));
+        ASSERT_TRUE(t->sendSignal(signo));
+        ASSERT_TRUE(t->waitForExit());
+        EXPECT_EQ(t->termSignal(), signo);
+        EXPECT_FALSE(t->altScreen());
+        EXPECT_TRUE(bracketedPasteOff(*t));
+        EXPECT_TRUE(t->cursorVisible());
+        EXPECT_EQ(sttyOf(*t), sttyBefore());
+    }
+}
 
 // A shell with job control runs talvo2; kill -TSTP stops it with the terminal as the shell
 // expects, and the shell's fg brings the list back whole.
