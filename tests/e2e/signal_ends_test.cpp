@@ -123,6 +123,18 @@ INSTANTIATE_TEST_SUITE_P(, EndingSignals,
                                          EndingSignal{"SIGTERM", SIGTERM}, EndingSignal{"SIGHUP", SIGHUP}),
                          [](const testing::TestParamInfo<EndingSignal>& info) { return std::string(info.param.name); });
 
+// Signals ignored by whoever started the program (nohup, a shell's trap '') stay ignored.
+TEST_F(SignalEnds, SignalsIgnoredAtStartStayIgnored) {
+    makeTwoFiles("d");
+    auto t = start({.directory = "d", .wrapper = {"/bin/sh", "-c", "trap '' HUP QUIT USR1 ALRM; exec \"$@\"", "sh"}});
+    ASSERT_TRUE(waitForList(*t));
+    for (const int signo : {SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) ASSERT_TRUE(t->sendSignal(signo));
+    t->type("<Down>");   // still there, and reading keys
+    ASSERT_TRUE(waitForStatus(*t, "a.txt"));
+    t->type("<Esc>");
+    expectCleanEnd(*t, 0);
+}
+
 // A fault of the program itself restores the terminal in the handler and then dies of the
 // signal, as it would have without the handler (no core file here: ulimit -c 0).
 TEST_F(SignalEnds, FaultSignalsRestoreTheTerminalAndDie) {
