@@ -33,6 +33,7 @@ bool isShellSafe(unsigned char c)
 }
 
 // 0 when the child's exec succeeded (or nothing can tell): the pipe closed without a word.
+// Closes the pipe.
 int startErrorFrom(int errorPipe)
 {
     int error = 0;
@@ -64,18 +65,17 @@ ProgramEnd forkAndWait(char* const argv[])
 {
     int errorPipe[2] = {-1, -1};
     if (pipe2(errorPipe, O_CLOEXEC) != 0) errorPipe[0] = errorPipe[1] = -1;
-    sigset_t all, oldMask, whileWaiting;
+    sigset_t all, oldMask;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &oldMask);
     const pid_t pid = fork();
     if (pid == 0) execChild(argv, errorPipe[1]);
-    whileWaiting = oldMask;
-    sigaddset(&whileWaiting, SIGCHLD);
-    sigprocmask(SIG_SETMASK, &whileWaiting, nullptr);
+    sigset_t waiting = oldMask;   // SIGCHLD is left to waitpid, as system(3) has it
+    sigaddset(&waiting, SIGCHLD);
+    sigprocmask(SIG_SETMASK, &waiting, nullptr);
     if (errorPipe[1] >= 0) close(errorPipe[1]);
     ProgramEnd end;
-    if (pid > 0 && errorPipe[0] >= 0) end.startError = startErrorFrom(errorPipe[0]);
-    else if (errorPipe[0] >= 0) close(errorPipe[0]);
+    if (errorPipe[0] >= 0) end.startError = startErrorFrom(errorPipe[0]);   // no child: end of file at once
     end.status = pid < 0 ? -1 : waitForChild(pid);
     sigprocmask(SIG_SETMASK, &oldMask, nullptr);
     return end;
