@@ -28,6 +28,12 @@
 //   CSI 8 ; r ; c t      xterm's window resize request, only when the terminal is smaller
 //                        than the program asks for
 //
+// An update is sent only when no key is waiting (inputPending), so a paste or keys typed ahead
+// cost one update at the end of the burst. On SIGTSTP the modes above are undone and curses
+// mode left as for an outside program, and the screen is drawn whole on SIGCONT; ncurses' own
+// SIGTSTP handler, which would leave bracketed paste and the cursor shape on, is never installed
+// (it only takes a SIGTSTP nobody else handles).
+//
 // Nothing read from a file reaches the terminal as a control character or an escape sequence:
 // every cell is drawn from a printable character (control characters as their CP437 glyphs,
 // everything unprintable as U+FFFD). Keypad transmit mode stays off; keys are decoded from
