@@ -7,15 +7,15 @@
 #include <unistd.h>
 #include "bench/key_cycle.hpp"
 #include "commands/command_loop.hpp"
-#include "control/program_buffers.hpp"
-#include "control/program_settings.hpp"
-#include "directory/current_path.hpp"
+#include "state/program_buffers.hpp"
+#include "state/program_settings.hpp"
+#include "state/current_path.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/directory_scan.hpp"
-#include "platform/console_backend.hpp"
-#include "platform/console_input.hpp"
-#include "platform/enter_console.hpp"
-#include "platform/scripted_console.hpp"
+#include "terminal/console_backend.hpp"
+#include "console/console_input.hpp"
+#include "testing/enter_console.hpp"
+#include "testing/scripted_console.hpp"
 #include "screen/screen_primitives.hpp"
 
 namespace {

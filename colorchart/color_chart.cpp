@@ -1,7 +1,7 @@
 #include "colorchart/color_chart.hpp"
 
-#include "platform/ansi_snapshot.hpp"
-#include "platform/virtual_screen.hpp"
+#include "terminal/ansi_snapshot.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
 
 namespace {

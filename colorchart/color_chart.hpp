@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "platform/text.hpp"
+#include "text/text.hpp"
 
 // The texts before the chart (with their line ends) and the switch lines after it.
 Text chartHeading();

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <unistd.h>
 #include "colorchart/color_chart.hpp"
-#include "platform/terminal_colors.hpp"
+#include "terminal/terminal_colors.hpp"
 
 int main()
 {

@@ -2,10 +2,10 @@
 
 #include <utility>
 #include "control/ini_file.hpp"
-#include "control/program_settings.hpp"
-#include "platform/console_input.hpp"
-#include "platform/host_files.hpp"
-#include "platform/virtual_screen.hpp"
+#include "state/program_settings.hpp"
+#include "console/console_input.hpp"
+#include "host/host_files.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"

@@ -1,6 +1,6 @@
 // Deleting the current file and saving the setup.
 #pragma once
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 // F8: asks, deletes, and removes the entry; when no entry is left it ends the pass
 // (continueFlag and passResult set to 0).

@@ -1,7 +1,7 @@
 // F3, F4 and F9: the viewer, the editor and the shell on top of the editor.
 #pragma once
 #include <string>
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 void ViewFile(EntryTable& table);
 void EditFile(EntryTable& table);

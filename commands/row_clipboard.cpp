@@ -1,6 +1,6 @@
 #include "commands/row_clipboard.hpp"
 
-#include "control/program_buffers.hpp"
+#include "state/program_buffers.hpp"
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
 

@@ -1,6 +1,6 @@
 // The one-row clipboard and clearing a description.
 #pragma once
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 void CopyRow(EntryTable& table);
 void CutRow(EntryTable& table);

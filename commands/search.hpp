@@ -1,6 +1,6 @@
 // Searching names and descriptions of the current directory.
 #pragma once
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 // Asks for the text and the scope, searches from the top; the index found or -1.
 int startSearch(EntryTable& table);

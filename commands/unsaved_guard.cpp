@@ -1,6 +1,6 @@
 #include "commands/unsaved_guard.hpp"
 
-#include "control/program_settings.hpp"
+#include "state/program_settings.hpp"
 #include "directory/description_writer.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"

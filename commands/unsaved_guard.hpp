@@ -1,7 +1,7 @@
 // The question before unsaved descriptions would be dropped.
 #pragma once
 #include "commands/command_code.hpp"
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 // Saves automatically when autosave is on, else asks Yes/No/Cancel with the command's
 // message. True when the command may go ahead.

@@ -2,7 +2,7 @@
 // that were not saved, and what the next start in that directory offers to do with them.
 #pragma once
 #include <string>
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 // Beside DESCRIPT.ION, in its format, when autosave is off: the user's file is not touched.
 inline const Text kUnsavedFileName = U"DESCRIPT.ION.unsaved";

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include "control/program_settings.hpp"
+#include "state/program_settings.hpp"
 #include "control/switches.hpp"
-#include "platform/host_files.hpp"
-#include "platform/host_process.hpp"
-#include "platform/utf8_codec.hpp"
-#include "platform/virtual_screen.hpp"
+#include "host/host_files.hpp"
+#include "host/host_process.hpp"
+#include "text/utf8_codec.hpp"
+#include "console/virtual_screen.hpp"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // Start-up before the first pass and farewell after the last one.
 #pragma once
 #include <vector>
-#include "platform/text.hpp"
+#include "text/text.hpp"
 
 extern int savedScreenRows;
 extern int savedScreenCols;

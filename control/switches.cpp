@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "control/program_settings.hpp"
+#include "state/program_settings.hpp"
 #include "control/startup.hpp"
-#include "platform/char_width.hpp"
-#include "platform/console_input.hpp"
-#include "platform/cp437.hpp"
-#include "platform/virtual_screen.hpp"
+#include "text/char_width.hpp"
+#include "console/console_input.hpp"
+#include "text/cp437.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // One parser for command-line switches and INI lines, and the usage screen of "/?".
 #pragma once
 #include <vector>
-#include "platform/text.hpp"
+#include "text/text.hpp"
 
 constexpr const char* kVersionText = "V1.35";
 

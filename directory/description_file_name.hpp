@@ -1,6 +1,6 @@
 // The description file's name: "DESCRIPT.ION", found on disk in any case of A-Z.
 #pragma once
-#include "platform/text.hpp"
+#include "text/text.hpp"
 
 inline const Text kDescriptionFileName = U"DESCRIPT.ION";
 

@@ -5,12 +5,12 @@
 #include <unordered_set>
 #include "directory/description_file_name.hpp"
 #include "directory/entry_lookup.hpp"
-#include "platform/console_input.hpp"
-#include "platform/cp437.hpp"
-#include "platform/host_files.hpp"
-#include "platform/utf16_codec.hpp"
-#include "platform/utf8_codec.hpp"
-#include "platform/virtual_screen.hpp"
+#include "console/console_input.hpp"
+#include "text/cp437.hpp"
+#include "host/host_files.hpp"
+#include "text/utf16_codec.hpp"
+#include "text/utf8_codec.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/message_row.hpp"
 
 namespace {

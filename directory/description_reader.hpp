@@ -1,6 +1,6 @@
 // Reading DESCRIPT.ION into the table.
 #pragma once
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 // Finds the description file of the current directory (exact "DESCRIPT.ION" first, else the
 // one entry whose folded name equals it), detects its encoding, and attaches every line's

@@ -1,7 +1,7 @@
 #include "directory/description_writer.hpp"
 
 #include <optional>
-#include "platform/host_files.hpp"
+#include "host/host_files.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 

@@ -1,6 +1,6 @@
 // Saving the table's descriptions to DESCRIPT.ION.
 #pragma once
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 // Writes every non-empty description (trailing blanks removed in the table) as one line,
 // keeps lines of existing entries the table could not hold, removes the file when there is

@@ -1,6 +1,6 @@
 // Filling the entry table from the current directory, and looking names up in it.
 #pragma once
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 // Fills an empty table from the current directory, then sorts it, with the console messages
 // and progress dots. Returns 0, or the search's error code after its message was written

@@ -1,7 +1,7 @@
 // Many names looked up in one table: the answers of findEntry without a pass over the rows.
 #pragma once
 #include <unordered_map>
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 struct EntryLookup {
     std::unordered_map<Text, int> exact;    // name -> last row of that name

@@ -1,11 +1,11 @@
 #include "editing/prompt_line.hpp"
 
 #include <algorithm>
-#include "control/program_settings.hpp"
-#include "platform/char_width.hpp"
-#include "platform/console_input.hpp"
-#include "platform/key.hpp"
-#include "platform/virtual_screen.hpp"
+#include "state/program_settings.hpp"
+#include "text/char_width.hpp"
+#include "console/console_input.hpp"
+#include "terminal/key.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
 

@@ -1,6 +1,6 @@
 // A one-line text field on the cursor's row, for the bottom-row questions.
 #pragma once
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 // Edits text in a field from startColumn holding at most limit (<= 254) characters.
 // Enter keeps the edited text; Esc leaves it empty.

@@ -1,6 +1,6 @@
 // Editing the current description in place; every other key becomes a command code.
 #pragma once
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 // Edits the current entry's description until a key yields a command; writes the text back
 // (trailing blanks removed) on every return. editColumn carries the cursor between rows.

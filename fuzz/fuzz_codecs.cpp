@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include "platform/cp437.hpp"
-#include "platform/text_encoding.hpp"
-#include "platform/utf16_codec.hpp"
-#include "platform/utf8_codec.hpp"
+#include "text/cp437.hpp"
+#include "text/text_encoding.hpp"
+#include "text/utf16_codec.hpp"
+#include "text/utf8_codec.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

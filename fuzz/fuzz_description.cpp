@@ -10,7 +10,7 @@
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
-#include "platform/enter_console.hpp"
+#include "testing/enter_console.hpp"
 #include "screen/screen_primitives.hpp"
 
 namespace {

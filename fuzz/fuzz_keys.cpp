@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include "platform/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 #include "control/ini_file.hpp"
-#include "control/program_settings.hpp"
+#include "state/program_settings.hpp"
 #include "control/switches.hpp"
-#include "platform/enter_console.hpp"
-#include "platform/utf8_codec.hpp"
+#include "testing/enter_console.hpp"
+#include "text/utf8_codec.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "screen/help_window.hpp"
 
-#include "control/program_settings.hpp"
-#include "directory/current_path.hpp"
-#include "platform/char_width.hpp"
-#include "platform/console_input.hpp"
-#include "platform/cp437.hpp"
-#include "platform/virtual_screen.hpp"
+#include "state/program_settings.hpp"
+#include "state/current_path.hpp"
+#include "text/char_width.hpp"
+#include "console/console_input.hpp"
+#include "text/cp437.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
 
 namespace {

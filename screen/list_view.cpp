@@ -1,10 +1,10 @@
 #include "screen/list_view.hpp"
 
 #include <algorithm>
-#include "control/program_settings.hpp"
-#include "platform/char_width.hpp"
-#include "platform/cp437.hpp"
-#include "platform/virtual_screen.hpp"
+#include "state/program_settings.hpp"
+#include "text/char_width.hpp"
+#include "text/cp437.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
 
 namespace {

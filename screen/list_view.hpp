@@ -1,6 +1,6 @@
 // The one screen: top bar, one row per entry, status line; moving the selection.
 #pragma once
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 // Rows shown between the bars: screenRows - 2.
 int listRows();

@@ -1,10 +1,10 @@
 #include "screen/message_row.hpp"
 
-#include "control/program_settings.hpp"
-#include "platform/char_width.hpp"
-#include "platform/console_input.hpp"
-#include "platform/cp437.hpp"
-#include "platform/virtual_screen.hpp"
+#include "state/program_settings.hpp"
+#include "text/char_width.hpp"
+#include "console/console_input.hpp"
+#include "text/cp437.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
 

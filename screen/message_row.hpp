@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 
 // Cursor to column 0 of the bottom row, the text through teletype output (fixed texts are
 // padded to 79 characters by the caller), flushed, the row painted in attr.

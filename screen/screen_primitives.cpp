@@ -1,7 +1,7 @@
 #include "screen/screen_primitives.hpp"
 
-#include "control/program_settings.hpp"
-#include "platform/virtual_screen.hpp"
+#include "state/program_settings.hpp"
+#include "console/virtual_screen.hpp"
 
 int screenRows = 25;
 

@@ -1,7 +1,7 @@
 // The free functions every screen-writing module uses over the console services.
 #pragma once
 #include <cstdint>
-#include "platform/text.hpp"
+#include "text/text.hpp"
 
 // Text rows after start-up, at least 25; follows the terminal on a resize.
 extern int screenRows;

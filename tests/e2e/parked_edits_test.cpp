@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "e2e/fault_fixture.hpp"
-#include "platform/host_state_files.hpp"
+#include "host/host_state_files.hpp"
 
 namespace {
 

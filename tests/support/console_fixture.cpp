@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
-#include "control/program_buffers.hpp"
-#include "control/program_settings.hpp"
-#include "directory/current_path.hpp"
-#include "platform/console_input.hpp"
-#include "platform/utf8_codec.hpp"
-#include "platform/virtual_screen.hpp"
+#include "state/program_buffers.hpp"
+#include "state/program_settings.hpp"
+#include "state/current_path.hpp"
+#include "console/console_input.hpp"
+#include "text/utf8_codec.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 #include <unistd.h>
 #include "commands/command_loop.hpp"
 #include "commands/navigation.hpp"
-#include "platform/utf8_codec.hpp"
+#include "text/utf8_codec.hpp"
 #include "screen/help_window.hpp"
 #include "screen/message_row.hpp"
 #include "unit/editing/edit_fixture.hpp"

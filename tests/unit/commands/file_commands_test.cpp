@@ -6,7 +6,7 @@
 #include "commands/outside_programs.hpp"
 #include "commands/row_clipboard.hpp"
 #include "control/ini_file.hpp"
-#include "platform/host_process.hpp"
+#include "host/host_process.hpp"
 #include "unit/editing/edit_fixture.hpp"
 
 namespace {

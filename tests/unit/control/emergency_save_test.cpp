@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "control/emergency_save.hpp"
-#include "control/program_settings.hpp"
-#include "directory/current_path.hpp"
-#include "platform/host_state_files.hpp"
-#include "platform/virtual_screen.hpp"
+#include "state/program_settings.hpp"
+#include "state/current_path.hpp"
+#include "host/host_state_files.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
 #include "support/console_fixture.hpp"
 

@@ -1,9 +1,9 @@
 // The INI file: its place, reading foreign line ends, writing and reading back.
 #include <cstdlib>
 #include "control/ini_file.hpp"
-#include "control/program_settings.hpp"
+#include "state/program_settings.hpp"
 #include "control/switches.hpp"
-#include "platform/virtual_screen.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
 #include "support/console_fixture.hpp"
 

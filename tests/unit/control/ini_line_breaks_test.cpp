@@ -1,6 +1,6 @@
 // Line breaks inside switch and association texts: what the INI file keeps reads back the same.
 #include "control/ini_file.hpp"
-#include "control/program_settings.hpp"
+#include "state/program_settings.hpp"
 #include "control/switches.hpp"
 #include "support/console_fixture.hpp"
 

@@ -1,11 +1,11 @@
 // Start-up (INI notice, arguments, screen size) and the farewell's closing box.
 #include <cstdlib>
-#include "control/program_settings.hpp"
+#include "state/program_settings.hpp"
 #include "control/startup.hpp"
-#include "directory/current_path.hpp"
-#include "platform/char_width.hpp"
-#include "platform/console_input.hpp"
-#include "platform/virtual_screen.hpp"
+#include "state/current_path.hpp"
+#include "text/char_width.hpp"
+#include "console/console_input.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
 #include "support/console_fixture.hpp"
 

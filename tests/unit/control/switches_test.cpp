@@ -1,8 +1,8 @@
 // Switches and viewer association lines, and the usage screen of "/?".
 #include <functional>
-#include "control/program_settings.hpp"
+#include "state/program_settings.hpp"
 #include "control/switches.hpp"
-#include "platform/virtual_screen.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
 #include "support/console_fixture.hpp"
 

@@ -1,9 +1,9 @@
 #include <sys/stat.h>
 
-#include "control/program_settings.hpp"
+#include "state/program_settings.hpp"
 #include "directory/description_reader.hpp"
 #include "directory_fixture.hpp"
-#include "platform/virtual_screen.hpp"
+#include "console/virtual_screen.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
 #include "directory_fixture.hpp"
-#include "platform/cp437.hpp"
+#include "text/cp437.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <memory>
 #include <vector>
-#include "directory/entry_table.hpp"
+#include "state/entry_table.hpp"
 #include "support/console_fixture.hpp"
 
 class DirectoryTest : public ConsoleFixture {

@@ -6,8 +6,8 @@
 #include "directory/directory_scan.hpp"
 #include "directory/entry_lookup.hpp"
 #include "directory_fixture.hpp"
-#include "platform/host_files.hpp"
-#include "platform/virtual_screen.hpp"
+#include "host/host_files.hpp"
+#include "console/virtual_screen.hpp"
 
 namespace {
 

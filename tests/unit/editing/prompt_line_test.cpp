@@ -1,6 +1,6 @@
 #include "edit_fixture.hpp"
 #include "editing/prompt_line.hpp"
-#include "platform/key.hpp"
+#include "terminal/key.hpp"
 
 namespace {
 

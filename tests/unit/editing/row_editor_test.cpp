@@ -1,8 +1,8 @@
 #include "commands/command_code.hpp"
 #include "edit_fixture.hpp"
 #include "editing/row_editor.hpp"
-#include "platform/cp437.hpp"
-#include "platform/key.hpp"
+#include "text/cp437.hpp"
+#include "terminal/key.hpp"
 
 namespace {
 

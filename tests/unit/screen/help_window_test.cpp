@@ -1,6 +1,6 @@
 // F1's box: its lines, colours and the path line.
-#include "directory/current_path.hpp"
-#include "platform/char_width.hpp"
+#include "state/current_path.hpp"
+#include "text/char_width.hpp"
 #include "screen/help_window.hpp"
 #include "screen_test_support.hpp"
 

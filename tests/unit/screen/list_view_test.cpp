@@ -1,6 +1,6 @@
 // The list screen: row formats, bars, and moving the selection with one-line scrolls.
 #include <memory>
-#include "platform/char_width.hpp"
+#include "text/char_width.hpp"
 #include "screen/list_view.hpp"
 #include "screen_test_support.hpp"
 

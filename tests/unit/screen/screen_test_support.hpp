@@ -1,8 +1,8 @@
 // Shared by the screen tests: fresh settings on a 25-row screen and a table built by hand.
 #pragma once
-#include "control/program_settings.hpp"
-#include "directory/entry_table.hpp"
-#include "platform/virtual_screen.hpp"
+#include "state/program_settings.hpp"
+#include "state/entry_table.hpp"
+#include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
 #include "support/console_fixture.hpp"
 

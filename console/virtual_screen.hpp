@@ -1,0 +1,76 @@
+// The console as a grid of cells: every write of the program lands here, and a backend
+// pushes the grid to the terminal. The Vio* calls keep the names and argument order of the
+// console services the program was designed on.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+#include "text/text.hpp"
+
+struct Cell {
+    Text glyph = U" ";          // base character and any combining marks; empty on the right half of a wide character
+    uint8_t attr = 7;           // PC attribute: foreground bits 0-3, background bits 4-6
+    bool operator==(const Cell&) const = default;
+};
+
+enum class CursorShape { Hidden, Underline, Block };
+
+// A band scroll the backend can replay with the terminal's own scrolling.
+struct ScrollOp {
+    int top = 0, bottom = 0;    // rows of the band, inclusive
+    int lines = 0;              // >0 up, <0 down
+};
+
+struct ScreenGrid {
+    int rows = 25;
+    int cols = 80;
+    // One vector a row, so a scroll moves rows, not each of their cells.
+    std::vector<std::vector<Cell>> cellRows = std::vector<std::vector<Cell>>(25, std::vector<Cell>(80));
+    int cursorRow = 0, cursorCol = 0;
+    CursorShape cursorShape = CursorShape::Underline;
+    bool ansi = false;                    // teletype interprets ESC [2J
+    std::vector<ScrollOp> pendingScrolls; // full-width band scrolls since the last present
+    unsigned long generation = 0;         // bumped by every change, so presenting can be skipped
+    Cell& at(int row, int col) { return cellRows[row][col]; }
+    const Cell& at(int row, int col) const { return cellRows[row][col]; }
+};
+
+extern ScreenGrid screenGrid;
+
+// Gives the grid a new size; rows 0..n-2 keep their content, the last row moves to the new last
+// row (it holds the status line or an open question), new cells are blank in attribute 7.
+void resizeScreenGrid(int rows, int cols);
+
+struct CursorType {
+    int16_t startLine = 0, endLine = 0, width = 0, attribute = 0;   // attribute -1 hides
+};
+struct VioMode {
+    int cols = 80;
+    int rows = 25;
+};
+
+void VioGetCurPos(int& row, int& col);
+void VioSetCurPos(int row, int col);
+// Hidden when attribute is -1; a start line of 0 is the block, anything else the underline.
+void VioSetCurType(const CursorType& type);
+// Writes characters with one attribute from (row, col); past the last column it goes on at the
+// start of the next row; a wide character takes two cells. The cursor does not move.
+void VioWrtCharStrAtt(const Text& text, int row, int col, uint8_t attr);
+void VioWrtNAttr(uint8_t attr, int count, int row, int col);
+// Moves the rectangle's contents by lines and fills the freed lines with fill; a right column
+// past the grid means its edge.
+void VioScrollUp(int top, int left, int bottom, int right, int lines, const Cell& fill);
+void VioScrollDn(int top, int left, int bottom, int right, int lines, const Cell& fill);
+// The terminal's size (what the backend reports; the grid's when no backend is set).
+void VioGetMode(VioMode& mode);
+// Asks the terminal for the size and makes the grid that size (80 columns at least).
+void VioSetMode(const VioMode& mode);
+void VioSetAnsi(bool on);
+
+// Teletype output: characters at the cursor, which advances; "\n" goes to the start of the next
+// row, output past the last column wraps, past the last row scrolls the grid; with ANSI on,
+// ESC [2J clears and homes. Writes characters only: cells keep their attributes.
+void ttyWrite(const Text& text);
+void ttyWrite(std::string_view ascii);
+// Pushes the grid to the terminal now (also done before every wait for a key).
+void ttyFlush();

@@ -1,3 +1,0 @@
-#include "directory/entry_table.hpp"
-
-DirEntry& currentEntry(EntryTable& table) { return table.entries[table.currentIndex]; }

@@ -1,0 +1,82 @@
+// Start values taken from the environment, and where the INI file and parked files live.
+#include "host/host_process.hpp"
+#include "host/host_state_files.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* nonEmptyVariable(const char* name)
+{
+    const char* value = getenv(name);
+    return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+std::string homeDirectory()
+{
+    if (const char* home = nonEmptyVariable("HOME")) return home;
+    const passwd* user = getpwuid(getuid());
+    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+}
+
+// A relative XDG variable is invalid by the XDG rules and counts as unset. "" when neither
+// the variable nor the home directory is an absolute path.
+std::string xdgDirectory(const char* variable, const char* belowHome)
+{
+    const char* value = nonEmptyVariable(variable);
+    if (value != nullptr && value[0] == '/') return value;
+    const std::string home = homeDirectory();
+    return !home.empty() && home[0] == '/' ? home + belowHome : "";
+}
+
+} // namespace
+
+std::string defaultViewerProgram()
+{
+    const char* pager = nonEmptyVariable("PAGER");
+    return pager ? pager : "less";
+}
+
+std::string defaultEditorProgram()
+{
+    if (const char* visual = nonEmptyVariable("VISUAL")) return visual;
+    const char* editor = nonEmptyVariable("EDITOR");
+    return editor ? editor : "vi";
+}
+
+std::string shellProgram()
+{
+    const char* shell = nonEmptyVariable("SHELL");
+    return shell ? shell : "/bin/sh";
+}
+
+std::string iniFileLocation()
+{
+    const std::string config = xdgDirectory("XDG_CONFIG_HOME", "/.config");
+    return (config.empty() ? homeDirectory() + "/.config" : config) + "/talvo2/talvo2.ini";
+}
+
+// Without a home of the user's own there is no place for it: never "/" or the current directory.
+std::string parkedFilesDirectory()
+{
+    const std::string state = xdgDirectory("XDG_STATE_HOME", "/.local/state");
+    return state.empty() ? "" : state + "/talvo2/unsaved";
+}
+
+// New directories get 0700, as the XDG rules ask for configuration directories.
+bool makeParentDirectories(const std::string& filePath)
+{
+    const size_t slash = filePath.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return true;
+    const std::string parent = filePath.substr(0, slash);
+    for (size_t pos = parent.find('/', 1);; pos = parent.find('/', pos + 1)) {
+        if (mkdir(parent.substr(0, pos).c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (pos == std::string::npos) break;
+    }
+    struct stat st {};
+    return stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}

@@ -1,0 +1,96 @@
+// Single-file services: delete, existence, whole-file read, owner write permission.
+#include "host/host_files.hpp"
+#include "host/host_link_walk.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int deleteErrorCode(int err)
+{
+    switch (err) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    // EISDIR: Linux's answer for unlink of a directory, which OS/2 refuses as access denied.
+    case EACCES: case EPERM: case EROFS: case EISDIR: return 5;
+    case EBUSY: case ETXTBSY: return 32;
+    case EINVAL: return 87;
+    case ENAMETOOLONG: return 206;
+    default: return 1;
+    }
+}
+
+bool readAll(int fd, std::string& out)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+Text readErrorReason(int err)
+{
+    switch (err) {
+    case EACCES: case EPERM: return U"permission denied";
+    case EIO: return U"input/output error";
+    case ELOOP: return U"too many links";
+    case ENOMEM: return U"out of memory";
+    default: return U"system error " + numberText(err);
+    }
+}
+
+HostFileRead unreadable(Text reason)
+{
+    return {ReadStatus::Unreadable, {}, std::move(reason)};
+}
+
+} // namespace
+
+int hostDelete(const Text& name)
+{
+    return unlink(hostNameBytes(name).c_str()) == 0 ? NO_ERROR : deleteErrorCode(errno);
+}
+
+bool hostFileExists(const Text& name)
+{
+    struct stat st {};
+    return lstat(hostNameBytes(name).c_str(), &st) == 0;
+}
+
+bool hostIsDirectory(const Text& name)
+{
+    struct stat st {};
+    return stat(hostNameBytes(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// O_NONBLOCK keeps a FIFO of that name from stalling the program; only plain files are read.
+HostFileRead hostReadFile(const Text& name)
+{
+    const std::string path = hostNameBytes(name);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? HostFileRead{} : unreadable(readErrorReason(errno));
+    if (S_ISDIR(st.st_mode)) return {};
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return unreadable(readErrorReason(errno));
+    HostFileRead file{ReadStatus::Read, {}, {}};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) file = unreadable(U"not a plain file");
+    else if (!readAll(fd, file.bytes)) file = unreadable(readErrorReason(errno));
+    close(fd);
+    return file;
+}
+
+void hostMakeWritable(const Text& name)
+{
+    WalkedPath file;
+    if (!walkPath(hostNameBytes(name), file) || !file.exists || !S_ISREG(file.status.st_mode)) return;
+    const mode_t mode = file.status.st_mode & 07777;
+    if ((mode & S_IWUSR) == 0) chmod(file.path.c_str(), mode | S_IWUSR);
+}

@@ -1,0 +1,115 @@
+// The host file system seen through the program's drive-and-backslash model.
+// "/" is drive C: (number 3), the only drive; "\home\alice" on C: is "/home/alice".
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include "text/text.hpp"
+
+// Attribute bits of the design; only READONLY, HIDDEN and DIRECTORY are ever set here.
+constexpr uint16_t FILE_READONLY = 0x01;
+constexpr uint16_t FILE_HIDDEN = 0x02;
+constexpr uint16_t FILE_SYSTEM = 0x04;
+constexpr uint16_t FILE_DIRECTORY = 0x10;
+constexpr uint16_t FILE_ARCHIVED = 0x20;
+
+constexpr int NO_ERROR = 0;
+constexpr int ERROR_NO_MORE_FILES = 18;
+
+// One search result, as the directory search reports it.
+struct HostFileInfo {
+    Text name;               // host bytes decoded losslessly (raw bytes as U+DC80..U+DCFF)
+    uint64_t size = 0;
+    uint16_t attributes = 0;
+    uint16_t fatDate = 0;    // day bits 0-4, month 5-8, years since 1980 9-15; clamped to 1980..2107
+    uint16_t fatTime = 0;    // two-second count 0-4, minutes 5-10, hours 11-15; local time
+};
+
+// An open search of the current directory ("." with readdir, stat following links;
+// a dangling link is a file). Release it with hostFindClose.
+struct HostSearch {
+    void* dir = nullptr;
+};
+
+// 0 and the first entry (which may be "." or ".."), or an error code (ERROR_NO_MORE_FILES
+// when the directory is empty, an errno-derived nonzero code when it cannot be read).
+int hostFindFirst(HostSearch& search, HostFileInfo& info);
+// 0 and the next entry, ERROR_NO_MORE_FILES at the end, another code on a read error.
+int hostFindNext(HostSearch& search, HostFileInfo& info);
+void hostFindClose(HostSearch& search);
+// 0 when the directory at the host path could be searched (its first entry read), else the
+// code hostFindFirst would give there.
+int hostProbeListing(const std::string& hostPath);
+
+// Current drive (always 3, C:) and the drive map (bit 2 only).
+void hostQueryCurrentDisk(uint32_t& drive, uint32_t& driveMap);
+// The current directory without drive and leading backslash, "" at the root,
+// separators as backslashes ("home\alice"). Never changes it: a working directory that was
+// removed is still reported, from the host bytes last seen.
+Text hostQueryCurrentDir(uint32_t drive);
+// Only drive C: exists; other numbers change nothing.
+void hostSetDefaultDisk(uint32_t drive);
+// A program path: "\" and "/" as separators; relative paths start at the current directory.
+// Returns false when the directory could not be made current.
+bool hostSetCurrentDir(const Text& path);
+// Host path bytes taken as they are (a backslash is a character). False when refused.
+bool hostSetCurrentDirBytes(const std::string& hostPath);
+// The host bytes of the current directory ("/tmp/a\b"), also after it was removed.
+std::string hostCurrentDirBytes();
+// The last name of the current directory's host path, "" at the root.
+Text hostCurrentDirName();
+
+// Where a move would lead: host path bytes, and 0 or the search's error code there.
+struct HostDirTarget {
+    std::string path;
+    int error = 0;
+};
+// Enter on an entry of the current directory: that entry's own bytes; ".." the parent, or
+// its nearest existing ancestor when it is gone. A name holding a backslash is refused (3).
+HostDirTarget hostEntryTarget(const Text& name);
+// Re-reading: the current directory, or its nearest existing ancestor when it was removed.
+HostDirTarget hostRereadTarget();
+// Holds the current directory open (one at a time), to come back to it without its path.
+void hostRememberCurrentDir();
+// Makes the remembered directory current again; false when none is held or it is refused.
+bool hostReturnToRememberedDir();
+
+// Host path bytes of a program path ("\home\x" -> "/home/x"; "C:" prefix accepted).
+std::string hostPathBytes(const Text& programPath);
+// Host bytes of a name in the current directory.
+std::string hostNameBytes(const Text& name);
+// The host path of a name in the current directory ("/tmp/a\b/x"): the directory's own bytes.
+std::string hostEntryPath(const Text& name);
+
+// unlink of a name (or host path) taken as bytes, errno mapped onto the design's codes:
+// ENOENT 2, ENOTDIR 3, EACCES/EPERM/EROFS/EISDIR 5, EBUSY/ETXTBSY 32, EINVAL 87,
+// ENAMETOOLONG 206, other errno 1.
+int hostDelete(const Text& name);
+
+bool hostFileExists(const Text& name);
+bool hostIsDirectory(const Text& name);
+
+// Absent: nothing of that name, a dangling link, or a directory (no file to read or replace).
+// Unreadable: a file that is there but could not be read, with the reason in words.
+enum class ReadStatus { Read, Absent, Unreadable };
+struct HostFileRead {
+    ReadStatus status = ReadStatus::Absent;
+    std::string bytes;   // the whole file when Read
+    Text reason;         // when Unreadable: "permission denied", "not a plain file" ...
+};
+// Reads a whole file of the current directory.
+HostFileRead hostReadFile(const Text& name);
+// Adds owner write permission to an existing file (clears "read-only"), through the links
+// a save would follow and no others. Reports nothing.
+void hostMakeWritable(const Text& name);
+
+enum class SaveOutcome { Saved, OpenFailed, WriteFailed };
+// Replaces the file atomically: a new file in the same directory, written, flushed (fsync),
+// given the old file's permission bits plus owner write, renamed over the old name.
+// A symbolic link is written through to its target, unless it lies in a sticky world-writable
+// directory and belongs neither to the user nor to that directory's owner (OpenFailed).
+// Where the directory refuses a new file but the old file is readable and writable, the file
+// is rewritten in place: space for both contents reserved first, the old bytes put back when
+// a write fails all the same; refused (WriteFailed) above 64 MiB or where nothing reserves
+// space. After every failure the old file holds its old bytes.
+SaveOutcome hostSaveFile(const Text& name, std::string_view bytes);

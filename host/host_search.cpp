@@ -1,0 +1,106 @@
+// The directory search: readdir of "." with stat following links.
+#include "host/host_files.hpp"
+
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "text/utf8_codec.hpp"
+
+namespace {
+
+// Codes of a search that could not start or read on: OS/2's numbers where one fits.
+int searchErrorCode(int err)
+{
+    switch (err) {
+    case ENOENT: case ENOTDIR: return 3;   // path not found
+    case EMFILE: case ENFILE: return 4;    // too many open files
+    case EACCES: case EPERM: return 5;     // access denied
+    default: return 1;
+    }
+}
+
+uint16_t fatDateOf(const std::tm& t)
+{
+    int year = t.tm_year + 1900;
+    year = year < 1980 ? 1980 : (year > 2107 ? 2107 : year);
+    return static_cast<uint16_t>(((year - 1980) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+}
+
+uint16_t fatTimeOf(const std::tm& t)
+{
+    const int seconds = t.tm_sec > 59 ? 59 : t.tm_sec;   // a leap second stays in its minute
+    return static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (seconds / 2));
+}
+
+bool isHiddenName(const std::string& name)
+{
+    return name.size() > 0 && name[0] == '.' && name != "." && name != "..";
+}
+
+// A name whose stat fails (a dangling link is caught by the lstat; a name that vanished or
+// cannot be examined is not) is still listed: as a file of 0 bytes dated 1980-01-01 00:00.
+void fillInfo(int dirFd, const char* name, HostFileInfo& info)
+{
+    const std::string bytes = name;
+    info = HostFileInfo{};
+    info.name = decodeUtf8Lossless(bytes);
+    if (isHiddenName(bytes)) info.attributes |= FILE_HIDDEN;
+    info.fatDate = (1 << 5) | 1;
+    struct stat st {};
+    if (fstatat(dirFd, name, &st, 0) != 0 && fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) info.attributes |= FILE_DIRECTORY;
+    if ((st.st_mode & S_IWUSR) == 0) info.attributes |= FILE_READONLY;
+    info.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    std::tm local {};
+    if (localtime_r(&st.st_mtime, &local) == nullptr) return;
+    info.fatDate = fatDateOf(local);
+    info.fatTime = fatTimeOf(local);
+}
+
+int findFirstIn(const char* directory, HostSearch& search, HostFileInfo& info)
+{
+    hostFindClose(search);
+    DIR* dir = opendir(directory);
+    if (dir == nullptr) return searchErrorCode(errno);
+    search.dir = dir;
+    const int rc = hostFindNext(search, info);
+    if (rc != NO_ERROR) hostFindClose(search);
+    return rc;
+}
+
+} // namespace
+
+int hostFindFirst(HostSearch& search, HostFileInfo& info)
+{
+    return findFirstIn(".", search, info);
+}
+
+int hostProbeListing(const std::string& hostPath)
+{
+    HostSearch search;
+    HostFileInfo info;
+    const int rc = findFirstIn(hostPath.c_str(), search, info);
+    hostFindClose(search);
+    return rc;
+}
+
+int hostFindNext(HostSearch& search, HostFileInfo& info)
+{
+    DIR* dir = static_cast<DIR*>(search.dir);
+    if (dir == nullptr) return ERROR_NO_MORE_FILES;
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) return errno == 0 ? ERROR_NO_MORE_FILES : searchErrorCode(errno);
+    fillInfo(dirfd(dir), entry->d_name, info);
+    return NO_ERROR;
+}
+
+void hostFindClose(HostSearch& search)
+{
+    if (search.dir != nullptr) closedir(static_cast<DIR*>(search.dir));
+    search.dir = nullptr;
+}

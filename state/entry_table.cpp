@@ -1,0 +1,3 @@
+#include "state/entry_table.hpp"
+
+DirEntry& currentEntry(EntryTable& table) { return table.entries[table.currentIndex]; }

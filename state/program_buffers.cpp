@@ -1,0 +1,14 @@
+#include "state/program_buffers.hpp"
+
+Text clipboard;
+Text searchText;
+char32_t searchScope = U'B';
+Text lastDirName;
+
+void resetProgramBuffers()
+{
+    clipboard.clear();
+    searchText.clear();
+    searchScope = U'B';
+    lastDirName.clear();
+}

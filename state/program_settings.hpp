@@ -1,0 +1,51 @@
+// All settings of the editor, in one record for the whole run.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "text/text.hpp"
+
+struct ColorSet {
+    uint8_t fileRow = 27;       // F
+    uint8_t dirRow = 30;        // D
+    uint8_t editRow = 95;       // E
+    uint8_t topRow = 79;        // T
+    uint8_t bottomRow = 48;     // B
+    uint8_t warning = 78;       // W
+    uint8_t helpWindow = 116;   // H
+    uint8_t currentDir = 121;   // C
+};
+
+struct ViewerAssociation {
+    Text extension;             // with its leading dot, at least two characters
+    Text commandPrefix;         // not empty
+    Text commandSuffix;         // may be empty
+};
+
+constexpr int kMaxProgramText = 1499;
+constexpr int kMaxViewerAssociations = 99;
+
+struct ProgramSettings {
+    int autoSave = 0;
+    int editorMode = 0;
+    int showHidden = 0;
+    int keepLastDir = 0;
+    int maxDescLength = 40;     // 20..511
+    int insertMode = 1;
+    int quiet = 0;
+    Text viewerProgram;         // start value: defaultViewer()
+    Text editorProgram;         // start value: defaultEditor()
+    ColorSet colors;
+    std::vector<ViewerAssociation> viewerAssociations;
+};
+
+extern ProgramSettings programSettings;
+
+// The start values of everything but the colours (those start with the record).
+void applyStartValues();
+void applyMonochromePreset();
+void applyColorPreset2();
+// The F3 and F4 programs that "/F3" and "/F4" with nothing after them restore.
+Text defaultViewer();
+Text defaultEditor();
+// maxDescLength kept inside 20..511.
+int clampDescLength(long long value);

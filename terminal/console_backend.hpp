@@ -1,0 +1,34 @@
+// What the virtual screen needs from a terminal: the curses backend on a real terminal, the
+// scripted backend in tests.
+#pragma once
+#include "terminal/key.hpp"
+#include "console/virtual_screen.hpp"
+
+struct InputEvent {
+    enum class Kind { KeyPress, Resize, Terminate } kind = Kind::KeyPress;
+    Key key;
+    int signal = 0;     // for Terminate: the signal, or 0 when the terminal went away
+};
+
+class ConsoleBackend {
+public:
+    virtual ~ConsoleBackend() = default;
+    // Sends the cells that changed since the last present (replaying grid.pendingScrolls with
+    // the terminal's scrolling where it can) and clears grid.pendingScrolls.
+    virtual void present(ScreenGrid& grid) = 0;
+    // Blocks for the next whole key, a size change or a termination request.
+    virtual InputEvent waitInput() = 0;
+    // True when a key is already waiting (typed ahead, the rest of a paste): the screen is then
+    // presented once at the end of the burst instead of after every key.
+    virtual bool inputPending() { return false; }
+    virtual VioMode terminalSize() = 0;
+    virtual void requestTerminalSize(int rows, int cols) = 0;
+    // Hands the terminal to an outside program in its normal state, and takes it back.
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
+};
+
+void setConsoleBackend(ConsoleBackend* backend);
+ConsoleBackend* consoleBackend();
+// Presents the grid when it changed since the last present.
+void presentScreen();

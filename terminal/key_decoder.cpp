@@ -1,0 +1,358 @@
+#include "terminal/key_decoder.hpp"
+
+#include <array>
+
+namespace {
+
+using Status = DecodedKey::Status;
+constexpr char kEsc = '\x1b';
+constexpr int E0 = 0xE0;
+
+// A PC key and what Shift, Ctrl and Alt make of it. The PC gives Shift with the cursor keys
+// the unshifted code, and Alt with the cursor block the prefix 0.
+struct PcKey {
+    Key plain, shift, ctrl, alt;
+};
+
+constexpr PcKey cursorKey(int plain, int ctrl, int alt)
+{
+    return {{E0, plain}, {E0, plain}, {E0, ctrl}, {0, alt}};
+}
+
+constexpr PcKey functionKey(int plain, int shift, int ctrl, int alt)
+{
+    return {{0, plain}, {0, shift}, {0, ctrl}, {0, alt}};
+}
+
+constexpr PcKey kUp = cursorKey(scan::Up, scan::CtrlUp, scan::AltUp);
+constexpr PcKey kDown = cursorKey(scan::Down, scan::CtrlDown, scan::AltDown);
+constexpr PcKey kLeft = cursorKey(scan::Left, scan::CtrlLeft, 0x9B);
+constexpr PcKey kRight = cursorKey(scan::Right, scan::CtrlRight, 0x9D);
+constexpr PcKey kHome = cursorKey(scan::Home, scan::CtrlHome, 0x97);
+constexpr PcKey kEnd = cursorKey(scan::End, scan::CtrlEnd, 0x9F);
+constexpr PcKey kPgUp = cursorKey(scan::PgUp, scan::CtrlPgUp, 0x99);
+constexpr PcKey kPgDn = cursorKey(scan::PgDn, scan::CtrlPgDn, 0xA1);
+constexpr PcKey kIns = cursorKey(scan::Ins, 0x92, 0xA2);
+constexpr PcKey kDel = cursorKey(scan::Del, scan::CtrlDel, scan::AltDel);
+
+// F1-F10 run in steps of one in each column; F11 and F12 came later and sit elsewhere.
+constexpr PcKey fKey(int n)
+{
+    if (n == 11) return functionKey(scan::F11, 0x87, 0x89, 0x8B);
+    if (n == 12) return functionKey(scan::F12, 0x88, 0x8A, 0x8C);
+    return functionKey(scan::F1 + n - 1, 0x54 + n - 1, 0x5E + n - 1, 0x68 + n - 1);
+}
+
+// xterm's modifier parameter is 1 + the bits Shift 1, Alt 2, Ctrl 4, Meta 8.
+Key withModifier(const PcKey& key, int parameter)
+{
+    const int bits = parameter - 1;
+    if (bits & (2 | 8)) return key.alt;
+    if (bits & 4) return key.ctrl;
+    if (bits & 1) return key.shift;
+    return key.plain;
+}
+
+// Adds before + m + after for every modifier parameter m.
+void addModified(KeyTable& table, const std::string& before, const std::string& after, const PcKey& key)
+{
+    for (int m = 2; m <= 16; ++m) table.push_back({before + std::to_string(m) + after, withModifier(key, m)});
+}
+
+// ESC [ x and ESC O x (normal and application cursor mode), ESC [ 1;m x, and the older ESC O m x.
+void addCursorForms(KeyTable& table, char final, const PcKey& key)
+{
+    const std::string f(1, final);
+    table.push_back({"\x1b[" + f, key.plain});
+    table.push_back({"\x1bO" + f, key.plain});
+    addModified(table, "\x1b[1;", f, key);
+    addModified(table, "\x1bO", f, key);
+}
+
+// ESC [ n ~ and ESC [ n;m ~; rxvt marks Ctrl with ^, Shift with $ and both with @.
+void addTildeForms(KeyTable& table, int number, const PcKey& key)
+{
+    const std::string n = "\x1b[" + std::to_string(number);
+    table.push_back({n + "~", key.plain});
+    addModified(table, n + ";", "~", key);
+    table.push_back({n + "^", key.ctrl});
+    table.push_back({n + "$", key.shift});
+    table.push_back({n + "@", key.ctrl});
+}
+
+void addApplicationKeypad(KeyTable& table)
+{
+    for (char d = '0'; d <= '9'; ++d) table.push_back({std::string("\x1bO") + char('p' + (d - '0')), {-1, d}});
+    static constexpr std::array<std::pair<char, char>, 8> keys{
+        {{'M', '\r'}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'X', '='}}};
+    for (const auto& [final, c] : keys) table.push_back({std::string("\x1bO") + final, {-1, c == '\r' ? 13 : c}});
+}
+
+// Every PC key with a form that has an Alt version (for ESC before a sequence, as rxvt sends Alt).
+constexpr std::array<PcKey, 22> kAllKeys{kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn,
+                                         kIns, kDel, fKey(1), fKey(2), fKey(3), fKey(4), fKey(5),
+                                         fKey(6), fKey(7), fKey(8), fKey(9), fKey(10), fKey(11), fKey(12)};
+
+bool altFormOf(const Key& key, Key& alt)
+{
+    for (const PcKey& k : kAllKeys)
+        if (key == k.plain || key == k.shift) {
+            alt = k.alt;
+            return true;
+        }
+    return false;
+}
+
+DecodedKey complete(Key key, size_t used) { return {key, used, Status::Complete}; }
+DecodedKey invalid(size_t used) { return {{}, used, Status::Invalid}; }
+DecodedKey incomplete() { return {{}, 0, Status::Incomplete}; }
+
+DecodedKey controlKey(unsigned char b)
+{
+    if (b == 0) return invalid(1);   // would read as the extended-key prefix
+    if (b == 0x7F || b == 0x08) return complete({-1, 8}, 1);
+    if (b == '\r' || b == '\n') return complete({-1, 13}, 1);
+    return complete({-1, b}, 1);
+}
+
+// Bytes of the UTF-8 sequence a lead byte starts; 0 for a byte that cannot start one.
+int utf8Length(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// The second byte also rules out overlong forms, surrogates and values past U+10FFFF.
+bool validContinuation(unsigned char lead, size_t index, unsigned char b)
+{
+    if (b < 0x80 || b > 0xBF) return false;
+    if (index != 1) return true;
+    switch (lead) {
+    case 0xE0: return b >= 0xA0;
+    case 0xED: return b <= 0x9F;
+    case 0xF0: return b >= 0x90;
+    case 0xF4: return b <= 0x8F;
+    default: return true;
+    }
+}
+
+DecodedKey decodeCharacter(std::string_view bytes, bool escTimeout)
+{
+    const unsigned char lead = bytes[0];
+    if (lead < 0x20 || lead == 0x7F) return controlKey(lead);
+    if (lead < 0x80) return complete({-1, lead}, 1);
+    const int length = utf8Length(lead);
+    if (length == 0) return invalid(1);
+    char32_t c = lead & (0x7F >> length);
+    for (size_t i = 1; i < static_cast<size_t>(length); ++i) {
+        if (i >= bytes.size()) return escTimeout ? invalid(i) : incomplete();
+        const unsigned char b = bytes[i];
+        if (!validContinuation(lead, i, b)) return invalid(i);
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < 0xA0) return invalid(length);   // C1 control characters are not typed
+    return complete({-1, static_cast<int>(c)}, length);
+}
+
+int childOf(const KeyTrie& trie, int node, unsigned char byte)
+{
+    for (int c = trie.nodes[node].firstChild; c >= 0; c = trie.nodes[c].nextSibling)
+        if (trie.nodes[c].byte == byte) return c;
+    return -1;
+}
+
+int addChild(KeyTrie& trie, int node, unsigned char byte)
+{
+    const int found = childOf(trie, node, byte);
+    if (found >= 0) return found;
+    KeyTrie::Node child;
+    child.byte = byte;
+    child.nextSibling = trie.nodes[node].firstChild;
+    trie.nodes.push_back(child);
+    return trie.nodes[node].firstChild = static_cast<int>(trie.nodes.size() - 1);
+}
+
+struct SequenceLength {
+    size_t length = 0;
+    bool cutOff = false;   // the buffer ends inside the sequence
+};
+
+constexpr size_t kLongestSequence = 64;
+
+// ESC [ parameters intermediates final (ECMA-48), ESC O parameters final, the Linux console's
+// ESC [ [ x and X10 mouse reports ESC [ M b x y. A byte that cannot be part of the sequence
+// ends it before that byte, so the byte is decoded on its own.
+SequenceLength sequenceLength(std::string_view bytes)
+{
+    auto in = [&](size_t i, int lo, int hi) { return i < bytes.size() && bytes[i] >= lo && bytes[i] <= hi; };
+    size_t i = 2;
+    if (bytes[1] == '[' && in(2, '[', '[')) return bytes.size() >= 4 ? SequenceLength{4} : SequenceLength{0, true};
+    while (in(i, 0x30, 0x3F) && i < kLongestSequence) ++i;
+    while (bytes[1] == '[' && in(i, 0x20, 0x2F) && i < kLongestSequence) ++i;
+    if (i >= kLongestSequence) return {i};
+    if (i == bytes.size()) return {0, true};
+    if (!in(i, 0x40, 0x7E)) return {i};
+    if (bytes[1] == '[' && i == 2 && bytes[2] == 'M')
+        return bytes.size() >= 6 ? SequenceLength{6} : SequenceLength{0, true};
+    return {i + 1};
+}
+
+// ESC and a character: Alt with a letter; Alt with anything else is no PC key.
+DecodedKey altCharacter(std::string_view bytes, bool escTimeout)
+{
+    const DecodedKey c = decodeCharacter(bytes.substr(1), escTimeout);
+    if (c.status == Status::Incomplete) return c;
+    const int scanCode = c.status == Status::Complete && c.key.code < 0x80 ? altLetterScanCode(c.key.code) : -1;
+    if (scanCode < 0) return invalid(1 + c.used);
+    return complete({0, scanCode}, 1 + c.used);
+}
+
+DecodedKey unknownSequence(std::string_view bytes, bool escTimeout)
+{
+    const SequenceLength s = sequenceLength(bytes);
+    if (!s.cutOff) return invalid(s.length);
+    if (!escTimeout) return incomplete();
+    if (bytes.size() == 2 && bytes[1] == 'O') return altCharacter(bytes, escTimeout);
+    return invalid(bytes.size());
+}
+
+DecodedKey decodeEscape(std::string_view bytes, const KeyTrie& keys, bool escTimeout);
+
+// ESC ESC: Alt before a key sequence (rxvt's Alt-Up is ESC ESC [ A), else the Esc key. Before
+// a third ESC the first is the Esc key whatever follows, so a run of ESCs (a paste, a held key)
+// costs one step a key, not a walk to the run's end and a stack frame per ESC.
+DecodedKey escapeBeforeEscape(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
+{
+    if (bytes.size() > 2 && bytes[2] == kEsc) return complete({-1, 27}, 1);
+    const DecodedKey inner = decodeEscape(bytes.substr(1), keys, escTimeout);
+    if (inner.status == Status::Incomplete) return inner;
+    if (bytes.size() > 2 && (bytes[2] == '[' || bytes[2] == 'O')) {
+        Key alt;
+        if (inner.status == Status::Complete && inner.key.prefix >= 0 && altFormOf(inner.key, alt))
+            return complete(alt, 1 + inner.used);
+        return invalid(1 + inner.used);
+    }
+    return complete({-1, 27}, 1);
+}
+
+DecodedKey decodeEscape(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
+{
+    if (bytes.size() == 1) return escTimeout ? complete({-1, 27}, 1) : incomplete();
+    const KeyMatch match = matchKey(keys, bytes);
+    if (match.partial && !escTimeout) return incomplete();
+    if (match.length > 0) return complete(match.key, match.length);
+    const unsigned char next = bytes[1];
+    if (next == '[' || next == 'O') return unknownSequence(bytes, escTimeout);
+    if (next == kEsc) return escapeBeforeEscape(bytes, keys, escTimeout);
+    if (next < 0x20 || next == 0x7F) return invalid(2);   // Alt with Enter, Backspace, Tab ...
+    return altCharacter(bytes, escTimeout);
+}
+
+DecodedKey decodePlain(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
+{
+    if (bytes[0] == kEsc) return decodeEscape(bytes, keys, escTimeout);
+    const unsigned char lead = bytes[0];
+    if (lead < 0x20 || lead == 0x7F) {
+        const KeyMatch match = matchKey(keys, bytes);   // terminfo's kbs, the tty's erase
+        if (match.length > 0) return complete(match.key, match.length);
+    }
+    return decodeCharacter(bytes, escTimeout);
+}
+
+DecodedKey decodeOne(std::string_view bytes, const KeyTrie& keys, bool escTimeout, bool& inPaste)
+{
+    if (bytes.empty()) return incomplete();
+    if (bytes.starts_with("\x1b[200~")) {
+        inPaste = true;
+        return invalid(6);
+    }
+    if (bytes.starts_with("\x1b[201~")) {
+        inPaste = false;
+        return invalid(6);
+    }
+    const DecodedKey key = decodePlain(bytes, keys, escTimeout);
+    if (!inPaste || key.status != Status::Complete) return key;
+    if (escTimeout && bytes == "\x1b") {
+        inPaste = false;   // a lone Esc typed by the user: the paste's end marker got lost
+        return key;
+    }
+    if (key.key.prefix >= 0 || key.key.code < 0x20) return invalid(key.used);
+    return key;
+}
+
+}  // namespace
+
+KeyTable xtermKeyTable()
+{
+    KeyTable table;
+    static constexpr std::array<std::pair<char, PcKey>, 6> cursorFinals{
+        {{'A', kUp}, {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome}, {'F', kEnd}}};
+    for (const auto& [final, key] : cursorFinals) addCursorForms(table, final, key);
+    static constexpr std::array<std::pair<int, PcKey>, 19> tildeNumbers{
+        {{1, kHome}, {2, kIns}, {3, kDel}, {4, kEnd}, {5, kPgUp}, {6, kPgDn}, {7, kHome},
+         {8, kEnd}, {11, fKey(1)}, {12, fKey(2)}, {13, fKey(3)}, {14, fKey(4)}, {15, fKey(5)},
+         {17, fKey(6)}, {18, fKey(7)}, {19, fKey(8)}, {20, fKey(9)}, {21, fKey(10)},
+         {23, fKey(11)}}};
+    for (const auto& [number, key] : tildeNumbers) addTildeForms(table, number, key);
+    addTildeForms(table, 24, fKey(12));
+    for (int n = 1; n <= 4; ++n) addCursorForms(table, static_cast<char>('P' + n - 1), fKey(n));
+    for (int n = 1; n <= 5; ++n) table.push_back({std::string("\x1b[[") + char('A' + n - 1), fKey(n).plain});
+    static constexpr std::array<std::pair<char, PcKey>, 4> rxvtArrows{
+        {{'a', kUp}, {'b', kDown}, {'c', kRight}, {'d', kLeft}}};
+    for (const auto& [final, key] : rxvtArrows) {
+        table.push_back({std::string("\x1b[") + final, key.shift});
+        table.push_back({std::string("\x1bO") + final, key.ctrl});
+    }
+    table.push_back({"\x1b[Z", {0, 0x0F}});   // Shift-Tab
+    addApplicationKeypad(table);
+    return table;
+}
+
+KeyTrie keyTrie(const KeyTable& table)
+{
+    KeyTrie trie;
+    for (const KeySequence& s : table) {
+        if (s.bytes.empty()) continue;
+        int node = 0;
+        for (unsigned char b : s.bytes) node = addChild(trie, node, b);
+        KeyTrie::Node& end = trie.nodes[node];
+        if (end.endsSequence) continue;   // the earlier entry wins
+        end.endsSequence = true;
+        end.key = s.key;
+    }
+    return trie;
+}
+
+KeyMatch matchKey(const KeyTrie& trie, std::string_view bytes)
+{
+    KeyMatch match;
+    int node = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        node = childOf(trie, node, static_cast<unsigned char>(bytes[i]));
+        if (node < 0) return match;
+        if (trie.nodes[node].endsSequence) {
+            match.key = trie.nodes[node].key;
+            match.length = i + 1;
+        }
+    }
+    match.partial = trie.nodes[node].firstChild >= 0;
+    return match;
+}
+
+DecodedKey decodeKey(KeyDecoder& decoder, std::string_view bytes, bool escTimeout)
+{
+    return decodeOne(bytes, decoder.keys, escTimeout, decoder.inPaste);
+}
+
+DecodedKey decodeKey(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
+{
+    bool inPaste = false;
+    return decodeOne(bytes, keys, escTimeout, inPaste);
+}
+
+DecodedKey decodeKey(std::string_view bytes, const KeyTable& table, bool escTimeout)
+{
+    return decodeKey(bytes, keyTrie(table), escTimeout);
+}

@@ -1,0 +1,70 @@
+// Terminal input bytes to whole keys. Pure: the reader owns the bytes and the clock, the
+// decoder only says what the front of the buffer is.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "terminal/key.hpp"
+
+// A byte string a terminal sends for a key.
+struct KeySequence {
+    std::string bytes;
+    Key key;
+};
+// Looked up by the longest matching sequence; of equal ones the earlier entry wins.
+using KeyTable = std::vector<KeySequence>;
+
+struct DecodedKey {
+    enum class Status {
+        Complete,    // key is the key; drop used bytes
+        Incomplete,  // the bytes may be the start of a key: wait for more (an ESC pause)
+        Invalid,     // drop used bytes, no key (bad UTF-8, unknown or ignored sequence)
+    };
+    Key key;
+    size_t used = 0;
+    Status status = Status::Incomplete;
+};
+
+// The forms of xterm, VT220, rxvt, tmux/screen and the Linux console, with xterm modifier
+// parameters (CSI 1;5A is Ctrl-Up), mapped onto the PC keys.
+KeyTable xtermKeyTable();
+
+// A key table as a trie of its bytes: a lookup walks the bytes of one key, not the table.
+struct KeyTrie {
+    struct Node {
+        unsigned char byte = 0;     // the byte that leads here from the parent
+        bool endsSequence = false;  // key is the key of the sequence that ends here
+        Key key;
+        int firstChild = -1, nextSibling = -1;   // indexes into nodes; -1: none
+    };
+    std::vector<Node> nodes = std::vector<Node>(1);   // nodes[0]: the empty sequence
+};
+
+// Empty sequences are left out; of equal ones the earlier entry's key is kept.
+KeyTrie keyTrie(const KeyTable& table);
+
+struct KeyMatch {
+    Key key;
+    size_t length = 0;      // of the longest sequence that begins bytes; 0: none does
+    bool partial = false;   // bytes is the beginning of a longer sequence
+};
+
+// The same answer as a scan of the table the trie was made from.
+KeyMatch matchKey(const KeyTrie& trie, std::string_view bytes);
+
+// Between ESC [200~ and ESC [201~ the terminal delivers pasted text.
+struct KeyDecoder {
+    KeyTrie keys = keyTrie(xtermKeyTable());   // keyTrie(table) for a table of one's own
+    bool inPaste = false;
+};
+
+// Decodes the key at the front of bytes. escTimeout says no byte followed within the pause:
+// then nothing is Incomplete, a lone ESC is the Esc key (27) and a cut-off sequence is dropped.
+// Pasted text arrives as its printable characters; line breaks and other control
+// characters in it are dropped.
+DecodedKey decodeKey(KeyDecoder& decoder, std::string_view bytes, bool escTimeout = false);
+// The same without paste state: paste markers are dropped and what lies between is typed.
+DecodedKey decodeKey(std::string_view bytes, const KeyTrie& keys, bool escTimeout = false);
+// The same for a table; it builds the trie on every call, so it suits tests, not a read loop.
+DecodedKey decodeKey(std::string_view bytes, const KeyTable& table, bool escTimeout = false);

@@ -1,0 +1,20 @@
+// The cheapest change of one terminal row into another: the terminal's own insert or delete of
+// characters (which shifts the rest of the row), then the cells that still differ. A typed
+// character in the middle of a description costs one cell and an insert instead of the tail.
+#pragma once
+#include <vector>
+#include "console/virtual_screen.hpp"
+
+// A row as the terminal shows it, one entry a column; nullptr: not known.
+using RowCells = std::vector<const Cell*>;
+
+struct RowPatch {
+    int shiftAt = 0;            // column of the insert or the delete
+    int shift = 0;              // > 0: cells inserted at shiftAt, < 0: cells deleted there, 0: neither
+    std::vector<int> redraw;    // the columns to draw afterwards, ascending
+};
+
+// What shown (as long as wanted, the terminal's width) needs to show wanted. A shift of up to
+// maxShift cells is taken when it leaves more than shiftCost fewer cells to draw; the cells it
+// leaves unknown (inserted, or moved in at the right edge) are among those drawn.
+RowPatch planRowPatch(const RowCells& shown, const RowCells& wanted, int maxShift, int shiftCost);

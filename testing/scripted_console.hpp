@@ -1,0 +1,31 @@
+// The test backend: keys come from a script, the screen is read back from the grid.
+#pragma once
+#include <deque>
+#include <string_view>
+#include "terminal/console_backend.hpp"
+
+// Thrown by the scripted backend when the program waits for a key the script does not have,
+// so a test that expects more keys fails instead of hanging.
+struct ScriptExhausted {};
+
+class ScriptedConsole : public ConsoleBackend {
+public:
+    std::deque<InputEvent> script;
+    VioMode size{80, 25};
+    int presents = 0;
+    int suspends = 0;
+    bool typeAhead = false;   // the script's keys count as already waiting (inputPending)
+
+    // Appends keys written as text with <Name> keys (see keyFromName) and <Resize RxC>;
+    // "<<" is a literal '<'. Text is UTF-8.
+    void keys(std::string_view keyScript);
+    void key(Key k) { script.push_back({InputEvent::Kind::KeyPress, k, 0}); }
+
+    void present(ScreenGrid&) override { ++presents; }
+    InputEvent waitInput() override;
+    bool inputPending() override { return typeAhead && !script.empty(); }
+    VioMode terminalSize() override { return size; }
+    void requestTerminalSize(int rows, int cols) override;
+    void suspend() override { ++suspends; }
+    void resume() override {}
+};

@@ -1,0 +1,155 @@
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host_fixture.hpp"
+#include "host/host_files.hpp"
+
+namespace {
+
+using HostFilesTest = HostDirTest;
+using HostFilesMountTest = MountTest;
+
+TEST_F(HostFilesTest, DeleteMapsTheHostErrors)
+{
+    writeBytes("plain", "x");
+    writeBytes("file", "x");
+    mkdir("dir", 0755);
+    struct Row { Text name; int code; };
+    const std::vector<Row> rows = {
+        {U"plain", NO_ERROR},
+        {U"plain", 2},                              // gone now
+        {U"missing/x", 2},
+        {U"file/x", 3},
+        {U"file\\x", 2},                            // one name, not file/x
+        {U"dir", 5},                                // Linux says EISDIR
+        {Text(300, U'n'), 206},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(hostDelete(row.name), row.code) << std::string(row.name.begin(), row.name.end());
+}
+
+// Root ignores permission bits: these refusals come from the kernel's other rules.
+TEST_F(HostFilesMountTest, DeleteRefusedByMediumOrOwnerIsAccessDenied)
+{
+    if (!mountTmpfs("ro", "64k")) GTEST_SKIP() << "mounting is not permitted";
+    writeBytes("ro/file", "x");
+    writeBytes("target", "t");
+    writeBytes("covered", "c");
+    ASSERT_EQ(mount("target", "covered", nullptr, MS_BIND, nullptr), 0);
+    EXPECT_EQ(hostDelete(U"covered"), 32);           // EBUSY: something is mounted on it
+    umount2("covered", MNT_DETACH);
+    ASSERT_TRUE(remountReadOnly());
+    EXPECT_EQ(hostDelete(U"ro/file"), 5);            // EROFS
+    EXPECT_TRUE(pathExists("ro/file"));
+
+    mkdir("sticky", 0755);
+    chmod("sticky", 01777);
+    writeBytes("sticky/theirs", "x");
+    mkdir("owned", 0755);
+    writeBytes("owned/file", "x");
+    // Bit 1: the sticky directory's EPERM, bit 2: the unwritable directory's EACCES.
+    const int code = runAsNobody([] {
+        return (hostDelete(U"sticky/theirs") == 5 ? 0 : 1) | (hostDelete(U"owned/file") == 5 ? 0 : 2);
+    });
+    if (code == -1) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(pathExists("sticky/theirs"));
+}
+
+TEST_F(HostFilesTest, ReadFileGivesPlainFilesOnlyAndTellsAbsentFromUnreadable)
+{
+    const std::string bytes("line\r\n\0\xff", 8);
+    writeBytes("data", bytes);
+    mkdir("dir", 0755);
+    mkfifo("fifo", 0644);
+    symlink("data", "link");
+    symlink("nowhere", "dangling");
+    symlink("loop", "loop");
+    struct Row { Text name; ReadStatus status; std::string content; Text reason; };
+    const std::vector<Row> rows = {
+        {U"data", ReadStatus::Read, bytes, U""},
+        {U"link", ReadStatus::Read, bytes, U""},
+        {U"dir", ReadStatus::Absent, "", U""},          // no file of that name
+        {U"missing", ReadStatus::Absent, "", U""},
+        {U"dangling", ReadStatus::Absent, "", U""},     // a save creates its target
+        {U"fifo", ReadStatus::Unreadable, "", U"not a plain file"},   // must not wait for a writer
+        {U"loop", ReadStatus::Unreadable, "", U"too many links"},
+    };
+    for (const auto& row : rows) {
+        const HostFileRead file = hostReadFile(row.name);
+        const std::string name(row.name.begin(), row.name.end());
+        EXPECT_EQ(file.status, row.status) << name;
+        EXPECT_EQ(file.bytes, row.content) << name;
+        EXPECT_TRUE(file.reason == row.reason) << name;
+    }
+}
+
+// Root reads every file: the refusals come from an unprivileged child.
+TEST_F(HostFilesTest, FileThatCannotBeOpenedIsUnreadableNotAbsent)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give files away";
+    writeBytes("locked", "x", 0000);
+    writeBytes("theirs", "x", 0600);
+    ASSERT_EQ(chown("theirs", 1202, 1202), 0);
+    const int code = runAsNobody([] {
+        int failures = 0;
+        for (const Text name : {U"locked", U"theirs"}) {
+            const HostFileRead file = hostReadFile(name);
+            failures += file.status != ReadStatus::Unreadable || file.reason != U"permission denied";
+        }
+        return failures;
+    });
+    if (code == -1) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(HostFilesTest, ExistenceAndDirectoryTestsFollowTheScansRules)
+{
+    mkdir("dir", 0755);
+    symlink("dir", "linkdir");
+    symlink("nowhere", "dangling");
+    EXPECT_TRUE(hostFileExists(U"dangling"));
+    EXPECT_FALSE(hostIsDirectory(U"dangling"));
+    EXPECT_TRUE(hostIsDirectory(U"linkdir"));
+    EXPECT_FALSE(hostFileExists(U"missing"));
+}
+
+TEST_F(HostFilesTest, MakeWritableAddsOwnerWriteOnly)
+{
+    writeBytes("ro", "x", 0444);
+    writeBytes("rx", "x", 0550);
+    hostMakeWritable(U"ro");
+    hostMakeWritable(U"rx");
+    hostMakeWritable(U"missing");
+    struct stat st {};
+    ASSERT_EQ(stat("ro", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ASSERT_EQ(stat("rx", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    EXPECT_FALSE(pathExists("missing"));
+}
+
+// A link planted in a sticky world-writable directory by a third user is not followed, so its
+// target keeps its mode (the directory's owner and the user's own links are followed).
+TEST_F(HostFilesTest, MakeWritableFollowsNoPlantedLink)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give links away";
+    mkdir("shared", 0755);
+    ASSERT_EQ(chown("shared", 1203, 1203), 0);
+    chmod("shared", 01777);
+    struct Row { uid_t linkOwner; mode_t after; };
+    const std::vector<Row> rows = {{1202, 0444}, {0, 0644}, {1203, 0644}};
+    for (const Row& row : rows) {
+        writeBytes("target", "x", 0444);
+        unlink("shared/ro");
+        ASSERT_EQ(symlink("../target", "shared/ro"), 0);
+        ASSERT_EQ(lchown("shared/ro", row.linkOwner, row.linkOwner), 0);
+        hostMakeWritable(U"shared/ro");
+        struct stat st {};
+        ASSERT_EQ(stat("target", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, row.after) << "link owner " << row.linkOwner;
+    }
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "host_fixture.hpp"
+#include "host/host_files.hpp"
+#include "text/utf8_codec.hpp"
+
+namespace {
+
+// Every entry of the current directory, keyed by its host bytes.
+std::map<std::string, HostFileInfo> scanCurrentDirectory(int& endCode)
+{
+    std::map<std::string, HostFileInfo> entries;
+    HostSearch search;
+    HostFileInfo info;
+    for (endCode = hostFindFirst(search, info); endCode == NO_ERROR;
+         endCode = hostFindNext(search, info))
+        entries[encodeUtf8Lossless(info.name)] = info;
+    hostFindClose(search);
+    return entries;
+}
+
+using HostSearchTest = HostDirTest;
+
+TEST_F(HostSearchTest, AttributesAndSizesOfEveryKindOfEntry)
+{
+    mkdir("sub", 0755);
+    mkdir("rodir", 0555);
+    writeBytes("ro.txt", "12345", 0444);
+    writeBytes(".hidden", "h");
+    writeBytes("raw\xff\xfe.txt", "xy");
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+    ASSERT_EQ(symlink("sub", "linkdir"), 0);
+    ASSERT_EQ(symlink("ro.txt", "linkfile"), 0);
+    const int big = open("big.bin", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(ftruncate(big, 5LL << 30), 0);   // sparse: 5 GiB that do not fit 32 bits
+    close(big);
+
+    struct Row { std::string name; uint16_t attributes; uint64_t size; };
+    const std::vector<Row> rows = {
+        {".", FILE_DIRECTORY, 0},
+        {"..", FILE_DIRECTORY, 0},
+        {"sub", FILE_DIRECTORY, 0},
+        {"rodir", FILE_DIRECTORY | FILE_READONLY, 0},
+        {"ro.txt", FILE_READONLY, 5},
+        {".hidden", FILE_HIDDEN, 1},
+        {"raw\xff\xfe.txt", 0, 2},
+        {"dangling", 0, 7},                      // the link itself: its 7-byte target text
+        {"linkdir", FILE_DIRECTORY, 0},
+        {"linkfile", FILE_READONLY, 5},
+        {"big.bin", 0, 5ULL << 30},
+    };
+    int endCode = -1;
+    const auto entries = scanCurrentDirectory(endCode);
+    EXPECT_EQ(endCode, ERROR_NO_MORE_FILES);
+    EXPECT_EQ(entries.size(), rows.size());
+    for (const auto& row : rows) {
+        const auto it = entries.find(row.name);
+        ASSERT_NE(it, entries.end()) << row.name;
+        EXPECT_EQ(it->second.attributes, row.attributes) << row.name;
+        EXPECT_EQ(it->second.size, row.size) << row.name;
+    }
+}
+
+TEST_F(HostSearchTest, NameWithInvalidUtf8KeepsItsBytesAndCanBeDeleted)
+{
+    const std::string bytes = "caf\xe9 \x80\xff.txt";
+    writeBytes(bytes, "x");
+    int endCode = -1;
+    const auto entries = scanCurrentDirectory(endCode);
+    const auto it = entries.find(bytes);
+    ASSERT_NE(it, entries.end());
+    EXPECT_TRUE(isRawByte(it->second.name[3]));
+    EXPECT_EQ(hostDelete(it->second.name), NO_ERROR);
+    EXPECT_FALSE(pathExists(bytes));
+}
+
+TEST_F(HostSearchTest, LastWriteTimeIsPackedInLocalTimeWithTheYearClamped)
+{
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    struct Row { std::string name; time_t mtime; uint16_t date; uint16_t time; };
+    const std::vector<Row> rows = {
+        {"y2003", 1055680497, (23 << 9) | (6 << 5) | 15, (12 << 11) | (34 << 5) | 28},
+        {"y1975", 163141568, (0 << 9) | (3 << 5) | 4, (5 << 11) | (6 << 5) | 4},
+        {"y2200", 7258215846, (127 << 9) | (1 << 5) | 2, (3 << 11) | (4 << 5) | 3},
+        {"y1980", 315532801, (0 << 9) | (1 << 5) | 1, 0},
+    };
+    for (const auto& row : rows) {
+        writeBytes(row.name, "");
+        const timeval times[2] = {{row.mtime, 0}, {row.mtime, 0}};
+        ASSERT_EQ(utimes(row.name.c_str(), times), 0) << row.name;
+    }
+    int endCode = -1;
+    const auto entries = scanCurrentDirectory(endCode);
+    for (const auto& row : rows) {
+        const HostFileInfo& info = entries.at(row.name);
+        EXPECT_EQ(info.fatDate, row.date) << row.name;
+        EXPECT_EQ(info.fatTime, row.time) << row.name;
+    }
+}
+
+// Names read before they vanished still come out, as empty files, and the scan goes on.
+TEST_F(HostSearchTest, EntryRemovedDuringTheScanIsListedAsAnEmptyFile)
+{
+    const std::vector<std::string> names = {"v1", "v2", "v3", "v4"};
+    for (const auto& name : names) writeBytes(name, "12345");
+    HostSearch search;
+    HostFileInfo info;
+    ASSERT_EQ(hostFindFirst(search, info), NO_ERROR);
+    for (const auto& name : names) unlink(name.c_str());
+    int vanished = 0;
+    while (hostFindNext(search, info) == NO_ERROR) {
+        if (info.name.size() != 2 || info.name[0] != U'v') continue;
+        ++vanished;
+        EXPECT_EQ(info.size, 0u);
+        EXPECT_EQ(info.attributes, 0);
+        EXPECT_EQ(info.fatDate, (1 << 5) | 1);
+    }
+    hostFindClose(search);
+    EXPECT_GE(vanished, 3);
+}
+
+TEST_F(HostSearchTest, UnreadableDirectoryIsAFailedSearch)
+{
+    mkdir("locked", 0700);
+    ASSERT_EQ(chdir("locked"), 0);
+    const int code = runAsNobody([] {
+        HostSearch search;
+        HostFileInfo info;
+        const int rc = hostFindFirst(search, info);
+        return search.dir == nullptr ? rc : 100;
+    });
+    ASSERT_EQ(chdir(".."), 0);
+    if (code == -1) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(code, 5);
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// Terminal bytes to PC keys: every key the row editor and the prompts read, in the forms
+// xterm, tmux/screen, rxvt and the Linux console send.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "terminal/key_decoder.hpp"
+#include "testing/scripted_console.hpp"
+
+namespace {
+
+std::string describe(const std::vector<Key>& keys)
+{
+    std::string out;
+    char item[32];
+    for (const Key& k : keys) {
+        std::snprintf(item, sizeof item, k.prefix < 0 ? "[%d]" : "[%d:%#x]", k.prefix < 0 ? k.code : k.prefix, k.code);
+        out += item;
+    }
+    return out;
+}
+
+// Decodes a whole buffer the way the reader does: an Incomplete front is retried as if the
+// ESC pause had passed.
+std::vector<Key> decodeAll(std::string_view bytes, KeyDecoder& decoder)
+{
+    std::vector<Key> keys;
+    while (!bytes.empty()) {
+        DecodedKey d = decodeKey(decoder, bytes);
+        if (d.status == DecodedKey::Status::Incomplete) d = decodeKey(decoder, bytes, true);
+        if (d.status == DecodedKey::Status::Complete) keys.push_back(d.key);
+        if (d.used == 0 || d.status == DecodedKey::Status::Incomplete) {
+            ADD_FAILURE() << "no progress";
+            break;
+        }
+        bytes.remove_prefix(d.used);
+    }
+    return keys;
+}
+
+std::vector<Key> scriptKeys(std::string_view script)
+{
+    ScriptedConsole console;
+    console.keys(script);
+    std::vector<Key> keys;
+    for (const InputEvent& e : console.script) keys.push_back(e.key);
+    return keys;
+}
+
+struct Row {
+    std::string bytes;
+    std::string keys;   // key script: text and <Name> keys
+};
+
+void expectRows(const std::vector<Row>& rows)
+{
+    for (const Row& row : rows) {
+        KeyDecoder decoder;
+        EXPECT_EQ(describe(decodeAll(row.bytes, decoder)), describe(scriptKeys(row.keys)))
+            << "bytes: " << testing::PrintToString(row.bytes);
+    }
+}
+
+TEST(KeyDecoder, XtermForms)
+{
+    expectRows({
+        {"\x1b[A\x1b[B\x1b[C\x1b[D", "<Up><Down><Right><Left>"},
+        {"\x1bOA\x1bOB\x1bOC\x1bOD\x1bOH\x1bOF", "<Up><Down><Right><Left><Home><End>"},
+        {"\x1b[H\x1b[F\x1b[5~\x1b[6~\x1b[2~\x1b[3~", "<Home><End><PgUp><PgDn><Ins><Del>"},
+        {"\x1b[5;5~\x1b[6;5~\x1b[1;5H\x1b[1;5F", "<C-PgUp><C-PgDn><C-Home><C-End>"},
+        {"\x1b[1;5A\x1b[1;5B\x1b[1;5D\x1b[1;5C\x1b[3;5~", "<C-Up><C-Down><C-Left><C-Right><C-Del>"},
+        {"\x1b[1;3A\x1b[1;3B\x1b[3;3~", "<A-Up><A-Down><A-Del>"},
+        {"\x1b[1;7A\x1b[1;9B\x1b[1;6A\x1b[1;2A", "<A-Up><A-Down><C-Up><Up>"},   // Ctrl-Alt, Meta, Ctrl-Shift, Shift
+        {"\x1bOP\x1bOQ\x1bOR\x1bOS", "<F1><F2><F3><F4>"},
+        {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~", "<F5><F6><F7><F8>"},
+        {"\x1b[20~\x1b[21~\x1b[23~\x1b[24~", "<F9><F10><F11><F12>"},
+        {"\x1bx\x1b" "c\x1bu\x1bp\x1by\x1bs\x1bn", "<A-x><A-c><A-u><A-p><A-y><A-s><A-n>"},
+        {"\x1b" "d\x1br\x1bi\x1b" "e\x1bk\x1b" "a\x1bl\x1bX", "<A-d><A-r><A-i><A-e><A-k><A-a><A-l><A-x>"},
+        {"\r\n\x7f\x08\t\x1b", "<Enter><Enter><BS><BS><Tab><Esc>"},
+        {"\x03\x1a", "\x03\x1a"},   // Ctrl-C and Ctrl-Z are characters, not signals
+    });
+}
+
+TEST(KeyDecoder, TmuxRxvtAndLinuxConsoleForms)
+{
+    expectRows({
+        {"\x1b[1~\x1b[4~", "<Home><End>"},                                      // tmux, screen, Linux console
+        {"\x1bOa\x1bOb\x1bOc\x1bOd", "<C-Up><C-Down><C-Right><C-Left>"},        // tmux without xterm-keys, rxvt
+        {"\x1b[7~\x1b[8~\x1b[11~\x1b[14~", "<Home><End><F1><F4>"},              // rxvt
+        {"\x1b[5^\x1b[6^\x1b[7^\x1b[8^\x1b[3^", "<C-PgUp><C-PgDn><C-Home><C-End><C-Del>"},
+        {"\x1b\x1b[A\x1b\x1b[B\x1b\x1b[3~", "<A-Up><A-Down><A-Del>"},           // rxvt's Alt: ESC first
+        {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", "<F1><F2><F3><F4><F5>"},        // Linux console
+        {"\x1bOp\x1bOy\x1bOM\x1bOk", "09<Enter>+"},                             // application keypad
+    });
+}
+
+TEST(KeyDecoder, CharactersAndWhatIsDropped)
+{
+    expectRows({
+        {"a\xc3\xa0\xe2\x82\xac\xf0\x9d\x84\x9e\xe6\x97\xa5", "a\xc3\xa0\xe2\x82\xac\xf0\x9d\x84\x9e\xe6\x97\xa5"},
+        {"a\xff" "b\xc3(\xc0\xaf\xed\xa0\x80z", "ab(z"},        // stray, cut-off, overlong, surrogate
+        {"x\xe2\x82", "x"},                                       // cut off at the end of input
+        {std::string("\xc2\x85\x00q", 4), "q"},                                   // C1 control, NUL
+        {"\x1b[99;99z\x1b[?1;2c\x1b[I\x1b[O", ""},                // unknown CSI, device reply, focus
+        {"\x1b[<0;10;5M\x1b[M !!q", "q"},                         // mouse reports
+        {"\x1b[1;5", ""},                                         // sequence cut off
+        {"\x1b" "1\x1b\x7f\x1b\r", ""},                           // Alt with a digit, Backspace, Enter
+        {"\x1b\x1b", "<Esc><Esc>"},
+        {"\x1bO", "<A-o>"},
+        {"\x1b[200~ab\r\ncd\x7f\t\x1b[A\x1b" "x\x1b[201~e\r", "abcde<Enter>"},   // bracketed paste
+    });
+}
+
+TEST(KeyDecoder, WaitsForTheRestOfAKey)
+{
+    using S = DecodedKey::Status;
+    struct Case {
+        std::string bytes;
+        bool escTimeout;
+        S status;
+        size_t used;
+    };
+    const std::vector<Case> cases{
+        {"\x1b", false, S::Incomplete, 0},     {"\x1b", true, S::Complete, 1},
+        {"\x1b[1;", false, S::Incomplete, 0},  {"\x1b[1;", true, S::Invalid, 4},
+        {"\x1b[2", false, S::Incomplete, 0},   {"\xe2\x82", false, S::Incomplete, 0},
+        {"\x1b[[", false, S::Incomplete, 0},   {"\x1b[A\x1b", false, S::Complete, 3},
+        {"\x1b\x1b[1;3", false, S::Incomplete, 0},
+    };
+    for (const Case& c : cases) {
+        const DecodedKey d = decodeKey(c.bytes, xtermKeyTable(), c.escTimeout);
+        EXPECT_EQ(d.status, c.status) << testing::PrintToString(c.bytes) << " timeout " << c.escTimeout;
+        EXPECT_EQ(d.used, c.used) << testing::PrintToString(c.bytes) << " timeout " << c.escTimeout;
+    }
+}
+
+TEST(KeyDecoder, EarlierTableEntriesWin)
+{
+    KeyTable table = xtermKeyTable();
+    table.insert(table.begin(), {"\x1b[4~", {0xE0, scan::Home}});
+    table.insert(table.begin(), {"\x1b[9z", {0, scan::F9}});
+    table.insert(table.begin(), {"\x1f", {-1, 8}});   // an unusual erase character
+    EXPECT_EQ(decodeKey("\x1b[4~", table).key, (Key{0xE0, scan::Home}));
+    EXPECT_EQ(decodeKey("\x1b[9z", table).key, (Key{0, scan::F9}));
+    EXPECT_EQ(decodeKey("\x1f", table).key, (Key{-1, 8}));
+}
+
+TEST(KeyDecoder, ArbitraryBytesAlwaysProgressAndNeverYieldThePrefix)
+{
+    // A deterministic stream of bytes rich in ESC, '[' and digits.
+    std::string bytes;
+    unsigned state = 12345;
+    const std::string alphabet = "\x1b\x1b[[O;0123456789~^$@ABCDHFPQRSa\x7f\r\x80\xc3\xe2\xff";
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1103515245 + 12345;
+        bytes += alphabet[(state >> 16) % alphabet.size()];
+    }
+    KeyDecoder decoder;
+    for (const Key& k : decodeAll(bytes, decoder)) {
+        ASSERT_FALSE(k.prefix < 0 && k.code == 0);
+        ASSERT_TRUE(k.prefix == -1 || k.prefix == 0 || k.prefix == 0xE0);
+        ASSERT_FALSE(k.prefix < 0 && k.code >= 0x80 && k.code < 0xA0);
+    }
+}
+
+// The lookup a trie replaces: every entry of the table, longest match first, earlier entry on a tie.
+KeyMatch scanTable(const KeyTable& table, std::string_view bytes)
+{
+    KeyMatch match;
+    for (const KeySequence& s : table) {
+        if (s.bytes.empty()) continue;
+        if (s.bytes.size() > bytes.size()) {
+            match.partial = match.partial || s.bytes.compare(0, bytes.size(), bytes) == 0;
+        } else if (bytes.starts_with(s.bytes) && s.bytes.size() > match.length) {
+            match.key = s.key;
+            match.length = s.bytes.size();
+        }
+    }
+    return match;
+}
+
+// Every sequence, each of its beginnings and each with a byte more, against a table with
+// duplicates, an empty entry and control-character entries in front.
+TEST(KeyDecoder, TrieAnswersAsTheTableScanDoes)
+{
+    KeyTable table = xtermKeyTable();
+    table.insert(table.begin(), {{"\x1b[4~", {0xE0, scan::Home}}, {"", {0, scan::F1}}, {"\x7f", {-1, 8}},
+                                 {"\x1b[1;5", {0, scan::F2}}, {"\x1bOP", {0, scan::F9}}});
+    table.push_back({"\x1b[A", {0, scan::F3}});   // later duplicate: loses
+    const KeyTrie trie = keyTrie(table);
+    std::vector<std::string> inputs{"", "\x1b", "x", std::string(1, '\0')};
+    for (const KeySequence& s : table)
+        for (size_t n = 1; n <= s.bytes.size(); ++n)
+            for (const std::string tail : {"", "~", "A", "\x1b", "5"}) inputs.push_back(s.bytes.substr(0, n) + tail);
+    for (const std::string& bytes : inputs) {
+        const KeyMatch want = scanTable(table, bytes), got = matchKey(trie, bytes);
+        EXPECT_EQ(got.length, want.length) << testing::PrintToString(bytes);
+        EXPECT_EQ(got.partial, want.partial) << testing::PrintToString(bytes);
+        if (want.length > 0) EXPECT_EQ(got.key, want.key) << testing::PrintToString(bytes);
+    }
+}
+
+// A run of ESCs used to walk to its end for every key, one stack frame per ESC: a pasted
+// megabyte of them ended the program.
+TEST(KeyDecoder, ARunOfEscapesIsOneEscKeyAtATime)
+{
+    const KeyTrie keys = keyTrie(xtermKeyTable());
+    const std::string run(1'000'000, '\x1b');
+    for (const std::string& bytes : {run, run + "[A", std::string("\x1b\x1b\x1b")}) {
+        const DecodedKey d = decodeKey(bytes, keys);
+        EXPECT_EQ(d.status, DecodedKey::Status::Complete) << bytes.size() << " bytes";
+        EXPECT_EQ(d.used, 1u) << bytes.size() << " bytes";
+        EXPECT_EQ(d.key, (Key{-1, 27})) << bytes.size() << " bytes";
+    }
+    KeyDecoder decoder;
+    const std::vector<Key> decoded = decodeAll(std::string(20'000, '\x1b') + "[A", decoder);
+    ASSERT_EQ(decoded.size(), 19'999u);
+    EXPECT_EQ(decoded.back(), (Key{0, scan::AltUp}));   // ESC ESC [ A: Alt-Up, as rxvt sends it
+    EXPECT_EQ(std::count(decoded.begin(), decoded.end(), Key{-1, 27}), 19'998);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "text/utf8_codec.hpp"
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+struct Decoded {
+    char32_t c = 0;
+    size_t length = 0;  // 0: the bytes at this position do not start a valid sequence
+};
+
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// One well-formed sequence as Unicode's table of byte ranges allows it: the narrowed
+// second-byte ranges after E0, ED, F0 and F4 exclude overlong forms, surrogates and
+// code points past U+10FFFF.
+Decoded decodeOne(std::string_view bytes, size_t i)
+{
+    const unsigned char lead = bytes[i];
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    else return {};
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+    if (i + length > bytes.size()) return {};
+    const unsigned char second = bytes[i + 1];
+    if (second < low || second > high) return {};
+    char32_t c = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char b = bytes[i + k];
+        if (!isContinuation(b)) return {};
+        c = (c << 6) | (b & 0x3F);
+    }
+    return {c, length};
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) { ++i; continue; }
+        const Decoded d = decodeOne(bytes, i);
+        if (d.length == 0) return false;
+        i += d.length;
+    }
+    return true;
+}
+
+Text decodeUtf8Lossless(std::string_view bytes)
+{
+    Text out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char b = bytes[i];
+        if (b < 0x80) { out.push_back(b); ++i; continue; }
+        const Decoded d = decodeOne(bytes, i);
+        if (d.length == 0) {
+            // Only this byte is given up; the next one may start a valid sequence.
+            out.push_back(kRawByteBase + b);
+            ++i;
+            continue;
+        }
+        out.push_back(d.c);
+        i += d.length;
+    }
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (isRawByte(c)) { out.push_back(static_cast<char>(c - kRawByteBase)); return; }
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacement;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+std::string encodeUtf8Lossless(const Text& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text) appendUtf8(out, c);
+    return out;
+}
