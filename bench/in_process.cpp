@@ -7,16 +7,16 @@
 #include <unistd.h>
 #include "bench/key_cycle.hpp"
 #include "commands/command_loop.hpp"
-#include "state/program_buffers.hpp"
-#include "state/program_settings.hpp"
-#include "state/current_path.hpp"
+#include "console/console_input.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/directory_scan.hpp"
+#include "screen/screen_primitives.hpp"
+#include "state/current_path.hpp"
+#include "state/program_buffers.hpp"
+#include "state/program_settings.hpp"
 #include "terminal/console_backend.hpp"
-#include "console/console_input.hpp"
 #include "testing/enter_console.hpp"
 #include "testing/scripted_console.hpp"
-#include "screen/screen_primitives.hpp"
 
 namespace {
 
@@ -31,7 +31,6 @@ void enterDirectory(const std::string& dir)
     resetProgramBuffers();
     resetKeyState();
     screenGrid = ScreenGrid{};
-    screenRows = 25;
     refreshCurrentPath();
     setConsoleBackend(&enterConsole);
 }

@@ -1,8 +1,8 @@
 #include "colorchart/color_chart.hpp"
 
-#include "terminal/ansi_snapshot.hpp"
 #include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
+#include "terminal/ansi_snapshot.hpp"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "commands/file_commands.hpp"
 
 #include <utility>
-#include "control/ini_file.hpp"
-#include "state/program_settings.hpp"
 #include "console/console_input.hpp"
-#include "host/host_files.hpp"
 #include "console/virtual_screen.hpp"
+#include "host/host_files.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/ini_file.hpp"
+#include "state/program_settings.hpp"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "commands/navigation.hpp"
 
-#include "state/program_buffers.hpp"
-#include "state/program_settings.hpp"
-#include "state/current_path.hpp"
-#include "directory/directory_scan.hpp"
 #include "console/console_input.hpp"
+#include "directory/directory_scan.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/current_path.hpp"
+#include "state/program_buffers.hpp"
+#include "state/program_settings.hpp"
 
 HostDirTarget enterDirectory(const Text& entryName)
 {

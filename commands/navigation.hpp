@@ -1,7 +1,7 @@
 // Moving between directories and drives.
 #pragma once
-#include "state/entry_table.hpp"
 #include "host/host_files.hpp"
+#include "state/entry_table.hpp"
 
 // The part of Enter on a directory before the guard: the target, checked that it can be
 // listed; only then lastDirName is set (the name left on "..", else empty).

@@ -1,15 +1,15 @@
 #include "commands/outside_programs.hpp"
 
-#include "state/program_settings.hpp"
-#include "state/current_path.hpp"
-#include "text/char_width.hpp"
-#include "text/cp437.hpp"
-#include "host/host_process.hpp"
-#include "text/utf8_codec.hpp"
 #include "console/virtual_screen.hpp"
+#include "host/host_process.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/current_path.hpp"
+#include "state/program_settings.hpp"
+#include "text/char_width.hpp"
+#include "text/cp437.hpp"
+#include "text/utf8_codec.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "commands/row_clipboard.hpp"
 
-#include "state/program_buffers.hpp"
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/program_buffers.hpp"
 
 namespace {
 
@@ -11,7 +11,7 @@ bool isLast(const EntryTable& table) { return table.currentIndex >= table.count 
 // Redraws the selected row and leaves the cursor on it, where the row editor had it.
 void redrawCurrentRow(EntryTable& table)
 {
-    const int row = table.currentIndex - table.topIndex + 1;
+    const int row = selectedScreenRow(table);
     setCursor(0, row);
     drawEntryRow(table, table.currentIndex);
     setCursor(23, row);

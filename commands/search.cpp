@@ -1,14 +1,14 @@
 #include "commands/search.hpp"
 
-#include "state/program_buffers.hpp"
-#include "state/program_settings.hpp"
-#include "editing/prompt_line.hpp"
-#include "text/char_width.hpp"
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
+#include "editing/prompt_line.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/program_buffers.hpp"
+#include "state/program_settings.hpp"
+#include "text/char_width.hpp"
 
 namespace {
 

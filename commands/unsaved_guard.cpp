@@ -1,9 +1,9 @@
 #include "commands/unsaved_guard.hpp"
 
-#include "state/program_settings.hpp"
 #include "directory/description_writer.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
+#include "state/program_settings.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The question before unsaved descriptions would be dropped.
 #pragma once
-#include "commands/command_code.hpp"
+#include "editing/command_code.hpp"
 #include "state/entry_table.hpp"
 
 // Saves automatically when autosave is on, else asks Yes/No/Cancel with the command's

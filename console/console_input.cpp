@@ -1,8 +1,8 @@
 #include "console/console_input.hpp"
 
 #include <cstdlib>
-#include "terminal/console_backend.hpp"
 #include "console/virtual_screen.hpp"
+#include "terminal/console_backend.hpp"
 
 namespace {
 

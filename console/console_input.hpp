@@ -2,6 +2,7 @@
 // and its scan code on the next.
 #pragma once
 #include <functional>
+#include "terminal/console_backend.hpp"
 
 // The prefix of the separate cursor block. The PC's byte 0xE0 is a typeable character here
 // (U+00E0), so the prefix is a value outside Unicode.
@@ -23,3 +24,9 @@ void setResizeHandler(std::function<void()> handler);
 void setTerminationHandler(std::function<void(int signal)> handler);
 // Drops keys typed ahead and any half-read extended key (used by tests between scripts).
 void resetKeyState();
+
+// The backend the console reads keys from and presents to; nullptr: none (the grid only).
+void setConsoleBackend(ConsoleBackend* backend);
+ConsoleBackend* consoleBackend();
+// Presents the grid when it changed since the last present.
+void presentScreen();

@@ -1,8 +1,8 @@
 #include "console/virtual_screen.hpp"
 
 #include <algorithm>
+#include "console/console_input.hpp"
 #include "text/char_width.hpp"
-#include "terminal/console_backend.hpp"
 
 ScreenGrid screenGrid;
 

@@ -3,33 +3,27 @@
 #include <optional>
 #include <set>
 #include <vector>
-#include "state/program_settings.hpp"
-#include "state/current_path.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "host/host_files.hpp"
 #include "host/host_private_file.hpp"
 #include "host/host_process.hpp"
-#include "host/host_state_files.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/current_path.hpp"
+#include "state/parked_files.hpp"
+#include "state/program_settings.hpp"
 
 namespace {
 
 EntryTable* liveTable = nullptr;
-int liveEditIndex = -1;
-const Text* liveEditText = nullptr;
-// Parked files whose descriptions the live table took: stale once those are on disk.
-std::vector<std::string> takenParkedFiles;
-
-const Text kBesideQuestion = U"WARNING: Unsaved descriptions in DESCRIPT.ION.unsaved. Take them in?   (Yes/No)";
-const Text kStateQuestion = U"WARNING: Unsaved descriptions of this dir. were parked. Take them in?  (Yes/No)";
 
 void applyLiveEdit(EntryTable& table)
 {
-    if (!liveEditText || liveEditIndex < 0 || liveEditIndex >= table.count) return;
-    table.entries[liveEditIndex].description = *liveEditText;
+    const LiveEdit& edit = liveEdit();
+    if (!edit.text || edit.index < 0 || edit.index >= table.count) return;
+    table.entries[edit.index].description = *edit.text;
 }
 
 // The guard's save: the file is removed when no line is left, as writeDescriptionFile does.
@@ -39,13 +33,6 @@ bool saveDescriptionFile(EntryTable& table, const std::string& bytes)
     if (bytes.empty())
         return !table.descriptionFileExisted || hostDelete(table.descriptionFileName) == NO_ERROR;
     return hostSaveFile(table.descriptionFileName, bytes) == SaveOutcome::Saved;
-}
-
-void removeTakenParkedFiles(const std::string& justWritten)
-{
-    for (const std::string& path : takenParkedFiles)
-        if (path != justWritten) hostRemovePrivateFile(path);
-    takenParkedFiles.clear();
 }
 
 BesideRefusal refusalOf(PrivateFileOutcome outcome)
@@ -59,8 +46,6 @@ BesideRefusal refusalOf(PrivateFileOutcome outcome)
     }
 }
 
-std::string parkedFileOfThisDirectory() { return parkedFilePath(hostCurrentDirBytes()); }
-
 // Beside DESCRIPT.ION when that name is ours to write; else in the state directory, where
 // nobody else can plant anything and a removed directory does not matter.
 EmergencyResult park(const std::string& bytes)
@@ -72,7 +57,7 @@ EmergencyResult park(const std::string& bytes)
         result.writtenTo = entryHostPath(kUnsavedFileName);
         return result;
     }
-    const std::string statePath = parkedFileOfThisDirectory();
+    const std::string statePath = parkedFileOfCurrentDirectory();
     const bool written = !statePath.empty() && makeParentDirectories(statePath) &&
                          hostWritePrivateFile(statePath, bytes) == PrivateFileOutcome::Written;
     result.outcome = written ? EmergencyOutcome::ParkedInStateDirectory : EmergencyOutcome::Failed;
@@ -92,32 +77,12 @@ std::string besideReason(BesideRefusal refusal)
     }
 }
 
-enum class Answer { NotAsked, Kept, Taken };
-
-Answer offerParkedFile(EntryTable& table, const std::string& path, const Text& question)
-{
-    const std::optional<std::string> bytes = hostReadPrivateFile(path);
-    if (!bytes) return Answer::NotAsked;
-    showBottomRow(pad79(question), programSettings.colors.warning);
-    if (askLetters("YN") != U'Y') return Answer::Kept;
-    attachDescriptionBytes(table, *bytes);
-    table.modified = 1;
-    takenParkedFiles.push_back(path);
-    return Answer::Taken;
-}
-
 }  // namespace
 
 void setLiveTable(EntryTable* table)
 {
     liveTable = table;
-    takenParkedFiles.clear();
-}
-
-void setLiveEdit(int index, const Text* text)
-{
-    liveEditIndex = index;
-    liveEditText = text;
+    forgetTakenParkedFiles();
 }
 
 EmergencyResult saveForTermination()
@@ -151,21 +116,4 @@ std::string terminationNotice(const EmergencyResult& result)
     default:
         return "";
     }
-}
-
-void offerParkedDescriptions(EntryTable& table)
-{
-    static std::set<std::string> offeredDirectories;
-    if (!offeredDirectories.insert(hostCurrentDirBytes()).second) return;
-    const Answer beside = offerParkedFile(table, entryHostPath(kUnsavedFileName), kBesideQuestion);
-    const Answer state = offerParkedFile(table, parkedFileOfThisDirectory(), kStateQuestion);
-    if (beside == Answer::NotAsked && state == Answer::NotAsked) return;
-    if (beside == Answer::Taken || state == Answer::Taken) drawList(table);   // the rows and the mark
-    else drawStatusLine(table);
-    setCursor(23, table.currentIndex - table.topIndex + 1);
-}
-
-void removeParkedFilesOnceSaved(const EntryTable& table)
-{
-    if (table.modified == 0 && !takenParkedFiles.empty()) removeTakenParkedFiles("");
 }

@@ -5,19 +5,21 @@
 #include <cstring>
 #include <memory>
 #include "commands/command_loop.hpp"
+#include "console/console_input.hpp"
+#include "console/console_session.hpp"
+#include "console/virtual_screen.hpp"
 #include "control/emergency_save.hpp"
 #include "control/startup.hpp"
 #include "control/switches.hpp"
-#include "state/current_path.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/directory_scan.hpp"
-#include "console/console_input.hpp"
-#include "terminal/terminal_session.hpp"
-#include "text/utf8_codec.hpp"
-#include "console/virtual_screen.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/current_path.hpp"
+#include "terminal/terminal_session.hpp"
+#include "text/utf8_codec.hpp"
+#include "version.hpp"
 
 namespace {
 
@@ -87,7 +89,7 @@ void handleTermination(int signal)
 {
     const std::string notice = terminationNotice(saveForTermination());
     if (!notice.empty()) printAfterRestore(notice);
-    closeTerminalSession();
+    closeConsoleSession();
     std::exit(signal > 0 ? 128 + signal : 1);
 }
 
@@ -141,12 +143,12 @@ int talvo2Main(int argc, char** argv)
         std::fprintf(stderr, "talvo2: standard input and output must be a terminal\n");
         return 1;
     }
-    if (!openTerminalSession()) {
+    if (!openConsoleSession()) {
         std::fprintf(stderr, "talvo2: %s\n", terminalSessionError().c_str());
         return 1;
     }
     setTerminationHandler(handleTermination);
     const int exitCode = runPassCycle(argc, argv);
-    closeTerminalSession();
+    closeConsoleSession();
     return exitCode;
 }

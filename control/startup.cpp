@@ -1,17 +1,18 @@
 #include "control/startup.hpp"
 
-#include "control/ini_file.hpp"
+#include "console/console_input.hpp"
+#include "console/virtual_screen.hpp"
+#include "control/ini_reader.hpp"
+#include "control/switches.hpp"
+#include "host/host_files.hpp"
+#include "screen/screen_primitives.hpp"
+#include "state/current_path.hpp"
+#include "state/ini_file.hpp"
 #include "state/program_buffers.hpp"
 #include "state/program_settings.hpp"
-#include "control/switches.hpp"
-#include "state/current_path.hpp"
 #include "text/char_width.hpp"
-#include "console/console_input.hpp"
 #include "text/cp437.hpp"
-#include "host/host_files.hpp"
 #include "text/utf8_codec.hpp"
-#include "console/virtual_screen.hpp"
-#include "screen/screen_primitives.hpp"
 
 int savedScreenRows = 25;
 int savedScreenCols = 80;
@@ -40,7 +41,6 @@ void raiseScreenSize()
     if (mode.cols < 80) mode.cols = 80;
     if (screenRaised) VioSetMode(mode);
     else resizeScreenGrid(mode.rows, 80);
-    screenRows = mode.rows;
 }
 
 void readIniIfPresent(const char* programPath)

@@ -1,14 +1,14 @@
 #include "control/switches.hpp"
 
 #include <algorithm>
-
-#include "state/program_settings.hpp"
-#include "control/startup.hpp"
-#include "text/char_width.hpp"
 #include "console/console_input.hpp"
-#include "text/cp437.hpp"
 #include "console/virtual_screen.hpp"
+#include "control/startup.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/program_settings.hpp"
+#include "text/char_width.hpp"
+#include "text/cp437.hpp"
+#include "version.hpp"
 
 namespace {
 
@@ -119,7 +119,7 @@ void parseSwitch(const Text& text)
 std::vector<Text> usageLines()
 {
     std::vector<Text> lines = {
-        U"TALVO/2 " + toText(kVersionText),
+        U"TALVO/2 " + Text(kVersionLabel),
         U"TALVO2.EXE [[drive:][path\\path\\path]] edit specific directory",
         U"Other switches:",
         U"/?       - This helpscreen",

@@ -3,8 +3,6 @@
 #include <vector>
 #include "text/text.hpp"
 
-constexpr const char* kVersionText = "V1.35";
-
 // A switch ("/X..."), a viewer association (".ext^prefix^suffix") or nothing.
 void parseSwitch(const Text& text);
 // Clears the screen, writes the usage text, waits for a key.

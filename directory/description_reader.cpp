@@ -3,15 +3,15 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include "console/console_input.hpp"
+#include "console/virtual_screen.hpp"
 #include "directory/description_file_name.hpp"
 #include "directory/entry_lookup.hpp"
-#include "console/console_input.hpp"
-#include "text/cp437.hpp"
 #include "host/host_files.hpp"
+#include "screen/message_row.hpp"
+#include "text/cp437.hpp"
 #include "text/utf16_codec.hpp"
 #include "text/utf8_codec.hpp"
-#include "console/virtual_screen.hpp"
-#include "screen/message_row.hpp"
 
 namespace {
 

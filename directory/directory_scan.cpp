@@ -1,10 +1,10 @@
 #include "directory/directory_scan.hpp"
 
 #include <utility>
-#include "state/current_path.hpp"
 #include "console/console_input.hpp"
-#include "host/host_files.hpp"
 #include "console/virtual_screen.hpp"
+#include "host/host_files.hpp"
+#include "state/current_path.hpp"
 
 namespace {
 

@@ -1,13 +1,14 @@
 #include "editing/prompt_line.hpp"
 
 #include <algorithm>
-#include "state/program_settings.hpp"
-#include "text/char_width.hpp"
 #include "console/console_input.hpp"
-#include "terminal/key.hpp"
 #include "console/virtual_screen.hpp"
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/description_limits.hpp"
+#include "state/program_settings.hpp"
+#include "terminal/key.hpp"
+#include "text/char_width.hpp"
 
 namespace {
 
@@ -152,7 +153,7 @@ void promptMaxDescLength(EntryTable& table)
     promptLine(answer, 3, 63);
     if (!answer.empty()) {
         const long long length = leadingDigits(answer);
-        if (length >= 20 && length <= 511) programSettings.maxDescLength = static_cast<int>(length);
+        if (length >= kShortestDescLimit && length <= kMaxDescription) programSettings.maxDescLength = static_cast<int>(length);
     }
     drawStatusLine(table);
     setCursor(column, row);

@@ -1,16 +1,16 @@
 #include "editing/row_editor.hpp"
 
-#include "commands/command_code.hpp"
-#include "control/emergency_save.hpp"
-#include "state/program_settings.hpp"
-#include "editing/prompt_line.hpp"
-#include "text/char_width.hpp"
 #include "console/console_input.hpp"
-#include "text/cp437.hpp"
-#include "terminal/key.hpp"
 #include "console/virtual_screen.hpp"
+#include "editing/command_code.hpp"
+#include "editing/prompt_line.hpp"
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/live_edit.hpp"
+#include "state/program_settings.hpp"
+#include "terminal/key.hpp"
+#include "text/char_width.hpp"
+#include "text/cp437.hpp"
 
 namespace {
 
@@ -50,8 +50,6 @@ struct ActiveEditScope {
 
 int len(const EditState& s) { return static_cast<int>(s.text.size()); }
 
-int screenRow(const EntryTable& table) { return table.currentIndex - table.topIndex + 1; }
-
 int columnsBetween(const Text& text, int from, int to)
 {
     return textColumns(text.substr(from, to - from));
@@ -85,12 +83,12 @@ void drawField(const EditState& s)
     Text field = U" " + fitColumns(s.text.substr(s.scroll, shown), kTextCells) + U" ";
     if (s.scroll > 0) field.front() = glyph(0x11);
     if (static_cast<size_t>(len(s)) > s.scroll + shown) field.back() = glyph(0x10);
-    VioWrtCharStrAtt(field, screenRow(s.table), kFieldColumn, programSettings.colors.editRow);
+    VioWrtCharStrAtt(field, selectedScreenRow(s.table), kFieldColumn, programSettings.colors.editRow);
 }
 
 void placeCursor(const EditState& s)
 {
-    setCursor(kTextColumn + columnsBetween(s.text, s.scroll, s.pos), screenRow(s.table));
+    setCursor(kTextColumn + columnsBetween(s.text, s.scroll, s.pos), selectedScreenRow(s.table));
 }
 
 void showColumn(EditState& s, int column)
@@ -261,7 +259,7 @@ void finishEditing(EditState& s, int& editColumn)
 {
     trimTrailingBlanks(s.text);
     currentEntry(s.table).description = s.text;
-    const int row = screenRow(s.table);
+    const int row = selectedScreenRow(s.table);
     setCursor(0, row);
     drawEntryRow(s.table, s.table.currentIndex);
     drawTopBar(s.table, -1);

@@ -7,11 +7,12 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include "console/console_input.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
-#include "testing/enter_console.hpp"
 #include "screen/screen_primitives.hpp"
+#include "testing/enter_console.hpp"
 
 namespace {
 

@@ -1,14 +1,15 @@
 // Switch and INI lines: any text is applied without a crash, the settings stay in range, and
 // the INI file written from them reads back the same.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
-#include "control/ini_file.hpp"
-#include "state/program_settings.hpp"
+#include "console/console_input.hpp"
 #include "control/switches.hpp"
+#include "state/ini_file.hpp"
+#include "state/program_settings.hpp"
 #include "testing/enter_console.hpp"
 #include "text/utf8_codec.hpp"
 

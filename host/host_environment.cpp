@@ -1,12 +1,11 @@
 // Start values taken from the environment, and where the INI file and parked files live.
-#include "host/host_process.hpp"
-#include "host/host_state_files.hpp"
-
 #include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host/host_process.hpp"
+#include "host/host_state_files.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Single-file services: delete, existence, whole-file read, owner write permission.
 #include "host/host_files.hpp"
-#include "host/host_link_walk.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host/host_link_walk.hpp"
 
 namespace {
 

@@ -1,13 +1,11 @@
 // Drive C: over the host root, program paths ("C:\home\x") onto host paths, and the host
 // bytes of the working directory.
-#include "host/host_files.hpp"
-
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-
+#include "host/host_files.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace {

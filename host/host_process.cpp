@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "terminal/signal_events.hpp"
 
 namespace {
 
@@ -18,6 +17,20 @@ bool isShellSafe(unsigned char c)
 {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
     return std::string_view("_./+-,:@%=").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// In the child before exec (async-signal-safe): every signal at its default disposition,
+// none blocked, whatever this program or its own parent had set.
+void resetSignalsForChild()
+{
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sig != SIGKILL && sig != SIGSTOP) sigaction(sig, &standard, nullptr);   // glibc keeps 32 and 33: no matter
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 // The child starts as a program started from a shell expects: every signal at its default,

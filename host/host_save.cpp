@@ -1,7 +1,4 @@
 // The save that never leaves a half-written file: temp file, fsync, rename over the old one.
-#include "host/host_files.hpp"
-#include "host/host_link_walk.hpp"
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -9,6 +6,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host/host_files.hpp"
+#include "host/host_link_walk.hpp"
 
 namespace {
 

@@ -1,12 +1,10 @@
 // The directory search: readdir of "." with stat following links.
-#include "host/host_files.hpp"
-
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-
+#include "host/host_files.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace {

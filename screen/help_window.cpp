@@ -1,12 +1,13 @@
 #include "screen/help_window.hpp"
 
-#include "state/program_settings.hpp"
-#include "state/current_path.hpp"
-#include "text/char_width.hpp"
 #include "console/console_input.hpp"
-#include "text/cp437.hpp"
 #include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/current_path.hpp"
+#include "state/program_settings.hpp"
+#include "text/char_width.hpp"
+#include "text/cp437.hpp"
+#include "version.hpp"
 
 namespace {
 
@@ -56,7 +57,7 @@ std::vector<Text> helpWindowLines()
 {
     std::vector<Text> lines = {
         glyph(0xC9) + glyphs(0xCD, 70) + glyph(0xBB),
-        framed(Text(30, U' ') + U"Talvo/2 V1.35"),
+        framed(Text(30, U' ') + U"Talvo/2 " + Text(kVersionLabel)),
         framed(Text(12, U' ') + U"A comfortable Editor for 4OS2 Descriptionfiles"),
         framed(centred(kCredit)),
         divider(0xC2),

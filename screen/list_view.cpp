@@ -1,11 +1,13 @@
 #include "screen/list_view.hpp"
 
 #include <algorithm>
+#include <cassert>
+#include "console/virtual_screen.hpp"
+#include "screen/screen_primitives.hpp"
 #include "state/program_settings.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
-#include "console/virtual_screen.hpp"
-#include "screen/screen_primitives.hpp"
+#include "version.hpp"
 
 namespace {
 
@@ -23,8 +25,6 @@ uint8_t rowColor(const DirEntry& entry)
     return entry.isDirectory ? programSettings.colors.dirRow : programSettings.colors.fileRow;
 }
 
-int selectedRow(const EntryTable& table) { return table.currentIndex - table.topIndex + 1; }
-
 Text attributeLetters(uint16_t attributes)
 {
     Text letters;
@@ -39,7 +39,7 @@ Text attributeLetters(uint16_t attributes)
 Text topBarFormat(const EntryTable& table, int column)
 {
     const Text line = glyphs(0xC4, 1);
-    Text bar = glyphs(0xC4, 4) + U"TALVO/2" + line + U"V1.35" + glyphs(0xC4, 3) + glyph(0xB4) +
+    Text bar = glyphs(0xC4, 4) + U"TALVO/2" + line + kVersionLabel + glyphs(0xC4, 3) + glyph(0xB4) +
                U"F1=Help" + glyph(0xB3) + U"ESC=Exit" + glyph(0xC3) + glyphs(0xC4, 9);
     if (column == -1) bar += glyphs(0xC4, 5) + glyph(0xB4);
     else bar += Text(1, glyph(0xB4)) + U"C" + padNumber(column, 3) + glyph(0xB3);
@@ -62,8 +62,8 @@ void drawListRows(EntryTable& table)
 
 void highlightSelection(EntryTable& table)
 {
-    setCursor(kDescriptionColumn, selectedRow(table));
-    paintRow(selectedRow(table), programSettings.colors.editRow);
+    setCursor(kDescriptionColumn, selectedScreenRow(table));
+    paintRow(selectedScreenRow(table), programSettings.colors.editRow);
 }
 
 // A move that left the window: one scrolled line for single steps, a redraw for jumps.
@@ -124,7 +124,7 @@ void drawTopBar(EntryTable& table, int column)
 void moveSelection(EntryTable& table, int step)
 {
     const int n = listRows();
-    paintRow(selectedRow(table), rowColor(currentEntry(table)));
+    paintRow(selectedScreenRow(table), rowColor(currentEntry(table)));
     table.currentIndex = std::clamp(table.currentIndex + step, 0, std::max(table.count - 1, 0));
     const bool offScreen = table.currentIndex < table.topIndex || table.currentIndex > table.topIndex + n - 1;
     if (table.count > n && offScreen) bringSelectionIntoView(table, step);
@@ -136,7 +136,6 @@ void moveSelection(EntryTable& table, int step)
 
 void redrawAfterResize(EntryTable& table)
 {
-    screenRows = screenGrid.rows;
     const int n = listRows();
     if (table.count <= n) {
         table.topIndex = 0;
@@ -191,4 +190,10 @@ Text formatSize(uint64_t size)
     }
     value = std::min<uint64_t>(value, 9'999'999);
     return padNumber(static_cast<long long>(value), 7) + units[unit];
+}
+
+int selectedScreenRow(const EntryTable& table)
+{
+    assert(table.currentIndex >= table.topIndex && table.currentIndex < table.topIndex + listRows());
+    return table.currentIndex - table.topIndex + 1;
 }

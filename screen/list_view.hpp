@@ -4,6 +4,8 @@
 
 // Rows shown between the bars: screenRows - 2.
 int listRows();
+// The screen row of the selected entry: 1 for the first row below the top bar.
+int selectedScreenRow(const EntryTable& table);
 // Redraws the whole screen; the cursor ends at column 23 of the selected row.
 void drawList(EntryTable& table);
 // Draws the entry on the cursor's row from column 0 and puts the cursor on the next row.

@@ -1,12 +1,12 @@
 #include "screen/message_row.hpp"
 
-#include "state/program_settings.hpp"
-#include "text/char_width.hpp"
 #include "console/console_input.hpp"
-#include "text/cp437.hpp"
 #include "console/virtual_screen.hpp"
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/program_settings.hpp"
+#include "text/char_width.hpp"
+#include "text/cp437.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "screen/screen_primitives.hpp"
 
-#include "state/program_settings.hpp"
 #include "console/virtual_screen.hpp"
+#include "state/program_settings.hpp"
 
-int screenRows = 25;
+const int& screenRows = screenGrid.rows;
 
 namespace {
 

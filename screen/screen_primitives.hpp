@@ -3,8 +3,9 @@
 #include <cstdint>
 #include "text/text.hpp"
 
-// Text rows after start-up, at least 25; follows the terminal on a resize.
-extern int screenRows;
+// Text rows after start-up, at least 25; follows the terminal on a resize. The grid's own
+// row count, so the two never disagree.
+extern const int& screenRows;
 
 // ESC [2J through teletype output, flushed: blank screen, cursor at row 0, column 0.
 void clearScreen();

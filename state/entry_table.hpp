@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "state/description_limits.hpp"
 #include "text/text.hpp"
 #include "text/text_encoding.hpp"
 
 constexpr int kMaxEntries = 600;
-constexpr int kMaxDescription = 511;
 
 struct DirEntry {
     Text name;                  // as the file system reports it

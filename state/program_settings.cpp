@@ -1,6 +1,7 @@
 #include "state/program_settings.hpp"
 
 #include "host/host_process.hpp"
+#include "state/description_limits.hpp"
 #include "text/utf8_codec.hpp"
 
 ProgramSettings programSettings;
@@ -35,7 +36,7 @@ Text defaultEditor() { return decodeUtf8Lossless(defaultEditorProgram()); }
 
 int clampDescLength(long long value)
 {
-    if (value < 20) return 20;
-    if (value > 511) return 511;
+    if (value < kShortestDescLimit) return kShortestDescLimit;
+    if (value > kMaxDescription) return kMaxDescription;
     return static_cast<int>(value);
 }

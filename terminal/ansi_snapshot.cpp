@@ -1,7 +1,7 @@
 #include "terminal/ansi_snapshot.hpp"
 
-#include "text/display_char.hpp"
 #include "terminal/pc_colors.hpp"
+#include "text/display_char.hpp"
 #include "text/utf8_codec.hpp"
 
 void appendDisplayUtf8(std::string& out, const Text& glyphText)

@@ -1,7 +1,7 @@
 // Grid rows as plain terminal bytes, for output on the terminal's normal screen or a pipe.
 #pragma once
 #include <string>
-#include "console/virtual_screen.hpp"
+#include "terminal/screen_grid.hpp"
 
 // The row's characters (trailing blanks dropped) without colour escapes.
 std::string gridRowPlain(const ScreenGrid& grid, int row);

@@ -2,7 +2,7 @@
 // scripted backend in tests.
 #pragma once
 #include "terminal/key.hpp"
-#include "console/virtual_screen.hpp"
+#include "terminal/screen_grid.hpp"
 
 struct InputEvent {
     enum class Kind { KeyPress, Resize, Terminate } kind = Kind::KeyPress;
@@ -27,8 +27,3 @@ public:
     virtual void suspend() = 0;
     virtual void resume() = 0;
 };
-
-void setConsoleBackend(ConsoleBackend* backend);
-ConsoleBackend* consoleBackend();
-// Presents the grid when it changed since the last present.
-void presentScreen();

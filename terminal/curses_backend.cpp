@@ -50,11 +50,11 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include "terminal/pc_colors.hpp"
+#include "terminal/signal_events.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
 #include "text/display_char.hpp"
-#include "terminal/pc_colors.hpp"
-#include "terminal/signal_events.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 // character in the middle of a description costs one cell and an insert instead of the tail.
 #pragma once
 #include <vector>
-#include "console/virtual_screen.hpp"
+#include "terminal/screen_grid.hpp"
 
 // A row as the terminal shows it, one entry a column; nullptr: not known.
 using RowCells = std::vector<const Cell*>;

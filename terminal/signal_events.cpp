@@ -132,12 +132,4 @@ void stopUntilContinued()
 
 int terminationSignal() { return firstTermination; }
 
-void resetSignalsForChild()
-{
-    const struct sigaction standard = withHandler(SIG_DFL);
-    for (int sig = 1; sig < NSIG; ++sig)
-        if (sig != SIGKILL && sig != SIGSTOP) sigaction(sig, &standard, nullptr);   // glibc keeps 32 and 33: no matter
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-}
+

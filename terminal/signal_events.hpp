@@ -21,6 +21,3 @@ bool takeStopSignal();
 void stopUntilContinued();
 // The first ending signal received; it stays. 0 when none came.
 int terminationSignal();
-// In a child before exec (async-signal-safe): every signal at its default disposition,
-// none blocked, whatever this program or its own parent had set.
-void resetSignalsForChild();

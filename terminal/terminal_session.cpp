@@ -15,13 +15,12 @@
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
-#include "terminal/console_backend.hpp"
-#include "text/cp437.hpp"
-#include "terminal/curses_backend.hpp"
 #include "host/host_process.hpp"
+#include "terminal/console_backend.hpp"
+#include "terminal/curses_backend.hpp"
 #include "terminal/signal_events.hpp"
+#include "text/cp437.hpp"
 #include "text/utf8_codec.hpp"
-#include "console/virtual_screen.hpp"
 
 namespace {
 
@@ -142,22 +141,20 @@ bool openTerminalSession()
     std::memcpy(resetBytes, reset.data(), resetLength);
     terminalTaken = 1;
     installFatalHandlers();
-    setConsoleBackend(backend.get());
     setTerminalHandover(releaseTerminal, reclaimTerminal);
     static bool atExitRegistered = false;
     if (!atExitRegistered) atExitRegistered = std::atexit([] { closeTerminalSession(); }) == 0;
-    const VioMode size = backend->terminalSize();
-    resizeScreenGrid(std::max(size.rows, 25), 80);
     return true;
 }
 
 const std::string& terminalSessionError() { return sessionError; }
 
+ConsoleBackend* terminalBackend() { return backend.get(); }
+
 void closeTerminalSession()
 {
     if (backend) {
         setTerminalHandover(nullptr, nullptr);
-        if (consoleBackend() == backend.get()) setConsoleBackend(nullptr);
         backend->close();
         backend.reset();
         terminalTaken = 0;

@@ -2,14 +2,16 @@
 // (normal end, exit, termination and fatal signals).
 #pragma once
 #include <string>
+#include "terminal/console_backend.hpp"
 
 // Standard input and output are both terminals.
 bool standardStreamsAreTerminals();
-// Takes the terminal into curses mode on the alternate screen, makes it the console
-// backend (the grid takes the terminal's size, at least 25 rows) and installs the signal
+// Takes the terminal into curses mode on the alternate screen and installs the signal
 // handling; false when the terminal cannot be used (terminalSessionError says why).
 bool openTerminalSession();
 const std::string& terminalSessionError();
+// The open session's backend; nullptr when none is open.
+ConsoleBackend* terminalBackend();
 // Gives the terminal back as it was found (normal screen, line mode and echo, cursor visible
 // in its default shape, bracketed paste off), then writes the messages of printAfterRestore.
 // Safe to call more than once; also runs at exit.

@@ -9,7 +9,6 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include "e2e/fault_fixture.hpp"
 
 namespace {

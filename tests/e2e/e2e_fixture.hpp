@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
 #include "support/pty_terminal.hpp"
 
 // The start values of the colours, as PC attribute bytes.

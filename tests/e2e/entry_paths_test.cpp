@@ -3,7 +3,6 @@
 // its parent, and a directory that cannot be listed is not entered.
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include "e2e/fault_fixture.hpp"
 
 namespace {

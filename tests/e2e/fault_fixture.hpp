@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
 #include "e2e/e2e_fixture.hpp"
 
 // Only a missing privilege skips a mount test; any other failure is a failure.

@@ -7,7 +7,6 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include "e2e/fault_fixture.hpp"
 
 namespace {

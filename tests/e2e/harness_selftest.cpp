@@ -10,7 +10,6 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-
 #include "support/pty_terminal.hpp"
 
 using testing::HasSubstr;

@@ -2,7 +2,6 @@
 // listed as glyphs, described, saved byte-exact, handed to the viewer as one argument and
 // deleted. No byte of a name reaches the terminal raw and no name runs as a command.
 #include <filesystem>
-
 #include "e2e/fault_fixture.hpp"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <set>
 #include <sstream>
 #include <unistd.h>
-
 #include "e2e/fault_fixture.hpp"
 
 namespace {

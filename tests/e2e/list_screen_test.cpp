@@ -3,7 +3,6 @@
 #include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include "e2e/e2e_fixture.hpp"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
-
 #include "e2e/e2e_fixture.hpp"
 
 namespace {

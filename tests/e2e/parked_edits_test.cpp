@@ -7,7 +7,6 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include "e2e/fault_fixture.hpp"
 #include "host/host_state_files.hpp"
 

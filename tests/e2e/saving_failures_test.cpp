@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-
 #include "e2e/e2e_fixture.hpp"
 
 namespace {

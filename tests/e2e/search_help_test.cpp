@@ -1,6 +1,5 @@
 // Alt-S and Alt-N find names and descriptions; F1 shows the help window over the list.
 #include <algorithm>
-
 #include "e2e/e2e_fixture.hpp"
 
 namespace {

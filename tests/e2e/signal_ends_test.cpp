@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
-
+#include <sys/stat.h>
 #include "e2e/fault_fixture.hpp"
 
 namespace {

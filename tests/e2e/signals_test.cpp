@@ -3,7 +3,6 @@
 // autosave they go to DESCRIPT.ION; without it DESCRIPT.ION is left alone and they go,
 // in its format, to DESCRIPT.ION.unsaved, which the next start there offers to take back.
 #include <csignal>
-
 #include "e2e/fault_fixture.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 // TINTARO in a pseudo terminal: the chart's cells and colours, the switch list, the cursor.
-#include <gtest/gtest.h>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include "support/pty_terminal.hpp"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
-#include "state/program_buffers.hpp"
-#include "state/program_settings.hpp"
-#include "state/current_path.hpp"
 #include "console/console_input.hpp"
-#include "text/utf8_codec.hpp"
 #include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/current_path.hpp"
+#include "state/program_buffers.hpp"
+#include "state/program_settings.hpp"
+#include "text/utf8_codec.hpp"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,7 @@ void ConsoleFixture::SetUp()
     programSettings = ProgramSettings{};
     applyStartValues();
     resetProgramBuffers();
-    screenRows = 25;
+    resizeScreenGrid(25, 80);
     refreshCurrentPath();
 }
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "console/virtual_screen.hpp"
 #include "testing/scripted_console.hpp"
 #include "text/text.hpp"
-#include "console/virtual_screen.hpp"
 
 class ConsoleFixture : public ::testing::Test {
 protected:

@@ -41,7 +41,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
 #include "support/pty_key_sequences.hpp"
 #include "support/pty_process.hpp"
 #include "support/pty_screen.hpp"

@@ -2,9 +2,9 @@
 #include <unistd.h>
 #include "commands/command_loop.hpp"
 #include "commands/navigation.hpp"
-#include "text/utf8_codec.hpp"
 #include "screen/help_window.hpp"
 #include "screen/message_row.hpp"
+#include "text/utf8_codec.hpp"
 #include "unit/editing/edit_fixture.hpp"
 
 namespace {
@@ -343,7 +343,7 @@ TEST_F(ResizeTest, TheHelpWindowStaysUntilItsKey)
 
     screenGrid = ScreenGrid{};
     console.size = {80, 25};
-    screenRows = 25;
+    resizeScreenGrid(25, 80);
     show({{U"a", U""}});
     console.keys("<F1><Resize 80x30> <Esc>");
     EXPECT_EQ(runCommandLoop(*table), 0);

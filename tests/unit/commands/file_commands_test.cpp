@@ -5,8 +5,8 @@
 #include "commands/file_commands.hpp"
 #include "commands/outside_programs.hpp"
 #include "commands/row_clipboard.hpp"
-#include "control/ini_file.hpp"
 #include "host/host_process.hpp"
+#include "state/ini_file.hpp"
 #include "unit/editing/edit_fixture.hpp"
 
 namespace {

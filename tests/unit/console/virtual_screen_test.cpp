@@ -1,6 +1,5 @@
 // The virtual screen: teletype output, cell writes, band scrolls and resizing.
 #include <gtest/gtest.h>
-
 #include "console/virtual_screen.hpp"
 #include "support/console_fixture.hpp"
 

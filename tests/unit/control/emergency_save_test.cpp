@@ -4,12 +4,14 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "control/emergency_save.hpp"
-#include "state/program_settings.hpp"
-#include "state/current_path.hpp"
-#include "host/host_state_files.hpp"
+#include "commands/parked_descriptions.hpp"
+#include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
+#include "control/emergency_save.hpp"
+#include "host/host_state_files.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/current_path.hpp"
+#include "state/program_settings.hpp"
 #include "support/console_fixture.hpp"
 
 namespace {

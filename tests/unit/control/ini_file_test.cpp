@@ -1,10 +1,11 @@
 // The INI file: its place, reading foreign line ends, writing and reading back.
 #include <cstdlib>
-#include "control/ini_file.hpp"
-#include "state/program_settings.hpp"
-#include "control/switches.hpp"
 #include "console/virtual_screen.hpp"
+#include "control/ini_reader.hpp"
+#include "control/switches.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/ini_file.hpp"
+#include "state/program_settings.hpp"
 #include "support/console_fixture.hpp"
 
 namespace {

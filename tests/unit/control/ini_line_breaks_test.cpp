@@ -1,7 +1,8 @@
 // Line breaks inside switch and association texts: what the INI file keeps reads back the same.
-#include "control/ini_file.hpp"
-#include "state/program_settings.hpp"
+#include "control/ini_reader.hpp"
 #include "control/switches.hpp"
+#include "state/ini_file.hpp"
+#include "state/program_settings.hpp"
 #include "support/console_fixture.hpp"
 
 namespace {

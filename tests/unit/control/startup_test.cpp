@@ -1,13 +1,13 @@
 // Start-up (INI notice, arguments, screen size) and the farewell's closing box.
 #include <cstdlib>
-#include "state/program_settings.hpp"
-#include "control/startup.hpp"
-#include "state/current_path.hpp"
-#include "text/char_width.hpp"
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
+#include "control/startup.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/current_path.hpp"
+#include "state/program_settings.hpp"
 #include "support/console_fixture.hpp"
+#include "text/char_width.hpp"
 
 namespace {
 
@@ -39,11 +39,11 @@ protected:
     {
         ConsoleFixture::SetUp();
         programSettings = ProgramSettings{};
-        screenRows = 25;
+        resizeScreenGrid(25, 80);
     }
     void TearDown() override
     {
-        screenRows = 25;
+        resizeScreenGrid(25, 80);
         ConsoleFixture::TearDown();
         refreshCurrentPath();
     }

@@ -1,9 +1,9 @@
 // Switches and viewer association lines, and the usage screen of "/?".
 #include <functional>
-#include "state/program_settings.hpp"
-#include "control/switches.hpp"
 #include "console/virtual_screen.hpp"
+#include "control/switches.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/program_settings.hpp"
 #include "support/console_fixture.hpp"
 
 namespace {
@@ -20,7 +20,7 @@ protected:
     {
         ConsoleFixture::SetUp();
         resetSettings();
-        screenRows = 25;
+        resizeScreenGrid(25, 80);
         VioSetAnsi(true);
     }
 };

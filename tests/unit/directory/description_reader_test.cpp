@@ -1,9 +1,8 @@
 #include <sys/stat.h>
-
-#include "state/program_settings.hpp"
+#include "console/virtual_screen.hpp"
 #include "directory/description_reader.hpp"
 #include "directory_fixture.hpp"
-#include "console/virtual_screen.hpp"
+#include "state/program_settings.hpp"
 
 namespace {
 

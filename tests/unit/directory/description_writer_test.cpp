@@ -1,6 +1,5 @@
 #include <optional>
 #include <sys/stat.h>
-
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"

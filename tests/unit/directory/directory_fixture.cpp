@@ -1,8 +1,7 @@
 #include "directory_fixture.hpp"
-
-#include "state/program_settings.hpp"
-#include "state/current_path.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/current_path.hpp"
+#include "state/program_settings.hpp"
 
 std::unique_ptr<EntryTable> tableOf(const std::vector<Text>& names)
 {

@@ -2,12 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
-
+#include "console/virtual_screen.hpp"
 #include "directory/directory_scan.hpp"
 #include "directory/entry_lookup.hpp"
 #include "directory_fixture.hpp"
 #include "host/host_files.hpp"
-#include "console/virtual_screen.hpp"
 
 namespace {
 

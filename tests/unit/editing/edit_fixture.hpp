@@ -3,14 +3,14 @@
 #pragma once
 #include <memory>
 #include <vector>
-#include "state/program_buffers.hpp"
-#include "state/program_settings.hpp"
-#include "state/current_path.hpp"
-#include "state/entry_table.hpp"
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/current_path.hpp"
+#include "state/entry_table.hpp"
+#include "state/program_buffers.hpp"
+#include "state/program_settings.hpp"
 #include "support/console_fixture.hpp"
 
 struct Row {

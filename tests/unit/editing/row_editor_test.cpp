@@ -1,8 +1,8 @@
-#include "commands/command_code.hpp"
 #include "edit_fixture.hpp"
+#include "editing/command_code.hpp"
 #include "editing/row_editor.hpp"
-#include "text/cp437.hpp"
 #include "terminal/key.hpp"
+#include "text/cp437.hpp"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "host_fixture.hpp"
 #include "host/host_files.hpp"
+#include "host_fixture.hpp"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "host_fixture.hpp"
-
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
+#include "host_fixture.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace {

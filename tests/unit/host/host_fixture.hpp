@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
-
 #include "text/text.hpp"
 
 // Each test runs inside a fresh directory under /tmp (mode 0755, so an unprivileged child can

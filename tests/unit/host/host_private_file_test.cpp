@@ -6,10 +6,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "host_fixture.hpp"
 #include "host/host_private_file.hpp"
 #include "host/host_state_files.hpp"
+#include "host_fixture.hpp"
 
 namespace {
 

@@ -3,9 +3,8 @@
 #include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
-
-#include "host_fixture.hpp"
 #include "host/host_process.hpp"
+#include "host_fixture.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // F1's box: its lines, colours and the path line.
-#include "state/current_path.hpp"
-#include "text/char_width.hpp"
 #include "screen/help_window.hpp"
 #include "screen_test_support.hpp"
+#include "state/current_path.hpp"
+#include "text/char_width.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The list screen: row formats, bars, and moving the selection with one-line scrolls.
 #include <memory>
-#include "text/char_width.hpp"
 #include "screen/list_view.hpp"
 #include "screen_test_support.hpp"
+#include "text/char_width.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Shared by the screen tests: fresh settings on a 25-row screen and a table built by hand.
 #pragma once
-#include "state/program_settings.hpp"
-#include "state/entry_table.hpp"
 #include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/entry_table.hpp"
+#include "state/program_settings.hpp"
 #include "support/console_fixture.hpp"
 
 class ScreenTest : public ConsoleFixture {
@@ -15,7 +15,7 @@ protected:
     }
     void TearDown() override
     {
-        screenRows = 25;
+        resizeScreenGrid(25, 80);
         ConsoleFixture::TearDown();
     }
 };

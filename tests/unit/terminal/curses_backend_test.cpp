@@ -1,16 +1,15 @@
 // The ncurses renderer and reader on a pseudo terminal read back through a terminal emulator.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
 #include <unistd.h>
-#include "emulated_terminal.hpp"
-#include "text/char_width.hpp"
-#include "terminal/curses_backend.hpp"
 #include "console/virtual_screen.hpp"
+#include "emulated_terminal.hpp"
+#include "terminal/curses_backend.hpp"
+#include "text/char_width.hpp"
 
 namespace {
 

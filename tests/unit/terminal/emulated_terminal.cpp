@@ -1,5 +1,3 @@
-#include "emulated_terminal.hpp"
-
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -8,6 +6,7 @@
 #include <pty.h>
 #include <thread>
 #include <unistd.h>
+#include "emulated_terminal.hpp"
 #include "support/pty_screen.hpp"
 
 namespace {

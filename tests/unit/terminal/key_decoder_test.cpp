@@ -1,9 +1,8 @@
 // Terminal bytes to PC keys: every key the row editor and the prompts read, in the forms
 // xterm, tmux/screen, rxvt and the Linux console send.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 #include "terminal/key_decoder.hpp"

@@ -1,6 +1,5 @@
 // PC colour numbers on ANSI terminals.
 #include <gtest/gtest.h>
-
 #include "terminal/pc_colors.hpp"
 
 namespace {

@@ -1,6 +1,5 @@
 // The row planner: which shift and which cells turn what the terminal shows into the grid's row.
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 #include "terminal/row_patch.hpp"

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include "code_points.hpp"
-
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
 #include "text/display_char.hpp"

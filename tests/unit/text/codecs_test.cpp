@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include "code_points.hpp"
-
 #include <random>
-
+#include "code_points.hpp"
 #include "text/cp437.hpp"
 #include "text/text_encoding.hpp"
 #include "text/utf16_codec.hpp"

@@ -1,13 +1,11 @@
-#include "control/ini_file.hpp"
+#include "state/ini_file.hpp"
 
 #include <filesystem>
 #include <fstream>
-#include "state/program_settings.hpp"
-#include "control/switches.hpp"
 #include "host/host_files.hpp"
 #include "host/host_process.hpp"
+#include "state/program_settings.hpp"
 #include "text/utf8_codec.hpp"
-#include "console/virtual_screen.hpp"
 
 namespace fs = std::filesystem;
 
@@ -60,21 +58,6 @@ bool iniFileReadable()
     if (!fs::is_regular_file(iniFilePath, error)) return false;
     std::ifstream in(iniFilePath, std::ios::binary);
     return in.is_open();
-}
-
-void readIniFile()
-{
-    ttyWrite(U"\nReading INI-File: " + decodeUtf8Lossless(iniFilePath) + U"\n");
-    std::ifstream in(iniFilePath, std::ios::binary);
-    if (!in) {
-        ttyWrite("Could not open INI-File\n");
-        return;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        parseSwitch(decodeUtf8Lossless(line));
-    }
 }
 
 std::vector<std::string> iniFileLines()

@@ -1,4 +1,5 @@
-// The INI file: one switch or viewer association per line.
+// The INI file: where it lives, and the settings written as one switch or viewer association
+// per line.
 #pragma once
 #include <string>
 #include <vector>
@@ -9,9 +10,6 @@ extern std::string iniFilePath;   // host path bytes
 // the program path is not used for the place on this host.
 void makeIniFilePath(const char* programPath);
 bool iniFileReadable();
-// Writes "\nReading INI-File: %s\n", then feeds every line (CRLF or LF ends, a last line
-// without an end included) to parseSwitch; "Could not open INI-File\n" when it cannot be opened.
-void readIniFile();
 // Writes the current settings; false when the file could not be written.
 bool writeIniFile();
 // The lines writeIniFile writes.

@@ -1,6 +1,5 @@
 // Key reading presents the screen before it waits, but not between keys already waiting.
 #include <string>
-
 #include "console/console_input.hpp"
 #include "support/console_fixture.hpp"
 

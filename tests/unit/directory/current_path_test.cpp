@@ -1,7 +1,6 @@
 #include <unistd.h>
-
-#include "state/current_path.hpp"
 #include "directory_fixture.hpp"
+#include "state/current_path.hpp"
 
 namespace {
 
