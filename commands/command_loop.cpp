@@ -69,18 +69,18 @@ void helpCommand(LoopState& s)
 bool isEmpty(const DirEntry& entry) { return entry.description.empty(); }
 
 // The step of a navigation code, 0 when the move does not apply.
-int navigationStep(const EntryTable& t, int code)
+int navigationStep(const EntryTable& t, CommandCode code)
 {
     const int cur = t.currentIndex, last = t.count - 1, page = screenRows - 3;
     switch (code) {
-    case CursorUp: return cur > 0 ? -1 : 0;
-    case CursorDown: return cur < last ? 1 : 0;
-    case PageUp: return cur > 0 ? -page : 0;
-    case PageDown: return cur < last ? page : 0;
-    case FirstEntry: return -cur;
-    case LastEntry: return last - cur;
-    case TopOfScreen: return t.topIndex - cur;
-    case BottomOfScreen: return t.topIndex + page - cur;
+    case CommandCode::CursorUp: return cur > 0 ? -1 : 0;
+    case CommandCode::CursorDown: return cur < last ? 1 : 0;
+    case CommandCode::PageUp: return cur > 0 ? -page : 0;
+    case CommandCode::PageDown: return cur < last ? page : 0;
+    case CommandCode::FirstEntry: return -cur;
+    case CommandCode::LastEntry: return last - cur;
+    case CommandCode::TopOfScreen: return t.topIndex - cur;
+    case CommandCode::BottomOfScreen: return t.topIndex + page - cur;
     default: return 0;
     }
 }
@@ -121,7 +121,7 @@ void enterCommand(LoopState& s)
     // Checked before the question: a directory that cannot be listed costs no edits.
     const HostDirTarget target = enterDirectory(entry.name);
     if (target.error != NO_ERROR) return showListingFailure(table, target.error);
-    if (!passUnsavedGuard(table, Enter)) return;
+    if (!passUnsavedGuard(table, CommandCode::Enter)) return;
     changeToTarget(target);
     endPass(s, 1);
 }
@@ -130,49 +130,49 @@ void rereadCommand(LoopState& s)
 {
     const HostDirTarget target = hostRereadTarget();
     if (target.error != NO_ERROR) return showListingFailure(s.table, target.error);
-    if (!passUnsavedGuard(s.table, Reread)) return;
+    if (!passUnsavedGuard(s.table, CommandCode::Reread)) return;
     changeToTarget(target);
     endPass(s, 1);
 }
 
 void changeDriveCommand(LoopState& s)
 {
-    if (passUnsavedGuard(s.table, ChangeDrive) && promptDrive(s.table)) endPass(s, 1);
+    if (passUnsavedGuard(s.table, CommandCode::ChangeDrive) && promptDrive(s.table)) endPass(s, 1);
 }
 
 // The commands that act on the list or reach outside it; false for codes it does not know.
-bool runRowCommand(LoopState& s, int code)
+bool runRowCommand(LoopState& s, CommandCode code)
 {
     EntryTable& table = s.table;
     switch (code) {
-    case CopyRowCommand: CopyRow(table); break;
-    case CutRowCommand: CutRow(table); break;
-    case PasteRowCommand: PasteRow(table); break;
-    case DeleteLineCommand: DeleteLine(table); break;
-    case ViewFileCommand: ViewFile(table); break;
-    case EditFileCommand: EditFile(table); break;
-    case ShellCommand: Shell(table); break;
-    case SaveSetupCommand: SaveSetup(table); break;
-    case DeleteFileCommand: DeleteFile(table, s.continueFlag, s.passResult); break;
+    case CommandCode::CopyRow: CopyRow(table); break;
+    case CommandCode::CutRow: CutRow(table); break;
+    case CommandCode::PasteRow: PasteRow(table); break;
+    case CommandCode::DeleteLine: DeleteLine(table); break;
+    case CommandCode::ViewFile: ViewFile(table); break;
+    case CommandCode::EditFile: EditFile(table); break;
+    case CommandCode::Shell: Shell(table); break;
+    case CommandCode::SaveSetup: SaveSetup(table); break;
+    case CommandCode::DeleteFile: DeleteFile(table, s.continueFlag, s.passResult); break;
     default: return false;
     }
     return true;
 }
 
-void carryOut(LoopState& s, int code)
+void carryOut(LoopState& s, CommandCode code)
 {
     EntryTable& table = s.table;
     switch (code) {
-    case PreviousEmpty: moveBy(table, emptyStep(table, -1)); break;
-    case NextEmpty: moveBy(table, emptyStep(table, +1)); break;
-    case Enter: enterCommand(s); break;
-    case Help: helpCommand(s); break;
-    case Save: if (table.modified) writeDescriptionFile(table); break;
-    case Search: moveToFound(table, startSearch(table)); break;
-    case SearchAgain: if (!searchText.empty()) moveToFound(table, searchNext(table)); break;
-    case ChangeDrive: changeDriveCommand(s); break;
-    case Reread: rereadCommand(s); break;
-    case Exit: if (passUnsavedGuard(table, Exit)) endPass(s, 0); break;
+    case CommandCode::PreviousEmpty: moveBy(table, emptyStep(table, -1)); break;
+    case CommandCode::NextEmpty: moveBy(table, emptyStep(table, +1)); break;
+    case CommandCode::Enter: enterCommand(s); break;
+    case CommandCode::Help: helpCommand(s); break;
+    case CommandCode::Save: if (table.modified) writeDescriptionFile(table); break;
+    case CommandCode::Search: moveToFound(table, startSearch(table)); break;
+    case CommandCode::SearchAgain: if (!searchText.empty()) moveToFound(table, searchNext(table)); break;
+    case CommandCode::ChangeDrive: changeDriveCommand(s); break;
+    case CommandCode::Reread: rereadCommand(s); break;
+    case CommandCode::Exit: if (passUnsavedGuard(table, CommandCode::Exit)) endPass(s, 0); break;
     default:
         if (!runRowCommand(s, code)) moveBy(table, navigationStep(table, code));
         break;
@@ -190,7 +190,7 @@ int runCommandLoop(EntryTable& table)
     announceUnreadableDescriptionFile(table);
     offerParkedDescriptions(table);
     while (s.continueFlag) {
-        const int code = editCurrentRow(table, s.editColumn);
+        const CommandCode code = editCurrentRow(table, s.editColumn);
         if (programSettings.editorMode == 0) s.editColumn = 0;
         carryOut(s, code);
         removeParkedFilesOnceSaved(table);

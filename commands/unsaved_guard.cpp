@@ -10,9 +10,9 @@ namespace {
 const char32_t* guardQuestion(CommandCode command)
 {
     switch (command) {
-    case Enter: return U"WARNING: Descriptionfile not saved. Save before changing dir.?  (Yes/No/Cancel)";
-    case ChangeDrive: return U"WARNING: Descriptionfile not saved. Save before changing drive? (Yes/No/Cancel)";
-    case Reread: return U"WARNING: Descriptionfile not saved. Save before rereading dir.? (Yes/No/Cancel)";
+    case CommandCode::Enter: return U"WARNING: Descriptionfile not saved. Save before changing dir.?  (Yes/No/Cancel)";
+    case CommandCode::ChangeDrive: return U"WARNING: Descriptionfile not saved. Save before changing drive? (Yes/No/Cancel)";
+    case CommandCode::Reread: return U"WARNING: Descriptionfile not saved. Save before rereading dir.? (Yes/No/Cancel)";
     default: return U"WARNING: Descriptionfile not saved. Save before exit ?          (Yes/No/Cancel)";
     }
 }

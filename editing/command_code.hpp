@@ -1,7 +1,8 @@
-// The commands the row editor hands to the command loop.
+// The commands the row editor hands to the command loop, with their historical numbers.
 #pragma once
 
-enum CommandCode : int {
+enum class CommandCode : int {
+    None = 0,   // no key has ended editing yet
     CursorUp = 1,
     CursorDown = 2,
     PageUp = 3,
@@ -15,18 +16,18 @@ enum CommandCode : int {
     BottomOfScreen = 11,
     PreviousEmpty = 12,
     NextEmpty = 13,
-    CopyRowCommand = 20,
-    CutRowCommand = 21,
-    PasteRowCommand = 22,
+    CopyRow = 20,
+    CutRow = 21,
+    PasteRow = 22,
     Search = 23,
     SearchAgain = 24,
     ChangeDrive = 25,
-    DeleteLineCommand = 26,
+    DeleteLine = 26,
     Reread = 27,
-    ViewFileCommand = 28,
-    EditFileCommand = 29,
-    ShellCommand = 30,
-    SaveSetupCommand = 31,
-    DeleteFileCommand = 32,
+    ViewFile = 28,
+    EditFile = 29,
+    Shell = 30,
+    SaveSetup = 31,
+    DeleteFile = 32,
     Exit = 99,
 };

@@ -25,7 +25,7 @@ struct EditState {
     int pos = 0;
     int scroll = 0;
     bool changed = false;
-    int result = 0;
+    CommandCode result = CommandCode::None;
     int topBarColumn = -1;   // what the top bar shows, so a repaint can show it again
     bool promptOpen = false; // Alt-L's question has the cursor on the bottom row
     bool refused = false;    // the last key, a character, did not fit: the screen stays as it is
@@ -129,9 +129,9 @@ void handleOrdinaryKey(EditState& s, int key)
             s.changed = true;
         }
     } else if (key == 13) {
-        s.result = Enter;
+        s.result = CommandCode::Enter;
     } else if (key == 27) {
-        s.result = Exit;
+        s.result = CommandCode::Exit;
     } else if (key >= 32) {
         insertCharacter(s, static_cast<char32_t>(key));
     }
@@ -154,16 +154,16 @@ void cutAtCursor(EditState& s)
 bool handleCursorBlockKey(EditState& s, int code)
 {
     switch (code) {
-    case scan::Up: s.result = CursorUp; break;
-    case scan::Down: s.result = CursorDown; break;
-    case scan::PgUp: s.result = PageUp; break;
-    case scan::PgDn: s.result = PageDown; break;
-    case scan::CtrlPgUp: s.result = FirstEntry; break;
-    case scan::CtrlPgDn: s.result = LastEntry; break;
-    case scan::CtrlHome: s.result = TopOfScreen; break;
-    case scan::CtrlEnd: s.result = BottomOfScreen; break;
-    case scan::CtrlUp: s.result = PreviousEmpty; break;
-    case scan::CtrlDown: s.result = NextEmpty; break;
+    case scan::Up: s.result = CommandCode::CursorUp; break;
+    case scan::Down: s.result = CommandCode::CursorDown; break;
+    case scan::PgUp: s.result = CommandCode::PageUp; break;
+    case scan::PgDn: s.result = CommandCode::PageDown; break;
+    case scan::CtrlPgUp: s.result = CommandCode::FirstEntry; break;
+    case scan::CtrlPgDn: s.result = CommandCode::LastEntry; break;
+    case scan::CtrlHome: s.result = CommandCode::TopOfScreen; break;
+    case scan::CtrlEnd: s.result = CommandCode::BottomOfScreen; break;
+    case scan::CtrlUp: s.result = CommandCode::PreviousEmpty; break;
+    case scan::CtrlDown: s.result = CommandCode::NextEmpty; break;
     case scan::Left: if (s.pos > 0) moveTo(s, s.pos - 1); break;
     case scan::Right: if (s.pos < len(s)) moveTo(s, s.pos + 1); break;
     case scan::CtrlLeft: if (s.pos > 0) moveTo(s, wordJump(s.text, s.pos, -1)); break;
@@ -188,7 +188,7 @@ bool handleCursorBlockKey(EditState& s, int code)
 }
 
 // F3, F4 and F8 act on files only.
-void fileCommand(EditState& s, int code)
+void fileCommand(EditState& s, CommandCode code)
 {
     if (!currentEntry(s.table).isDirectory) s.result = code;
 }
@@ -204,25 +204,25 @@ void askMaxDescLength(EditState& s)
 void handlePrefixZeroKey(EditState& s, int code)
 {
     switch (code) {
-    case scan::AltUp: s.result = PreviousEmpty; break;
-    case scan::AltDown: s.result = NextEmpty; break;
+    case scan::AltUp: s.result = CommandCode::PreviousEmpty; break;
+    case scan::AltDown: s.result = CommandCode::NextEmpty; break;
     case scan::AltDel: cutAtCursor(s); break;
-    case scan::F1: s.result = Help; break;
-    case scan::F2: s.result = Save; break;
-    case scan::F3: fileCommand(s, ViewFileCommand); break;
-    case scan::F4: fileCommand(s, EditFileCommand); break;
-    case scan::F8: fileCommand(s, DeleteFileCommand); break;
-    case scan::F9: s.result = ShellCommand; break;
-    case 0x2D: s.result = Exit; break;                 // Alt-X
-    case 0x2E: s.result = CopyRowCommand; break;       // Alt-C
-    case 0x16: s.result = CutRowCommand; break;        // Alt-U
-    case 0x19: s.result = PasteRowCommand; break;      // Alt-P
-    case 0x15: s.result = DeleteLineCommand; break;    // Alt-Y
-    case 0x1F: s.result = Search; break;               // Alt-S
-    case 0x31: s.result = SearchAgain; break;          // Alt-N
-    case 0x20: s.result = ChangeDrive; break;          // Alt-D
-    case 0x13: s.result = Reread; break;               // Alt-R
-    case 0x17: s.result = SaveSetupCommand; break;     // Alt-I
+    case scan::F1: s.result = CommandCode::Help; break;
+    case scan::F2: s.result = CommandCode::Save; break;
+    case scan::F3: fileCommand(s, CommandCode::ViewFile); break;
+    case scan::F4: fileCommand(s, CommandCode::EditFile); break;
+    case scan::F8: fileCommand(s, CommandCode::DeleteFile); break;
+    case scan::F9: s.result = CommandCode::Shell; break;
+    case 0x2D: s.result = CommandCode::Exit; break;          // Alt-X
+    case 0x2E: s.result = CommandCode::CopyRow; break;       // Alt-C
+    case 0x16: s.result = CommandCode::CutRow; break;        // Alt-U
+    case 0x19: s.result = CommandCode::PasteRow; break;      // Alt-P
+    case 0x15: s.result = CommandCode::DeleteLine; break;    // Alt-Y
+    case 0x1F: s.result = CommandCode::Search; break;        // Alt-S
+    case 0x31: s.result = CommandCode::SearchAgain; break;   // Alt-N
+    case 0x20: s.result = CommandCode::ChangeDrive; break;   // Alt-D
+    case 0x13: s.result = CommandCode::Reread; break;        // Alt-R
+    case 0x17: s.result = CommandCode::SaveSetup; break;     // Alt-I
     case 0x12: programSettings.editorMode = !programSettings.editorMode; break;   // Alt-E
     case 0x25: programSettings.keepLastDir = !programSettings.keepLastDir; break; // Alt-K
     case 0x1E: programSettings.autoSave = !programSettings.autoSave; break;       // Alt-A
@@ -242,7 +242,7 @@ void redrawAfterKey(EditState& s)
     adjustScroll(s);
     drawField(s);
     placeCursor(s);
-    if (!s.result) showColumn(s, s.pos + 1);
+    if (s.result == CommandCode::None) showColumn(s, s.pos + 1);
 }
 
 void startEditing(EditState& s, int editColumn)
@@ -291,12 +291,12 @@ bool isOtherLetter(char32_t c)
 
 }  // namespace
 
-int editCurrentRow(EntryTable& table, int& editColumn)
+CommandCode editCurrentRow(EntryTable& table, int& editColumn)
 {
     EditState s{table, currentEntry(table).description};
     ActiveEditScope scope(s);
     startEditing(s, editColumn);
-    while (!s.result) {
+    while (s.result == CommandCode::None) {
         const int key = readKey();
         if (isOrdinaryKey(key)) handleOrdinaryKey(s, key);
         else handleExtendedKey(s, key, readKey());

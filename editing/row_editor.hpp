@@ -1,10 +1,11 @@
 // Editing the current description in place; every other key becomes a command code.
 #pragma once
+#include "editing/command_code.hpp"
 #include "state/entry_table.hpp"
 
 // Edits the current entry's description until a key yields a command; writes the text back
 // (trailing blanks removed) on every return. editColumn carries the cursor between rows.
-int editCurrentRow(EntryTable& table, int& editColumn);
+CommandCode editCurrentRow(EntryTable& table, int& editColumn);
 // Repaints the field of the row being edited (after a resize). True when the editor waits
 // in its field with the cursor placed there; false when no row is being edited or one of
 // its questions holds the cursor on the bottom row.

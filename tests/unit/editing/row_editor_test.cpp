@@ -69,7 +69,8 @@ TEST_F(RowEditorTest, EditingCases)
 
 TEST_F(RowEditorTest, KeysThatEndEditing)
 {
-    struct Case { Key key; bool onDirectory; int code; };
+    struct Case { Key key; bool onDirectory; CommandCode code; };
+    using enum CommandCode;
     const int E0 = 0xE0;
     const std::vector<Case> cases = {
         {{E0, scan::Up}, false, CursorUp}, {{0, scan::Up}, false, CursorUp},
@@ -80,15 +81,15 @@ TEST_F(RowEditorTest, KeysThatEndEditing)
         {{E0, scan::CtrlDown}, false, NextEmpty}, {{0, scan::AltUp}, false, PreviousEmpty},
         {{0, scan::AltDown}, false, NextEmpty}, {{E0, scan::AltUp}, false, Enter},
         {{0, scan::F1}, true, Help}, {{0, scan::F2}, true, Save},
-        {{0, scan::F3}, false, ViewFileCommand}, {{0, scan::F3}, true, Enter},
-        {{0, scan::F4}, false, EditFileCommand}, {{0, scan::F4}, true, Enter},
-        {{0, scan::F8}, false, DeleteFileCommand}, {{0, scan::F8}, true, Enter},
-        {{0, scan::F9}, true, ShellCommand}, {{E0, scan::F9}, false, Enter},
-        {{0, 0x2D}, true, Exit}, {{-1, 27}, true, Exit}, {{0, 0x2E}, true, CopyRowCommand},
-        {{0, 0x16}, true, CutRowCommand}, {{0, 0x19}, true, PasteRowCommand},
-        {{0, 0x15}, true, DeleteLineCommand}, {{0, 0x1F}, true, Search},
+        {{0, scan::F3}, false, ViewFile}, {{0, scan::F3}, true, Enter},
+        {{0, scan::F4}, false, EditFile}, {{0, scan::F4}, true, Enter},
+        {{0, scan::F8}, false, DeleteFile}, {{0, scan::F8}, true, Enter},
+        {{0, scan::F9}, true, Shell}, {{E0, scan::F9}, false, Enter},
+        {{0, 0x2D}, true, Exit}, {{-1, 27}, true, Exit}, {{0, 0x2E}, true, CopyRow},
+        {{0, 0x16}, true, CutRow}, {{0, 0x19}, true, PasteRow},
+        {{0, 0x15}, true, DeleteLine}, {{0, 0x1F}, true, Search},
         {{0, 0x31}, true, SearchAgain}, {{0, 0x20}, true, ChangeDrive},
-        {{0, 0x13}, true, Reread}, {{0, 0x17}, true, SaveSetupCommand},
+        {{0, 0x13}, true, Reread}, {{0, 0x17}, true, SaveSetup},
         {{0, scan::F5}, false, Enter}, {{E0, 0x2D}, false, Enter},
     };
     for (const Case& c : cases) {
@@ -107,7 +108,7 @@ TEST_F(RowEditorTest, TogglesKeepEditingAndShowInTheTopBar)
     show({{U"file", U"abc"}});
     console.keys("<A-e><A-k><A-a><Ins>x<Enter>");
     int editColumn = 0;
-    EXPECT_EQ(editCurrentRow(*table, editColumn), Enter);
+    EXPECT_EQ(editCurrentRow(*table, editColumn), CommandCode::Enter);
     EXPECT_EQ(programSettings.editorMode, 1);
     EXPECT_EQ(programSettings.keepLastDir, 1);
     EXPECT_EQ(programSettings.autoSave, 1);
