@@ -1,6 +1,7 @@
 #include "text/text_encoding.hpp"
 
-#include "text/cp437.hpp"
+#include <algorithm>
+#include "text/code_page.hpp"
 #include "text/utf16_codec.hpp"
 #include "text/utf8_codec.hpp"
 
@@ -29,19 +30,6 @@ std::optional<std::string> encodeAscii(const Text& text)
     return out;
 }
 
-// Raw-byte code points come from host names, which may end up in a CP437 file.
-std::optional<std::string> encodeCp437File(const Text& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char32_t c : text) {
-        const auto b = isRawByte(c) ? std::optional<unsigned char>(c - kRawByteBase) : encodeCp437Char(c);
-        if (!b) return std::nullopt;
-        out.push_back(static_cast<char>(*b));
-    }
-    return out;
-}
-
 }  // namespace
 
 FileEncoding detectEncoding(std::string_view bytes)
@@ -57,23 +45,41 @@ Text decodeFileText(std::string_view bytes, FileEncoding encoding)
 {
     const std::string mark = byteOrderMark(encoding);
     if (startsWith(bytes, mark)) bytes.remove_prefix(mark.size());
+    return decodeEncodedText(bytes, encoding);
+}
+
+Text decodeEncodedText(std::string_view bytes, FileEncoding encoding)
+{
+    if (isLegacyCodePage(encoding)) return decodeCodePage(bytes, encoding);
     switch (encoding) {
     case FileEncoding::Utf16Le: return decodeUtf16(bytes, false);
     case FileEncoding::Utf16Be: return decodeUtf16(bytes, true);
-    case FileEncoding::Cp437: return decodeCp437(bytes);
     default: return decodeUtf8Lossless(bytes);
     }
 }
 
 std::optional<std::string> encodeFileText(const Text& text, FileEncoding encoding)
 {
+    // Raw-byte code points come from host names, which may end up in a legacy file.
+    if (isLegacyCodePage(encoding)) return encodeCodePage(text, encoding);
     switch (encoding) {
     case FileEncoding::Ascii: return encodeAscii(text);
     case FileEncoding::Utf16Le: return encodeUtf16(text, false);
     case FileEncoding::Utf16Be: return encodeUtf16(text, true);
-    case FileEncoding::Cp437: return encodeCp437File(text);
     default: return encodeUtf8Lossless(text);
     }
+}
+
+std::vector<char32_t> charsEncodingCannotHold(const Text& text, FileEncoding encoding)
+{
+    const bool legacy = isLegacyCodePage(encoding);
+    if (!legacy && encoding != FileEncoding::Ascii) return {};
+    std::vector<char32_t> missing;
+    for (char32_t c : text) {
+        const bool held = legacy ? codePageHolds(c, encoding) : c < 0x80;
+        if (!held && std::find(missing.begin(), missing.end(), c) == missing.end()) missing.push_back(c);
+    }
+    return missing;
 }
 
 std::string byteOrderMark(FileEncoding encoding)
@@ -91,4 +97,26 @@ FileEncoding encodingForNewFile(const Text& text)
     for (char32_t c : text)
         if (c >= 0x80) return FileEncoding::Utf8Bom;
     return FileEncoding::Ascii;
+}
+
+Text encodingLabel(FileEncoding encoding)
+{
+    switch (encoding) {
+    case FileEncoding::Ascii: return U"ASCII";
+    case FileEncoding::Utf8: return U"UTF-8";
+    case FileEncoding::Utf8Bom: return U"UTF-8 BOM";
+    case FileEncoding::Utf16Le: return U"UTF-16LE";
+    case FileEncoding::Utf16Be: return U"UTF-16BE";
+    case FileEncoding::Cp437: return U"CP437";
+    case FileEncoding::Cp850: return U"CP850";
+    case FileEncoding::Cp852: return U"CP852";
+    case FileEncoding::Cp866: return U"CP866";
+    case FileEncoding::Windows1250: return U"CP1250";
+    case FileEncoding::Windows1251: return U"CP1251";
+    case FileEncoding::Windows1252: return U"CP1252";
+    case FileEncoding::Gbk: return U"GBK";
+    case FileEncoding::ShiftJis: return U"Shift_JIS";
+    case FileEncoding::Big5: return U"Big5";
+    }
+    return U"?";
 }

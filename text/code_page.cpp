@@ -1,0 +1,252 @@
+#include "text/code_page.hpp"
+
+#include <iconv.h>
+#include <bit>
+#include <cassert>
+#include <cerrno>
+#include <memory>
+#include <unordered_map>
+#include "text/cp437.hpp"
+
+namespace {
+
+constexpr char32_t kNoChar = 0xFFFFFFFF;    // the byte (pair) is no character of the page
+constexpr char32_t kLeadByte = 0xFFFFFFFE;  // the byte starts a two-byte character
+
+using Row = std::array<char32_t, 256>;
+
+// What iconv said about each byte and byte pair, asked once per page and pair row, so that
+// decoding a large file is table lookups. encoded caches the way back per character
+// (0: none; else the length in bits 16-17 and the bytes below).
+struct PageTables {
+    iconv_t toUnicode = reinterpret_cast<iconv_t>(-1);
+    iconv_t fromUnicode = reinterpret_cast<iconv_t>(-1);
+    Row single{};
+    std::array<std::unique_ptr<Row>, 256> pairs;
+    std::unordered_map<char32_t, uint32_t> encoded;
+};
+
+const char* utf32Name() { return std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE"; }
+
+// glibc's SHIFT_JIS reads 0x5C and 0x7E as the yen sign and the overline, which would turn
+// every backslash of a description into another character; CP932 is the Shift_JIS that
+// Windows writes and keeps ASCII as ASCII.
+const char* iconvName(FileEncoding page)
+{
+    switch (page) {
+    case FileEncoding::Cp850: return "CP850";
+    case FileEncoding::Cp852: return "CP852";
+    case FileEncoding::Cp866: return "CP866";
+    case FileEncoding::Windows1250: return "CP1250";
+    case FileEncoding::Windows1251: return "CP1251";
+    case FileEncoding::Windows1252: return "CP1252";
+    case FileEncoding::Gbk: return "GBK";
+    case FileEncoding::ShiftJis: return "CP932";
+    case FileEncoding::Big5: return "BIG5";
+    default: return nullptr;
+    }
+}
+
+bool isOpen(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
+
+// The bytes iconv gives for c ("" when it has none).
+std::string iconvEncode(const PageTables& t, char32_t c)
+{
+    if (!isOpen(t.fromUnicode)) return "";
+    char out[8];
+    char* in = reinterpret_cast<char*>(&c);
+    size_t inLeft = sizeof c;
+    char* outPos = out;
+    size_t outLeft = sizeof out;
+    iconv(t.fromUnicode, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(t.fromUnicode, &in, &inLeft, &outPos, &outLeft) == size_t(-1) || inLeft != 0) return "";
+    return std::string(out, outPos);
+}
+
+// The one character bytes decode to when iconv takes them all and gives them back from that
+// character; kLeadByte when they are only the start of one; else kNoChar. C1 controls are
+// no text in these pages.
+char32_t iconvDecode(const PageTables& t, std::string_view bytes)
+{
+    char32_t c = 0;
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char* outPos = reinterpret_cast<char*>(&c);
+    size_t outLeft = sizeof c;
+    iconv(t.toUnicode, nullptr, nullptr, nullptr, nullptr);
+    const size_t rc = iconv(t.toUnicode, &in, &inLeft, &outPos, &outLeft);
+    if (rc == size_t(-1) && errno == EINVAL && bytes.size() == 1) return kLeadByte;
+    if (rc == size_t(-1) || inLeft != 0 || outLeft != 0) return kNoChar;
+    if (c >= 0x80 && c <= 0x9F) return kNoChar;
+    return iconvEncode(t, c) == bytes ? c : kNoChar;
+}
+
+std::unique_ptr<PageTables> openTables(FileEncoding page)
+{
+    auto t = std::make_unique<PageTables>();
+    t->single.fill(kNoChar);
+    for (int b = 0; b < 0x80; ++b) t->single[b] = char32_t(b);
+    t->toUnicode = iconv_open(utf32Name(), iconvName(page));
+    t->fromUnicode = iconv_open(iconvName(page), utf32Name());
+    // Without the C library's converters the page still reads and writes every byte, as raw bytes.
+    if (!isOpen(t->toUnicode) || !isOpen(t->fromUnicode)) return t;
+    for (int b = 0x80; b < 0x100; ++b) t->single[b] = iconvDecode(*t, std::string(1, char(b)));
+    return t;
+}
+
+PageTables& tablesOf(FileEncoding page)
+{
+    assert(isLegacyCodePage(page) && page != FileEncoding::Cp437);
+    static std::array<std::unique_ptr<PageTables>, kLegacyCodePages.size()> open;
+    std::unique_ptr<PageTables>& slot = open[static_cast<size_t>(page) - static_cast<size_t>(FileEncoding::Cp437)];
+    if (!slot) slot = openTables(page);
+    return *slot;
+}
+
+const Row& pairRow(PageTables& t, unsigned char lead)
+{
+    std::unique_ptr<Row>& row = t.pairs[lead];
+    if (!row) {
+        row = std::make_unique<Row>();
+        for (int trail = 0; trail < 0x100; ++trail) {
+            const char pair[2] = {char(lead), char(trail)};
+            (*row)[trail] = iconvDecode(t, std::string_view(pair, 2));
+        }
+    }
+    return *row;
+}
+
+constexpr char32_t rawByte(unsigned char b) { return kRawByteBase + b; }
+
+// A lead byte without a trail that completes it stands for itself. No trail byte of GBK,
+// Shift_JIS or Big5 is below 0x40, so a line end never falls inside a character and a file
+// decodes the same whole or line by line.
+Text decodeWithTables(std::string_view bytes, PageTables& t)
+{
+    Text out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        char32_t c = t.single[b];
+        if (c == kLeadByte) {
+            c = i + 1 < bytes.size() ? pairRow(t, b)[static_cast<unsigned char>(bytes[i + 1])] : kNoChar;
+            if (c != kNoChar) ++i;
+        }
+        out.push_back(c == kNoChar ? rawByte(b) : c);
+    }
+    return out;
+}
+
+// The packed bytes of c (see PageTables.encoded), checked against the decoding tables so
+// that only a character that reads back as itself is written.
+uint32_t encodedForm(PageTables& t, char32_t c)
+{
+    const auto [slot, isNew] = t.encoded.try_emplace(c, 0);
+    if (!isNew) return slot->second;
+    const std::string bytes = iconvEncode(t, c);
+    const Text back = bytes.empty() ? Text() : decodeWithTables(bytes, t);
+    if (back.size() == 1 && back[0] == c && bytes.size() <= 2) {
+        const auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[i])); };
+        slot->second = bytes.size() == 2 ? (2u << 16) | (byte(0) << 8) | byte(1) : (1u << 16) | byte(0);
+    }
+    return slot->second;
+}
+
+bool appendEncoded(std::string& out, char32_t c, FileEncoding page)
+{
+    if (c < 0x80 || isRawByte(c)) {
+        out.push_back(static_cast<char>(c < 0x80 ? c : c - kRawByteBase));
+        return true;
+    }
+    if (page == FileEncoding::Cp437) {
+        const std::optional<unsigned char> b = encodeCp437Char(c);
+        if (b) out.push_back(static_cast<char>(*b));
+        return b.has_value();
+    }
+    const uint32_t packed = encodedForm(tablesOf(page), c);
+    if (packed == 0) return false;
+    if ((packed >> 16) == 2) out.push_back(static_cast<char>(packed >> 8));
+    out.push_back(static_cast<char>(packed & 0xFF));
+    return true;
+}
+
+// Lower case without '-', '_', '.' and blanks: "Windows-1251" and "windows1251" are one name.
+std::string nameKey(const Text& name)
+{
+    std::string key;
+    for (char32_t c : name) {
+        if (c == U'-' || c == U'_' || c == U'.' || c == U' ') continue;
+        if (c >= 0x80) return "";
+        key.push_back(static_cast<char>(foldChar(c)));
+    }
+    return key;
+}
+
+struct PageNames {
+    FileEncoding page;
+    const char* switchName;
+    std::array<const char*, 6> keys;   // nameKey forms; nullptr ends the list
+};
+
+constexpr PageNames kPageNames[] = {
+    {FileEncoding::Cp437, "cp437", {"437", "cp437", "ibm437", "oem437"}},
+    {FileEncoding::Cp850, "cp850", {"850", "cp850", "ibm850", "oem850"}},
+    {FileEncoding::Cp852, "cp852", {"852", "cp852", "ibm852", "oem852"}},
+    {FileEncoding::Cp866, "cp866", {"866", "cp866", "ibm866", "oem866"}},
+    {FileEncoding::Windows1250, "cp1250", {"1250", "cp1250", "windows1250", "win1250"}},
+    {FileEncoding::Windows1251, "cp1251", {"1251", "cp1251", "windows1251", "win1251"}},
+    {FileEncoding::Windows1252, "cp1252", {"1252", "cp1252", "windows1252", "win1252"}},
+    {FileEncoding::Gbk, "gbk", {"gbk", "cp936", "936", "gb2312"}},
+    {FileEncoding::ShiftJis, "shift_jis", {"shiftjis", "sjis", "cp932", "932", "mskanji", "windows31j"}},
+    {FileEncoding::Big5, "big5", {"big5", "cp950", "950"}},
+};
+
+}  // namespace
+
+bool isLegacyCodePage(FileEncoding encoding)
+{
+    return static_cast<int>(encoding) >= static_cast<int>(FileEncoding::Cp437);
+}
+
+bool isMultiByteCodePage(FileEncoding page)
+{
+    return page == FileEncoding::Gbk || page == FileEncoding::ShiftJis || page == FileEncoding::Big5;
+}
+
+Text decodeCodePage(std::string_view bytes, FileEncoding page)
+{
+    if (page == FileEncoding::Cp437) return decodeCp437(bytes);
+    return decodeWithTables(bytes, tablesOf(page));
+}
+
+std::optional<std::string> encodeCodePage(const Text& text, FileEncoding page)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text)
+        if (!appendEncoded(out, c, page)) return std::nullopt;
+    return out;
+}
+
+bool codePageHolds(char32_t c, FileEncoding page)
+{
+    std::string ignored;
+    return appendEncoded(ignored, c, page);
+}
+
+std::optional<FileEncoding> codePageNamed(const Text& name)
+{
+    const std::string key = nameKey(name);
+    for (const PageNames& names : kPageNames)
+        for (const char* candidate : names.keys)
+            if (candidate && key == candidate) return names.page;
+    return std::nullopt;
+}
+
+Text codePageSwitchName(FileEncoding page)
+{
+    for (const PageNames& names : kPageNames)
+        if (names.page == page) return toText(names.switchName);
+    assert(false && "not a legacy code page");
+    return Text();
+}

@@ -1,0 +1,31 @@
+// Which encoding a description file is in, judged from its bytes and the directory's names.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+#include "text/text_encoding.hpp"
+
+// Whether a name read from a line names an entry of the directory (the reader's match:
+// exact, then A-Z folded).
+using NameMatcher = std::function<bool(const Text& name)>;
+// That match over host names given as their bytes (UTF-8; other bytes decode losslessly).
+NameMatcher hostNameMatcher(const std::vector<std::string>& hostNames);
+
+// A byte order mark decides; else the file is UTF-8 when the text of every line is (Ascii
+// when no byte of the file is >= 0x80); else fixedPage when given; else bestLegacyCodePage.
+FileEncoding chooseFileEncoding(std::string_view bytes, const NameMatcher& isEntryName,
+                                std::optional<FileEncoding> fixedPage = std::nullopt);
+// A line's text is its bytes before the first 0x04: what follows is other programs' data,
+// binary as often as not. Lines end at LF or CR.
+bool linesAreUtf8Text(std::string_view bytes);
+// The page under which the most non-ASCII names of the lines match entries; among pages
+// that match equally (none matching included), the one whose lines read most like words
+// rather than box drawing, control glyphs and bytes without a character; CP437 when nothing
+// speaks against it. Reads the file once and decodes only a sample of its lines.
+FileEncoding bestLegacyCodePage(std::string_view bytes, const NameMatcher& isEntryName);
+
+// The host name a line's name stands for when the file holds the name's own bytes on disk
+// (a name that is not valid UTF-8, written as it is): its bytes in the file's encoding read
+// as a host name. The name itself when the encoding cannot hold it.
+Text hostNameOfLineName(const Text& name, FileEncoding encoding);
