@@ -8,8 +8,7 @@
 #include "bench/key_cycle.hpp"
 #include "commands/command_loop.hpp"
 #include "console/console_input.hpp"
-#include "directory/description_reader.hpp"
-#include "directory/directory_scan.hpp"
+#include "control/directory_reading.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
 #include "state/program_buffers.hpp"
@@ -38,7 +37,7 @@ void enterDirectory(const std::string& dir)
 std::unique_ptr<EntryTable> scannedTable()
 {
     auto table = std::make_unique<EntryTable>();
-    if (scanDirectory(*table) != 0) std::abort();
+    if (scanDirectory(*table) != PcError::NoError) std::abort();
     return table;
 }
 

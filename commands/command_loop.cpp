@@ -1,5 +1,6 @@
 #include "commands/command_loop.hpp"
 
+#include "commands/directory_messages.hpp"
 #include "commands/file_commands.hpp"
 #include "commands/navigation.hpp"
 #include "commands/outside_programs.hpp"
@@ -9,8 +10,6 @@
 #include "commands/unsaved_guard.hpp"
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
-#include "directory/description_reader.hpp"
-#include "directory/description_writer.hpp"
 #include "editing/command_code.hpp"
 #include "editing/row_editor.hpp"
 #include "screen/help_window.hpp"
@@ -120,7 +119,7 @@ void enterCommand(LoopState& s)
     }
     // Checked before the question: a directory that cannot be listed costs no edits.
     const HostDirTarget target = enterDirectory(entry.name);
-    if (target.error != NO_ERROR) return showListingFailure(table, target.error);
+    if (target.error != PcError::NoError) return showListingFailure(table, target.error);
     if (!passUnsavedGuard(table, CommandCode::Enter)) return;
     changeToTarget(target);
     endPass(s, 1);
@@ -129,7 +128,7 @@ void enterCommand(LoopState& s)
 void rereadCommand(LoopState& s)
 {
     const HostDirTarget target = hostRereadTarget();
-    if (target.error != NO_ERROR) return showListingFailure(s.table, target.error);
+    if (target.error != PcError::NoError) return showListingFailure(s.table, target.error);
     if (!passUnsavedGuard(s.table, CommandCode::Reread)) return;
     changeToTarget(target);
     endPass(s, 1);

@@ -13,18 +13,27 @@
 namespace {
 
 // The delete operation's result codes and their messages; other codes show no text.
-Text deleteErrorText(int code)
+Text deleteErrorText(PcError code)
 {
     switch (code) {
-    case 2: return U"DosDelete ERROR 2  : 'File not found'                             (Hit any key)";
-    case 3: return U"DosDelete ERROR 3  : 'Path not found'                             (Hit any key)";
-    case 5: return U"DosDelete ERROR 5  : 'Access denied'                              (Hit any key)";
-    case 26: return U"DosDelete ERROR 26 : 'Not a DOS disk'                             (Hit any key)";
-    case 32: return U"DosDelete ERROR 32 : 'Sharing violation'                          (Hit any key)";
-    case 36: return U"DosDelete ERROR 36 : 'Sharing Buffer exceeded'                    (Hit any key)";
-    case 87: return U"DosDelete ERROR 87 : 'Invalid parameter'                          (Hit any key)";
-    case 206: return U"DosDelete ERROR 206: 'Filename exceeds range'                     (Hit any key)";
-    default: return Text();
+    case PcError::FileNotFound:
+        return U"DosDelete ERROR 2  : 'File not found'                             (Hit any key)";
+    case PcError::PathNotFound:
+        return U"DosDelete ERROR 3  : 'Path not found'                             (Hit any key)";
+    case PcError::AccessDenied:
+        return U"DosDelete ERROR 5  : 'Access denied'                              (Hit any key)";
+    case PcError::NotDosDisk:
+        return U"DosDelete ERROR 26 : 'Not a DOS disk'                             (Hit any key)";
+    case PcError::SharingViolation:
+        return U"DosDelete ERROR 32 : 'Sharing violation'                          (Hit any key)";
+    case PcError::SharingBufferExceeded:
+        return U"DosDelete ERROR 36 : 'Sharing Buffer exceeded'                    (Hit any key)";
+    case PcError::InvalidParameter:
+        return U"DosDelete ERROR 87 : 'Invalid parameter'                          (Hit any key)";
+    case PcError::FilenameExceedsRange:
+        return U"DosDelete ERROR 206: 'Filename exceeds range'                     (Hit any key)";
+    default:
+        return Text();
     }
 }
 
@@ -53,9 +62,9 @@ void showNoFilesLeft()
 void DeleteFile(EntryTable& table, int& continueFlag, int& passResult)
 {
     if (!confirmDelete(table)) return;
-    const int code = hostDelete(currentEntry(table).name);
+    const PcError code = hostDelete(currentEntry(table).name);
     setCursor(0, screenRows - 1);
-    if (code != NO_ERROR) {
+    if (code != PcError::NoError) {
         showBottomError(table, deleteErrorText(code));
         return;
     }

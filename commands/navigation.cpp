@@ -1,5 +1,6 @@
 #include "commands/navigation.hpp"
 
+#include "commands/directory_messages.hpp"
 #include "console/console_input.hpp"
 #include "directory/directory_scan.hpp"
 #include "screen/list_view.hpp"
@@ -12,12 +13,12 @@
 HostDirTarget enterDirectory(const Text& entryName)
 {
     const HostDirTarget target = hostEntryTarget(entryName);
-    if (target.error != NO_ERROR) return target;
+    if (target.error != PcError::NoError) return target;
     lastDirName = entryName == U".." ? hostCurrentDirName() : Text();
     return target;
 }
 
-void showListingFailure(EntryTable& table, int code)
+void showListingFailure(EntryTable& table, PcError code)
 {
     showBottomError(table, pad79(searchFailedText(code)));
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <set>
+#include "commands/directory_messages.hpp"
 #include "console/console_input.hpp"
 #include "directory/description_reader.hpp"
 #include "host/host_files.hpp"
@@ -27,7 +28,7 @@ Answer offerParkedFile(EntryTable& table, const std::string& path, const Text& q
     if (!bytes) return Answer::NotAsked;
     showBottomRow(pad79(question), programSettings.colors.warning);
     if (askLetters("YN") != U'Y') return Answer::Kept;
-    attachDescriptionBytes(table, *bytes);
+    warnOverLongDescriptions(attachDescriptionBytes(table, *bytes));
     table.modified = 1;
     rememberTakenParkedFile(path);
     return Answer::Taken;

@@ -1,6 +1,6 @@
 #include "commands/unsaved_guard.hpp"
 
-#include "directory/description_writer.hpp"
+#include "commands/directory_messages.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "state/program_settings.hpp"

@@ -31,7 +31,7 @@ bool saveDescriptionFile(EntryTable& table, const std::string& bytes)
 {
     unprotectDescriptionFile(table);
     if (bytes.empty())
-        return !table.descriptionFileExisted || hostDelete(table.descriptionFileName) == NO_ERROR;
+        return !table.descriptionFileExisted || hostDelete(table.descriptionFileName) == PcError::NoError;
     return hostSaveFile(table.descriptionFileName, bytes) == SaveOutcome::Saved;
 }
 

@@ -8,11 +8,10 @@
 #include "console/console_input.hpp"
 #include "console/console_session.hpp"
 #include "console/virtual_screen.hpp"
+#include "control/directory_reading.hpp"
 #include "control/emergency_save.hpp"
 #include "control/startup.hpp"
 #include "control/switches.hpp"
-#include "directory/description_reader.hpp"
-#include "directory/directory_scan.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
@@ -48,7 +47,7 @@ std::unique_ptr<EntryTable> scannedTable()
 {
     // 600 rows of texts: too large for the stack.
     auto table = std::make_unique<EntryTable>();
-    if (scanDirectory(*table) != 0) return nullptr;
+    if (scanDirectory(*table) != PcError::NoError) return nullptr;
     return table;
 }
 

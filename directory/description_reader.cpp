@@ -3,12 +3,9 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
-#include "console/console_input.hpp"
-#include "console/virtual_screen.hpp"
 #include "directory/description_file_name.hpp"
 #include "directory/entry_lookup.hpp"
 #include "host/host_files.hpp"
-#include "screen/message_row.hpp"
 #include "text/cp437.hpp"
 #include "text/utf16_codec.hpp"
 #include "text/utf8_codec.hpp"
@@ -33,6 +30,7 @@ struct ReadContext {
     EntryLookup lookup;
     const HostNames& hostNames;
     std::unordered_map<Text, size_t> keptIndex;   // name -> its line in table.keptLines
+    int overLongCut = 0;
 };
 
 bool isWide(FileEncoding encoding)
@@ -108,24 +106,12 @@ size_t findExtensionMark(std::string_view bytes, size_t from, FileEncoding encod
     return std::string_view::npos;
 }
 
-void warnOverLong()
-{
-    ttyWrite(U"\nWARNING:\n");
-    ttyWrite(U"A  description  was longer  than 511  chars.\n");
-    ttyWrite(U"The description was shortened  to 511 chars.\n");
-    ttyWrite(U"If you want to keep the long description you\n");
-    ttyWrite(U"should quit Talvo/2 without saving !\n\n");
-    ttyWrite(U"Now press any key.\n");
-    ttyFlush();
-    waitForAnyKey();
-}
-
 HostNames readHostNames()
 {
     HostNames names;
     HostSearch search;
     HostFileInfo info;
-    for (int rc = hostFindFirst(search, info); rc == NO_ERROR; rc = hostFindNext(search, info)) {
+    for (PcError rc = hostFindFirst(search, info); rc == PcError::NoError; rc = hostFindNext(search, info)) {
         if (info.name == U"." || info.name == U"..") continue;
         if (isDescriptionFileName(info.name) && !(info.attributes & FILE_DIRECTORY))
             names.descriptionFiles.push_back(info.name);
@@ -192,19 +178,19 @@ void keepLine(ReadContext& ctx, const Text& name, Text line)
 }
 
 // sourceLine is null when the line cannot be written back as it stands.
-void attachLine(EntryTable& table, int index, Text description, Text extension, const Text* sourceLine)
+void attachLine(ReadContext& ctx, int index, Text description, Text extension, const Text* sourceLine)
 {
     const bool cut = description.size() > static_cast<size_t>(kMaxDescription);
     if (cut) {
-        warnOverLong();
+        ++ctx.overLongCut;
         description.resize(kMaxDescription);
     }
-    DirEntry& entry = table.entries[index];
+    DirEntry& entry = ctx.table.entries[index];
     entry.extension = std::move(extension);
     entry.hasSourceLine = sourceLine != nullptr && !cut;
     entry.sourceLine = entry.hasSourceLine ? *sourceLine : Text();
     entry.sourceDescription = entry.hasSourceLine ? description : Text();
-    attachDescription(table, index, description);
+    attachDescription(ctx.table, index, description);
 }
 
 void readLongLine(ReadContext& ctx, std::string_view bytes)
@@ -226,7 +212,7 @@ void readLongLine(ReadContext& ctx, std::string_view bytes)
         const size_t mark = findExtensionMark(bytes, cut, ctx.encoding);
         if (mark != std::string_view::npos) extension = decodeBytes(bytes.substr(mark), ctx.encoding);
     }
-    attachLine(ctx.table, index, lineDescription(head), std::move(extension), nullptr);
+    attachLine(ctx, index, lineDescription(head), std::move(extension), nullptr);
 }
 
 void readLine(ReadContext& ctx, std::string_view bytes)
@@ -240,7 +226,7 @@ void readLine(ReadContext& ctx, std::string_view bytes)
     const Text name = lineName(line, ok);
     if (!ok) return;
     const int index = lookUp(ctx, name);
-    if (index >= 0) attachLine(ctx.table, index, lineDescription(line), lineExtension(line), &line);
+    if (index >= 0) attachLine(ctx, index, lineDescription(line), lineExtension(line), &line);
     else if (namesLeftOutEntry(ctx, name)) keepLine(ctx, name, std::move(line));
 }
 
@@ -262,7 +248,8 @@ size_t descriptionStart(const Text& line)
     return start;
 }
 
-void readLines(EntryTable& table, std::string_view file, FileEncoding encoding, const HostNames& hostNames)
+// Returns how many descriptions were cut.
+int readLines(EntryTable& table, std::string_view file, FileEncoding encoding, const HostNames& hostNames)
 {
     ReadContext ctx{table, encoding, makeEntryLookup(table), hostNames, {}};
     std::string_view data(file);
@@ -272,11 +259,12 @@ void readLines(EntryTable& table, std::string_view file, FileEncoding encoding, 
     if (isWide(ctx.encoding) && data.size() % 2 != 0) data.remove_suffix(1);
     std::string_view line;
     for (size_t pos = 0; nextLine(data, pos, ctx.encoding, line);) readLine(ctx, line);
+    return ctx.overLongCut;
 }
 
 } // namespace
 
-void readDescriptionFile(EntryTable& table)
+DescriptionLoad loadDescriptionFile(EntryTable& table)
 {
     table.keptLines.clear();
     const HostNames hostNames = table.truncated ? readHostNames() : HostNames{};
@@ -285,26 +273,15 @@ void readDescriptionFile(EntryTable& table)
     const HostFileRead file = hostReadFile(table.descriptionFileName);
     table.descriptionFileUnreadable = file.status == ReadStatus::Unreadable;
     table.descriptionReadReason = file.reason;
-    if (file.status == ReadStatus::Absent) {
-        ttyWrite(U"No DESCRIPT.ION file found\n");
-        ttyFlush();
-    }
-    if (file.status != ReadStatus::Read) return;
+    if (file.status != ReadStatus::Read) return DescriptionLoad{file.status, 0};
     table.descriptionFileExisted = true;
     table.descriptionEncoding = detectEncoding(file.bytes);
-    readLines(table, file.bytes, table.descriptionEncoding, hostNames);
+    return DescriptionLoad{file.status, readLines(table, file.bytes, table.descriptionEncoding, hostNames)};
 }
 
-void attachDescriptionBytes(EntryTable& table, std::string_view bytes)
+int attachDescriptionBytes(EntryTable& table, std::string_view bytes)
 {
-    readLines(table, bytes, detectEncoding(bytes), HostNames{});
-}
-
-void announceUnreadableDescriptionFile(EntryTable& table)
-{
-    if (!table.descriptionFileUnreadable) return;
-    const Text what = U"ERROR : Could not read file " + table.descriptionFileName;
-    showBottomError(table, pad79(what + U" (" + table.descriptionReadReason + U")  (Hit any key)"));
+    return readLines(table, bytes, detectEncoding(bytes), HostNames{});
 }
 
 Text lineName(const Text& line, bool& ok)

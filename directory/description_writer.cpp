@@ -2,8 +2,6 @@
 
 #include <optional>
 #include "host/host_files.hpp"
-#include "screen/list_view.hpp"
-#include "screen/message_row.hpp"
 
 namespace {
 
@@ -80,15 +78,9 @@ FileImage buildImage(EntryTable& table)
 // Nothing to describe: no file. A file that stays would still carry the removed descriptions.
 SaveOutcome removeDescriptionFile(const EntryTable& table)
 {
-    const int rc = hostDelete(table.descriptionFileName);
-    const bool gone = rc == NO_ERROR || rc == 2 || rc == 3;
+    const PcError rc = hostDelete(table.descriptionFileName);
+    const bool gone = rc == PcError::NoError || rc == PcError::FileNotFound || rc == PcError::PathNotFound;
     return gone ? SaveOutcome::Saved : SaveOutcome::OpenFailed;
-}
-
-Text skippedNamesMessage(int count)
-{
-    const Text names = count == 1 ? U" name" : U" names";
-    return U"WARNING : " + numberText(count) + names + U" could not be written to DESCRIPT.ION  (Hit any key)";
 }
 
 SaveOutcome saveImage(const EntryTable& table, const FileImage& image)
@@ -101,24 +93,17 @@ SaveOutcome saveImage(const EntryTable& table, const FileImage& image)
 
 } // namespace
 
-void writeDescriptionFile(EntryTable& table)
+DescriptionSave saveDescriptions(EntryTable& table)
 {
-    table.modified = 0;
     const FileImage image = buildImage(table);
     const SaveOutcome outcome = saveImage(table, image);
-    if (outcome == SaveOutcome::OpenFailed) {
-        table.modified = 1;
-        showBottomError(table, pad79(U"ERROR : Could not open file DESCRIPT.ION  (Hit any key)"));
-    } else if (outcome == SaveOutcome::WriteFailed) {
-        table.modified = 1;
-        showBottomError(table, pad79(U"ERROR : Could not write to file DESCRIPT.ION (Hit any key)"));
-    } else {
+    table.modified = outcome == SaveOutcome::Saved ? 0 : 1;
+    if (outcome == SaveOutcome::Saved) {
         table.descriptionFileExisted = image.lines > 0;
         table.descriptionEncoding = image.encoding;
         hideDescriptionFile(table);
-        if (image.namesSkipped > 0) showBottomError(table, pad79(skippedNamesMessage(image.namesSkipped)));
     }
-    drawTopBar(table, -1);
+    return DescriptionSave{outcome, image.namesSkipped};
 }
 
 bool descriptionFileReplaceable(const EntryTable& table) { return !table.descriptionFileUnreadable; }

@@ -1,14 +1,19 @@
 // Saving the table's descriptions to DESCRIPT.ION.
 #pragma once
+#include "host/host_files.hpp"
 #include "state/entry_table.hpp"
 
+// What a save did.
+struct DescriptionSave {
+    SaveOutcome outcome = SaveOutcome::Saved;
+    int namesSkipped = 0;   // described entries whose names a line cannot carry; not written
+};
 // Writes every non-empty description (trailing blanks removed in the table) as one line,
 // keeps lines of existing entries the table could not hold, removes the file when there is
-// nothing to write, and writes the file's own encoding back. Clears table.modified on
-// success; on failure shows the bottom-row error, waits for a key and leaves it at 1.
-// Ends with drawTopBar(table, -1).
-// A file that could not be read is never replaced or removed: the open error instead.
-void writeDescriptionFile(EntryTable& table);
+// nothing to write, and writes the file's own encoding back. table.modified is 0 after a
+// success, 1 after a failure. Says nothing.
+// A file that could not be read is never replaced or removed: OpenFailed instead.
+DescriptionSave saveDescriptions(EntryTable& table);
 // False when the description file existed but could not be read: whatever replaced it would
 // drop descriptions nobody has seen. Every save of the table asks this first.
 bool descriptionFileReplaceable(const EntryTable& table);

@@ -1,8 +1,6 @@
 #include "directory/directory_scan.hpp"
 
 #include <utility>
-#include "console/console_input.hpp"
-#include "console/virtual_screen.hpp"
 #include "host/host_files.hpp"
 #include "state/current_path.hpp"
 
@@ -33,28 +31,18 @@ DirEntry entryFrom(const HostFileInfo& info)
     return entry;
 }
 
-void writeFlushed(const Text& text)
+// The next search result; once the table is full the search counts as ended.
+PcError fetchNext(HostSearch& search, HostFileInfo& info, EntryTable& table)
 {
-    ttyWrite(text);
-    ttyFlush();
-}
-
-void reportTableFull()
-{
-    ttyWrite(U"ERROR : Maximum number of Entries per directory reached.\n");
-    ttyWrite(U"        You will now edit only the first " + padNumber(kMaxEntries, 4) + U" Entries.\n");
-    writeFlushed(U"        <Hit a key>\n");
-    waitForAnyKey();
-}
-
-// The next search result, or ERROR_NO_MORE_FILES once the table is full (told to the user).
-int fetchNext(HostSearch& search, HostFileInfo& info, EntryTable& table)
-{
-    const int rc = hostFindNext(search, info);
+    const PcError rc = hostFindNext(search, info);
     if (table.count < kMaxEntries) return rc;
     table.truncated = true;
-    reportTableFull();
-    return ERROR_NO_MORE_FILES;
+    return PcError::NoMoreFiles;
+}
+
+ScanReport reportOf(ScanOutcome outcome, PcError code, const EntryTable& table)
+{
+    return ScanReport{outcome, code, table.truncated};
 }
 
 // True when row j should come before the current minimum m.
@@ -66,51 +54,33 @@ bool sortsBefore(const DirEntry& j, const DirEntry& m)
 
 } // namespace
 
-int scanDirectory(EntryTable& table)
+ScanReport listDirectory(EntryTable& table)
 {
     HostSearch search;
     HostFileInfo info;
-    int rc = hostFindFirst(search, info);
-    if (rc != NO_ERROR) {
-        writeFlushed(searchFailedText(rc) + U"\n");
-        return rc;
-    }
-    while (rc == NO_ERROR) {
+    PcError rc = hostFindFirst(search, info);
+    if (rc != PcError::NoError) return reportOf(ScanOutcome::SearchFailed, rc, table);
+    while (rc == PcError::NoError) {
         if (isListed(info.name)) table.entries[table.count++] = entryFrom(info);
         rc = fetchNext(search, info, table);
     }
     hostFindClose(search);
-    if (rc != ERROR_NO_MORE_FILES) {
-        writeFlushed(U"DosFindNext error: return code = " + numberText(rc));
-        return rc;
-    }
+    if (rc != PcError::NoMoreFiles) return reportOf(ScanOutcome::NextFailed, rc, table);
     // The root lists neither "." nor "..": with nothing else it is an empty root, a failed search.
-    if (table.count == 0) {
-        writeFlushed(searchFailedText(ERROR_NO_MORE_FILES) + U"\n");
-        return ERROR_NO_MORE_FILES;
-    }
-    sortEntries(table);
-    return NO_ERROR;
+    if (table.count == 0) return reportOf(ScanOutcome::SearchFailed, PcError::NoMoreFiles, table);
+    return reportOf(ScanOutcome::Listed, PcError::NoError, table);
 }
 
 // A selection sort on purpose: its order among names equal under folding is part of what
-// the user sees, and 600 rows are quick. Dots go to the grid; presenting 599 times would not.
-void sortEntries(EntryTable& table)
+// the user sees, and 600 rows are quick.
+void orderEntries(EntryTable& table)
 {
-    writeFlushed(U"Sorting " + numberText(table.count) + U" Files:");
     for (int i = 0; i < table.count - 1; ++i) {
-        ttyWrite(U".");
         int m = i;
         for (int j = i + 1; j < table.count; ++j)
             if (sortsBefore(table.entries[j], table.entries[m])) m = j;
         if (m != i) std::swap(table.entries[i], table.entries[m]);
     }
-    ttyFlush();
-}
-
-Text searchFailedText(int code)
-{
-    return U"No Files found. (Errorcode:" + numberText(code) + U")";
 }
 
 int findEntry(const EntryTable& table, const Text& name)

@@ -1,15 +1,23 @@
-// Filling the entry table from the current directory, and looking names up in it.
+// Filling the entry table from the current directory, ordering it, and looking names up in it.
 #pragma once
+#include "host/pc_error.hpp"
 #include "state/entry_table.hpp"
 
-// Fills an empty table from the current directory, then sorts it, with the console messages
-// and progress dots. Returns 0, or the search's error code after its message was written
-// (the caller ends the program with exit code 1).
-int scanDirectory(EntryTable& table);
-// The message of a search that could not start: "No Files found. (Errorcode:5)".
-Text searchFailedText(int code);
-// Directories first, then files, each by folded name; a selection sort with one dot per pass.
-void sortEntries(EntryTable& table);
+enum class ScanOutcome {
+    Listed,         // the table holds the directory's entries
+    SearchFailed,   // the search could not start, or an empty root left nothing to list
+    NextFailed,     // the search broke off after its first entry
+};
+struct ScanReport {
+    ScanOutcome outcome = ScanOutcome::Listed;
+    PcError code = PcError::NoError;   // the search's code when it failed
+    bool tableFull = false;            // the directory held more than the table takes
+};
+// Fills an empty table from the current directory, in the search's order; says nothing.
+// A full table keeps the first 600 entries found and sets table.truncated.
+ScanReport listDirectory(EntryTable& table);
+// Directories first, then files, each by folded name.
+void orderEntries(EntryTable& table);
 // Index of the row whose name equals name exactly; failing that, the last row whose name
 // equals it with A-Z folded; -1 when none.
 int findEntry(const EntryTable& table, const Text& name);

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include "commands/directory_messages.hpp"
 #include "console/console_input.hpp"
-#include "directory/description_reader.hpp"
-#include "directory/description_writer.hpp"
+#include "control/directory_reading.hpp"
 #include "directory/directory_scan.hpp"
 #include "screen/screen_primitives.hpp"
 #include "testing/enter_console.hpp"
@@ -36,7 +36,7 @@ Text trimmed(Text text)
 std::unique_ptr<EntryTable> readTable()
 {
     auto table = std::make_unique<EntryTable>();
-    if (scanDirectory(*table) != 0) std::abort();
+    if (scanDirectory(*table) != PcError::NoError) std::abort();
     readDescriptionFile(*table);
     return table;
 }

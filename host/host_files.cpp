@@ -9,17 +9,17 @@
 
 namespace {
 
-int deleteErrorCode(int err)
+PcError deleteErrorCode(int err)
 {
     switch (err) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
+    case ENOENT: return PcError::FileNotFound;
+    case ENOTDIR: return PcError::PathNotFound;
     // EISDIR: Linux's answer for unlink of a directory, which OS/2 refuses as access denied.
-    case EACCES: case EPERM: case EROFS: case EISDIR: return 5;
-    case EBUSY: case ETXTBSY: return 32;
-    case EINVAL: return 87;
-    case ENAMETOOLONG: return 206;
-    default: return 1;
+    case EACCES: case EPERM: case EROFS: case EISDIR: return PcError::AccessDenied;
+    case EBUSY: case ETXTBSY: return PcError::SharingViolation;
+    case EINVAL: return PcError::InvalidParameter;
+    case ENAMETOOLONG: return PcError::FilenameExceedsRange;
+    default: return PcError::OtherFailure;
     }
 }
 
@@ -53,9 +53,9 @@ HostFileRead unreadable(Text reason)
 
 } // namespace
 
-int hostDelete(const Text& name)
+PcError hostDelete(const Text& name)
 {
-    return unlink(hostNameBytes(name).c_str()) == 0 ? NO_ERROR : deleteErrorCode(errno);
+    return unlink(hostNameBytes(name).c_str()) == 0 ? PcError::NoError : deleteErrorCode(errno);
 }
 
 bool hostFileExists(const Text& name)

@@ -4,17 +4,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include "host/pc_error.hpp"
 #include "text/text.hpp"
 
-// Attribute bits of the design; only READONLY, HIDDEN and DIRECTORY are ever set here.
+// Attribute bits of the PC file services; only READONLY, HIDDEN and DIRECTORY are ever set here.
 constexpr uint16_t FILE_READONLY = 0x01;
 constexpr uint16_t FILE_HIDDEN = 0x02;
 constexpr uint16_t FILE_SYSTEM = 0x04;
 constexpr uint16_t FILE_DIRECTORY = 0x10;
 constexpr uint16_t FILE_ARCHIVED = 0x20;
-
-constexpr int NO_ERROR = 0;
-constexpr int ERROR_NO_MORE_FILES = 18;
 
 // One search result, as the directory search reports it.
 struct HostFileInfo {
@@ -31,15 +29,15 @@ struct HostSearch {
     void* dir = nullptr;
 };
 
-// 0 and the first entry (which may be "." or ".."), or an error code (ERROR_NO_MORE_FILES
-// when the directory is empty, an errno-derived nonzero code when it cannot be read).
-int hostFindFirst(HostSearch& search, HostFileInfo& info);
-// 0 and the next entry, ERROR_NO_MORE_FILES at the end, another code on a read error.
-int hostFindNext(HostSearch& search, HostFileInfo& info);
+// NoError and the first entry (which may be "." or ".."), or NoMoreFiles when the directory
+// is empty, or PathNotFound, TooManyOpenFiles, AccessDenied, OtherFailure from the errno.
+PcError hostFindFirst(HostSearch& search, HostFileInfo& info);
+// NoError and the next entry, NoMoreFiles at the end, another code on a read error.
+PcError hostFindNext(HostSearch& search, HostFileInfo& info);
 void hostFindClose(HostSearch& search);
-// 0 when the directory at the host path could be searched (its first entry read), else the
-// code hostFindFirst would give there.
-int hostProbeListing(const std::string& hostPath);
+// NoError when the directory at the host path could be searched (its first entry read), else
+// the code hostFindFirst would give there.
+PcError hostProbeListing(const std::string& hostPath);
 
 // Current drive (always 3, C:) and the drive map (bit 2 only).
 void hostQueryCurrentDisk(uint32_t& drive, uint32_t& driveMap);
@@ -59,13 +57,14 @@ std::string hostCurrentDirBytes();
 // The last name of the current directory's host path, "" at the root.
 Text hostCurrentDirName();
 
-// Where a move would lead: host path bytes, and 0 or the search's error code there.
+// Where a move would lead: host path bytes, and NoError or the search's error code there.
 struct HostDirTarget {
     std::string path;
-    int error = 0;
+    PcError error = PcError::NoError;
 };
 // Enter on an entry of the current directory: that entry's own bytes; ".." the parent, or
-// its nearest existing ancestor when it is gone. A name holding a backslash is refused (3).
+// its nearest existing ancestor when it is gone. A name holding a backslash is refused
+// (PathNotFound).
 HostDirTarget hostEntryTarget(const Text& name);
 // Re-reading: the current directory, or its nearest existing ancestor when it was removed.
 HostDirTarget hostRereadTarget();
@@ -81,10 +80,11 @@ std::string hostNameBytes(const Text& name);
 // The host path of a name in the current directory ("/tmp/a\b/x"): the directory's own bytes.
 std::string hostEntryPath(const Text& name);
 
-// unlink of a name (or host path) taken as bytes, errno mapped onto the design's codes:
-// ENOENT 2, ENOTDIR 3, EACCES/EPERM/EROFS/EISDIR 5, EBUSY/ETXTBSY 32, EINVAL 87,
-// ENAMETOOLONG 206, other errno 1.
-int hostDelete(const Text& name);
+// unlink of a name (or host path) taken as bytes, errno mapped onto the PC codes:
+// ENOENT FileNotFound, ENOTDIR PathNotFound, EACCES/EPERM/EROFS/EISDIR AccessDenied,
+// EBUSY/ETXTBSY SharingViolation, EINVAL InvalidParameter, ENAMETOOLONG FilenameExceedsRange,
+// other errno OtherFailure.
+PcError hostDelete(const Text& name);
 
 bool hostFileExists(const Text& name);
 bool hostIsDirectory(const Text& name);

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint32_t DRIVE_C = 3;
-constexpr int kPathNotFound = 3;
 
 // The working directory's host bytes as last seen. The program form cannot tell a backslash
 // in a name from a separator, and a directory removed under us has no getcwd answer.
@@ -130,7 +129,7 @@ HostDirTarget hostEntryTarget(const Text& name)
 {
     if (name == U"..") return parentTarget();
     // Such a name would be a path on the system the names come from; it is never followed.
-    if (name.find(U'\\') != Text::npos) return HostDirTarget{hostNameBytes(name), kPathNotFound};
+    if (name.find(U'\\') != Text::npos) return HostDirTarget{hostNameBytes(name), PcError::PathNotFound};
     return listableTarget(hostNameBytes(name));
 }
 

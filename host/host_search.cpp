@@ -9,14 +9,14 @@
 
 namespace {
 
-// Codes of a search that could not start or read on: OS/2's numbers where one fits.
-int searchErrorCode(int err)
+// Codes of a search that could not start or read on.
+PcError searchErrorCode(int err)
 {
     switch (err) {
-    case ENOENT: case ENOTDIR: return 3;   // path not found
-    case EMFILE: case ENFILE: return 4;    // too many open files
-    case EACCES: case EPERM: return 5;     // access denied
-    default: return 1;
+    case ENOENT: case ENOTDIR: return PcError::PathNotFound;
+    case EMFILE: case ENFILE: return PcError::TooManyOpenFiles;
+    case EACCES: case EPERM: return PcError::AccessDenied;
+    default: return PcError::OtherFailure;
     }
 }
 
@@ -59,42 +59,42 @@ void fillInfo(int dirFd, const char* name, HostFileInfo& info)
     info.fatTime = fatTimeOf(local);
 }
 
-int findFirstIn(const char* directory, HostSearch& search, HostFileInfo& info)
+PcError findFirstIn(const char* directory, HostSearch& search, HostFileInfo& info)
 {
     hostFindClose(search);
     DIR* dir = opendir(directory);
     if (dir == nullptr) return searchErrorCode(errno);
     search.dir = dir;
-    const int rc = hostFindNext(search, info);
-    if (rc != NO_ERROR) hostFindClose(search);
+    const PcError rc = hostFindNext(search, info);
+    if (rc != PcError::NoError) hostFindClose(search);
     return rc;
 }
 
 } // namespace
 
-int hostFindFirst(HostSearch& search, HostFileInfo& info)
+PcError hostFindFirst(HostSearch& search, HostFileInfo& info)
 {
     return findFirstIn(".", search, info);
 }
 
-int hostProbeListing(const std::string& hostPath)
+PcError hostProbeListing(const std::string& hostPath)
 {
     HostSearch search;
     HostFileInfo info;
-    const int rc = findFirstIn(hostPath.c_str(), search, info);
+    const PcError rc = findFirstIn(hostPath.c_str(), search, info);
     hostFindClose(search);
     return rc;
 }
 
-int hostFindNext(HostSearch& search, HostFileInfo& info)
+PcError hostFindNext(HostSearch& search, HostFileInfo& info)
 {
     DIR* dir = static_cast<DIR*>(search.dir);
-    if (dir == nullptr) return ERROR_NO_MORE_FILES;
+    if (dir == nullptr) return PcError::NoMoreFiles;
     errno = 0;
     const dirent* entry = readdir(dir);
-    if (entry == nullptr) return errno == 0 ? ERROR_NO_MORE_FILES : searchErrorCode(errno);
+    if (entry == nullptr) return errno == 0 ? PcError::NoMoreFiles : searchErrorCode(errno);
     fillInfo(dirfd(dir), entry->d_name, info);
-    return NO_ERROR;
+    return PcError::NoError;
 }
 
 void hostFindClose(HostSearch& search)

@@ -1,5 +1,8 @@
+#include <optional>
 #include <sys/stat.h>
+#include "commands/directory_messages.hpp"
 #include "console/virtual_screen.hpp"
+#include "control/directory_reading.hpp"
 #include "directory/description_reader.hpp"
 #include "directory_fixture.hpp"
 #include "state/program_settings.hpp"
@@ -145,6 +148,48 @@ TEST_F(ReaderTest, OverLongDescriptionIsWarnedAboutAndCut)
         EXPECT_EQ(screenShows("A  description  was longer  than 511  chars."), row.warned);
         EXPECT_EQ(screenShows("Now press any key."), row.warned);
     }
+}
+
+// Loading tells what it found and leaves the telling to its caller: nothing on the screen,
+// no key read.
+TEST_F(ReaderTest, LoadingReportsTheFileAndTheCutsAndSaysNothing)
+{
+    const std::string long520(520, 'd');
+    struct Row { const char* what; std::optional<std::string> file; ReadStatus status; int cut; };
+    const std::vector<Row> rows = {
+        {"no file", std::nullopt, ReadStatus::Absent, 0},
+        {"a short line", "a.txt x\r\n", ReadStatus::Read, 0},
+        {"two over-long", "a.txt " + long520 + "\r\nb.txt " + long520 + "\r\n", ReadStatus::Read, 2},
+        {"over-long for no entry", "nothing.txt " + long520 + "\r\n", ReadStatus::Read, 0},
+        {"a FIFO", "", ReadStatus::Unreadable, 0},
+    };
+    for (const Row& row : rows) {
+        std::remove((tempDir + "/DESCRIPT.ION").c_str());
+        if (row.status == ReadStatus::Unreadable) ASSERT_EQ(mkfifo((tempDir + "/DESCRIPT.ION").c_str(), 0644), 0);
+        else if (row.file) writeFile("DESCRIPT.ION", *row.file);
+        screenGrid = ScreenGrid{};
+        console.script.clear();
+        console.keys("x");
+        auto table = tableOf({U"a.txt", U"b.txt"});
+        const DescriptionLoad load = loadDescriptionFile(*table);
+        EXPECT_EQ(load.file, row.status) << row.what;
+        EXPECT_EQ(load.overLongCut, row.cut) << row.what;
+        EXPECT_EQ(table->descriptionFileUnreadable, row.status == ReadStatus::Unreadable) << row.what;
+        EXPECT_FALSE(console.script.empty()) << row.what << ": no key is read";
+        EXPECT_TRUE(screenBlank()) << row.what;
+    }
+    std::remove((tempDir + "/DESCRIPT.ION").c_str());
+}
+
+TEST_F(ReaderTest, AttachedBytesCountTheirCuts)
+{
+    auto table = tableOf({U"a.txt", U"b.txt"});
+    console.keys("x");
+    EXPECT_EQ(attachDescriptionBytes(*table, "a.txt " + std::string(600, 'd') + "\r\nb.txt x\r\n"), 1);
+    EXPECT_EQ(table->entries[0].description.size(), 511u);
+    EXPECT_EQ(table->entries[1].description, U"x");
+    EXPECT_FALSE(console.script.empty());
+    EXPECT_TRUE(screenBlank());
 }
 
 TEST_F(ReaderTest, RemembersTheLineAsReadForAnEntry)

@@ -1,5 +1,7 @@
 #include <optional>
 #include <sys/stat.h>
+#include "commands/directory_messages.hpp"
+#include "control/directory_reading.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
@@ -134,6 +136,38 @@ TEST_F(WriterTest, NameWithALineBreakIsSkippedAndTold)
     EXPECT_EQ(table->entries[0].description, U"x");
 }
 
+// Saving tells how it went and leaves the telling to its caller: nothing on the screen, not
+// even the top bar, and no key read.
+TEST_F(WriterTest, SavingReportsTheOutcomeAndSaysNothing)
+{
+    struct Row { const char* what; bool blocked; Text description; SaveOutcome outcome; int skipped;
+                 int modified; bool fileAfter; };
+    const std::vector<Row> rows = {
+        {"a line", false, U"x", SaveOutcome::Saved, 1, 0, true},
+        {"nothing to write: no file", false, U"", SaveOutcome::Saved, 1, 0, false},
+        {"a directory in the way", true, U"x", SaveOutcome::OpenFailed, 1, 1, true},
+    };
+    for (const Row& row : rows) {
+        std::remove((tempDir + "/DESCRIPT.ION").c_str());
+        if (row.blocked) makeDir("DESCRIPT.ION");
+        screenGrid = ScreenGrid{};
+        console.script.clear();
+        console.keys("x");
+        auto table = tableOf({U"a", U"bad\nname"});
+        table->entries[0].description = row.description;
+        table->entries[1].description = U"y";
+        table->modified = 1;
+        const DescriptionSave save = saveDescriptions(*table);
+        EXPECT_EQ(save.outcome, row.outcome) << row.what;
+        EXPECT_EQ(save.namesSkipped, row.skipped) << row.what;
+        EXPECT_EQ(table->modified, row.modified) << row.what;
+        EXPECT_EQ(exists("DESCRIPT.ION"), row.fileAfter) << row.what;
+        EXPECT_FALSE(console.script.empty()) << row.what << ": no key is read";
+        EXPECT_TRUE(screenBlank()) << row.what;
+        if (row.blocked) rmdir((tempDir + "/DESCRIPT.ION").c_str());
+    }
+}
+
 // The scan keeps 600 of 700 files; the lines of the other 100 survive a save, the line of a
 // file that does not exist does not.
 TEST_F(WriterTest, LinesOfEntriesBeyondTheTableSurvive)
@@ -148,7 +182,7 @@ TEST_F(WriterTest, LinesOfEntriesBeyondTheTableSurvive)
     writeFile("DESCRIPT.ION", old);
     console.keys("x");
     auto table = std::make_unique<EntryTable>();
-    ASSERT_EQ(scanDirectory(*table), 0);
+    ASSERT_EQ(scanDirectory(*table), PcError::NoError);
     readDescriptionFile(*table);
     const int f0 = findEntry(*table, U"f0");
     if (f0 >= 0) table->entries[f0].description = U"changed";

@@ -24,6 +24,13 @@ DirEntry& entryNamed(EntryTable& table, const Text& name)
     return none;
 }
 
+bool DirectoryTest::screenBlank() const
+{
+    for (const std::string& row : screenText())
+        if (row.find_first_not_of(' ') != std::string::npos) return false;
+    return true;
+}
+
 bool DirectoryTest::screenShows(const std::string& utf8Text) const
 {
     for (const std::string& row : screenText())

@@ -9,6 +9,8 @@ class DirectoryTest : public ConsoleFixture {
 protected:
     // True when some row of the screen contains the UTF-8 text.
     bool screenShows(const std::string& utf8Text) const;
+    // True when no row of the screen holds anything but blanks.
+    bool screenBlank() const;
 };
 
 // A table holding these names in this order; nothing is read from disk.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <utime.h>
 #include "console/virtual_screen.hpp"
+#include "control/directory_reading.hpp"
 #include "directory/directory_scan.hpp"
 #include "directory/entry_lookup.hpp"
 #include "directory_fixture.hpp"
@@ -24,7 +25,7 @@ TEST_F(ScanTest, ListsDotDotNeverDotAndSortsDirectoriesFirstByFoldedName)
     for (const char* dir : {"Beta", "alpha", "!dir"}) makeDir(dir);
     for (const char* file : {"b.txt", "README", ".hidden", "A.txt", "readme"}) writeFile(file, "x");
     auto table = std::make_unique<EntryTable>();
-    ASSERT_EQ(scanDirectory(*table), 0);
+    ASSERT_EQ(scanDirectory(*table), PcError::NoError);
 
     std::vector<std::string> names = namesOf(*table);
     ASSERT_EQ(names.size(), 9u);
@@ -48,7 +49,7 @@ TEST_F(ScanTest, EntriesCarryAttributesSizeDateAndTime)
     const utimbuf times{mktime(&when), mktime(&when)};
     utime("locked", &times);
     auto table = std::make_unique<EntryTable>();
-    ASSERT_EQ(scanDirectory(*table), 0);
+    ASSERT_EQ(scanDirectory(*table), PcError::NoError);
 
     struct Row { Text name; int isDirectory; uint16_t attributes; uint64_t size; };
     const std::vector<Row> rows = {
@@ -95,7 +96,7 @@ TEST_F(ScanTest, TableFullAtSixHundredTellsTheUserAndWaitsForAKey)
         console.script.clear();
         console.keys("x");
         auto table = std::make_unique<EntryTable>();
-        ASSERT_EQ(scanDirectory(*table), 0) << row.files;
+        ASSERT_EQ(scanDirectory(*table), PcError::NoError) << row.files;
         ASSERT_EQ(chdir(tempDir.c_str()), 0);
         EXPECT_EQ(table->count, row.full ? 600 : row.files + 1) << row.files;
         EXPECT_EQ(table->truncated, row.full) << row.files;
@@ -112,8 +113,50 @@ TEST_F(ScanTest, RemovedDirectoryIsAFailedSearchWithItsMessage)
     ASSERT_EQ(chdir("gone"), 0);
     ASSERT_EQ(rmdir((tempDir + "/gone").c_str()), 0);
     auto table = std::make_unique<EntryTable>();
-    EXPECT_EQ(scanDirectory(*table), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(scanDirectory(*table), PcError::NoMoreFiles);
     EXPECT_EQ(rowText(0).substr(0, 31), "No Files found. (Errorcode:18) ");
+}
+
+// The listing tells what happened and leaves the telling to its caller: nothing on the
+// screen, no key read.
+TEST_F(ScanTest, ListingReportsWhatHappenedAndSaysNothing)
+{
+    struct Row { const char* what; int files; bool removed; ScanOutcome outcome; PcError code; bool full;
+                 int count; };
+    const std::vector<Row> rows = {
+        {"three files and ..", 3, false, ScanOutcome::Listed, PcError::NoError, false, 4},
+        {"599 files and ..: the table is full", 599, false, ScanOutcome::Listed, PcError::NoError, true, 600},
+        {"a removed directory", 0, true, ScanOutcome::SearchFailed, PcError::NoMoreFiles, false, 0},
+    };
+    for (const Row& row : rows) {
+        const std::string dir = "d" + std::to_string(row.files);
+        makeDir(dir);
+        for (int i = 0; i < row.files; ++i) writeFile(dir + "/f" + std::to_string(i), "");
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        if (row.removed) ASSERT_EQ(rmdir((tempDir + "/" + dir).c_str()), 0);
+        screenGrid = ScreenGrid{};
+        console.script.clear();
+        console.keys("x");
+        auto table = std::make_unique<EntryTable>();
+        const ScanReport report = listDirectory(*table);
+        ASSERT_EQ(chdir(tempDir.c_str()), 0);
+        EXPECT_EQ(report.outcome, row.outcome) << row.what;
+        EXPECT_EQ(report.code, row.code) << row.what;
+        EXPECT_EQ(report.tableFull, row.full) << row.what;
+        EXPECT_EQ(table->truncated, row.full) << row.what;
+        EXPECT_EQ(table->count, row.count) << row.what;
+        EXPECT_FALSE(console.script.empty()) << row.what << ": no key is read";
+        EXPECT_TRUE(screenBlank()) << row.what;
+    }
+}
+
+TEST_F(ScanTest, OrderingPutsDirectoriesFirstByFoldedNameAndSaysNothing)
+{
+    auto table = tableOf({U"b.txt", U"Beta", U"A.txt", U"..", U"alpha", U"!dir"});
+    for (const Text& dir : {U"Beta", U"..", U"alpha", U"!dir"}) entryNamed(*table, dir).isDirectory = 1;
+    orderEntries(*table);
+    EXPECT_EQ(namesOf(*table), (std::vector<std::string>{"!dir", "..", "alpha", "Beta", "A.txt", "b.txt"}));
+    EXPECT_TRUE(screenBlank());
 }
 
 TEST_F(ScanTest, FindEntryPrefersTheExactNameThenTheLastFoldedOne)

@@ -14,18 +14,33 @@ TEST_F(HostFilesTest, DeleteMapsTheHostErrors)
     writeBytes("plain", "x");
     writeBytes("file", "x");
     mkdir("dir", 0755);
-    struct Row { Text name; int code; };
+    struct Row { Text name; PcError code; };
     const std::vector<Row> rows = {
-        {U"plain", NO_ERROR},
-        {U"plain", 2},                              // gone now
-        {U"missing/x", 2},
-        {U"file/x", 3},
-        {U"file\\x", 2},                            // one name, not file/x
-        {U"dir", 5},                                // Linux says EISDIR
-        {Text(300, U'n'), 206},
+        {U"plain", PcError::NoError},
+        {U"plain", PcError::FileNotFound},          // gone now
+        {U"missing/x", PcError::FileNotFound},
+        {U"file/x", PcError::PathNotFound},
+        {U"file\\x", PcError::FileNotFound},        // one name, not file/x
+        {U"dir", PcError::AccessDenied},            // Linux says EISDIR
+        {Text(300, U'n'), PcError::FilenameExceedsRange},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(hostDelete(row.name), row.code) << std::string(row.name.begin(), row.name.end());
+        EXPECT_EQ(pcErrorNumber(hostDelete(row.name)), pcErrorNumber(row.code))
+            << std::string(row.name.begin(), row.name.end());
+}
+
+// The messages show these numbers.
+TEST(PcErrorTest, CodesKeepOs2sNumbers)
+{
+    struct Row { PcError code; int number; };
+    const std::vector<Row> rows = {
+        {PcError::NoError, 0}, {PcError::OtherFailure, 1}, {PcError::FileNotFound, 2},
+        {PcError::PathNotFound, 3}, {PcError::TooManyOpenFiles, 4}, {PcError::AccessDenied, 5},
+        {PcError::NoMoreFiles, 18}, {PcError::NotDosDisk, 26}, {PcError::SharingViolation, 32},
+        {PcError::SharingBufferExceeded, 36}, {PcError::InvalidParameter, 87},
+        {PcError::FilenameExceedsRange, 206},
+    };
+    for (const Row& row : rows) EXPECT_EQ(pcErrorNumber(row.code), row.number) << row.number;
 }
 
 // Root ignores permission bits: these refusals come from the kernel's other rules.
@@ -36,10 +51,10 @@ TEST_F(HostFilesMountTest, DeleteRefusedByMediumOrOwnerIsAccessDenied)
     writeBytes("target", "t");
     writeBytes("covered", "c");
     ASSERT_EQ(mount("target", "covered", nullptr, MS_BIND, nullptr), 0);
-    EXPECT_EQ(hostDelete(U"covered"), 32);           // EBUSY: something is mounted on it
+    EXPECT_EQ(hostDelete(U"covered"), PcError::SharingViolation);   // EBUSY: something is mounted on it
     umount2("covered", MNT_DETACH);
     ASSERT_TRUE(remountReadOnly());
-    EXPECT_EQ(hostDelete(U"ro/file"), 5);            // EROFS
+    EXPECT_EQ(hostDelete(U"ro/file"), PcError::AccessDenied);       // EROFS
     EXPECT_TRUE(pathExists("ro/file"));
 
     mkdir("sticky", 0755);
@@ -49,7 +64,8 @@ TEST_F(HostFilesMountTest, DeleteRefusedByMediumOrOwnerIsAccessDenied)
     writeBytes("owned/file", "x");
     // Bit 1: the sticky directory's EPERM, bit 2: the unwritable directory's EACCES.
     const int code = runAsNobody([] {
-        return (hostDelete(U"sticky/theirs") == 5 ? 0 : 1) | (hostDelete(U"owned/file") == 5 ? 0 : 2);
+        const auto refused = [](const Text& name) { return hostDelete(name) == PcError::AccessDenied; };
+        return (refused(U"sticky/theirs") ? 0 : 1) | (refused(U"owned/file") ? 0 : 2);
     });
     if (code == -1) GTEST_SKIP() << "cannot become nobody";
     EXPECT_EQ(code, 0);

@@ -59,7 +59,7 @@ TEST_F(HostPathsTest, RemovedWorkingDirectoryIsReportedAndNotLeft)
     // Only a move asked for goes up, to the nearest directory that still exists.
     for (const HostDirTarget& target : {hostRereadTarget(), hostEntryTarget(U"..")}) {
         EXPECT_EQ(target.path, root + "/a");
-        EXPECT_EQ(target.error, NO_ERROR);
+        EXPECT_EQ(target.error, PcError::NoError);
     }
     EXPECT_EQ(workingDirectory(), "<none>");
     ASSERT_TRUE(hostSetCurrentDirBytes(hostRereadTarget().path));
@@ -118,7 +118,7 @@ TEST_F(HostPathsTest, NamesWithBackslashesAreNeverReadAsPaths)
     ASSERT_EQ(chdir("d"), 0);
     for (const Text name : {U"..\\victim.txt", U"sub\\x"}) {
         EXPECT_EQ(hostEntryPath(name), root + "/d/" + encodeUtf8Lossless(name));
-        EXPECT_EQ(hostDelete(name), NO_ERROR) << encodeUtf8Lossless(name);
+        EXPECT_EQ(hostDelete(name), PcError::NoError) << encodeUtf8Lossless(name);
         EXPECT_FALSE(pathExists(root + "/d/" + encodeUtf8Lossless(name)));
     }
     EXPECT_TRUE(pathExists(root + "/victim.txt"));
@@ -149,13 +149,13 @@ TEST_F(HostPathsTest, EntryTargetsAreTheEntrysOwnBytesAndListable)
     mkdir("a\\b", 0755);
     mkdir("locked", 0111);
     writeBytes("file", "x");
-    struct Row { Text name; std::string path; int error; };
+    struct Row { Text name; std::string path; PcError error; };
     const std::vector<Row> rows = {
-        {U"a", "a", NO_ERROR},
-        {U"a\\b", "a\\b", 3},          // refused, not redirected to a/b
-        {U"missing", "missing", 3},
-        {U"file", "file", 3},
-        {U"..", "..", NO_ERROR},
+        {U"a", "a", PcError::NoError},
+        {U"a\\b", "a\\b", PcError::PathNotFound},   // refused, not redirected to a/b
+        {U"missing", "missing", PcError::PathNotFound},
+        {U"file", "file", PcError::PathNotFound},
+        {U"..", "..", PcError::NoError},
     };
     for (const Row& row : rows) {
         const HostDirTarget target = hostEntryTarget(row.name);
@@ -163,7 +163,7 @@ TEST_F(HostPathsTest, EntryTargetsAreTheEntrysOwnBytesAndListable)
         EXPECT_EQ(target.error, row.error) << encodeUtf8Lossless(row.name);
     }
     // Root lists every directory; an unprivileged user cannot list one of mode 0111.
-    const int code = runAsNobody([] { return hostEntryTarget(U"locked").error; });
+    const int code = runAsNobody([] { return pcErrorNumber(hostEntryTarget(U"locked").error); });
     if (code == -1) GTEST_SKIP() << "cannot become nobody";
     EXPECT_EQ(code, 5);
     EXPECT_EQ(workingDirectory(), root);

@@ -12,12 +12,12 @@
 namespace {
 
 // Every entry of the current directory, keyed by its host bytes.
-std::map<std::string, HostFileInfo> scanCurrentDirectory(int& endCode)
+std::map<std::string, HostFileInfo> scanCurrentDirectory(PcError& endCode)
 {
     std::map<std::string, HostFileInfo> entries;
     HostSearch search;
     HostFileInfo info;
-    for (endCode = hostFindFirst(search, info); endCode == NO_ERROR;
+    for (endCode = hostFindFirst(search, info); endCode == PcError::NoError;
          endCode = hostFindNext(search, info))
         entries[encodeUtf8Lossless(info.name)] = info;
     hostFindClose(search);
@@ -54,9 +54,9 @@ TEST_F(HostSearchTest, AttributesAndSizesOfEveryKindOfEntry)
         {"linkfile", FILE_READONLY, 5},
         {"big.bin", 0, 5ULL << 30},
     };
-    int endCode = -1;
+    PcError endCode = PcError::OtherFailure;
     const auto entries = scanCurrentDirectory(endCode);
-    EXPECT_EQ(endCode, ERROR_NO_MORE_FILES);
+    EXPECT_EQ(endCode, PcError::NoMoreFiles);
     EXPECT_EQ(entries.size(), rows.size());
     for (const auto& row : rows) {
         const auto it = entries.find(row.name);
@@ -70,12 +70,12 @@ TEST_F(HostSearchTest, NameWithInvalidUtf8KeepsItsBytesAndCanBeDeleted)
 {
     const std::string bytes = "caf\xe9 \x80\xff.txt";
     writeBytes(bytes, "x");
-    int endCode = -1;
+    PcError endCode = PcError::OtherFailure;
     const auto entries = scanCurrentDirectory(endCode);
     const auto it = entries.find(bytes);
     ASSERT_NE(it, entries.end());
     EXPECT_TRUE(isRawByte(it->second.name[3]));
-    EXPECT_EQ(hostDelete(it->second.name), NO_ERROR);
+    EXPECT_EQ(hostDelete(it->second.name), PcError::NoError);
     EXPECT_FALSE(pathExists(bytes));
 }
 
@@ -95,7 +95,7 @@ TEST_F(HostSearchTest, LastWriteTimeIsPackedInLocalTimeWithTheYearClamped)
         const timeval times[2] = {{row.mtime, 0}, {row.mtime, 0}};
         ASSERT_EQ(utimes(row.name.c_str(), times), 0) << row.name;
     }
-    int endCode = -1;
+    PcError endCode = PcError::OtherFailure;
     const auto entries = scanCurrentDirectory(endCode);
     for (const auto& row : rows) {
         const HostFileInfo& info = entries.at(row.name);
@@ -111,10 +111,10 @@ TEST_F(HostSearchTest, EntryRemovedDuringTheScanIsListedAsAnEmptyFile)
     for (const auto& name : names) writeBytes(name, "12345");
     HostSearch search;
     HostFileInfo info;
-    ASSERT_EQ(hostFindFirst(search, info), NO_ERROR);
+    ASSERT_EQ(hostFindFirst(search, info), PcError::NoError);
     for (const auto& name : names) unlink(name.c_str());
     int vanished = 0;
-    while (hostFindNext(search, info) == NO_ERROR) {
+    while (hostFindNext(search, info) == PcError::NoError) {
         if (info.name.size() != 2 || info.name[0] != U'v') continue;
         ++vanished;
         EXPECT_EQ(info.size, 0u);
@@ -132,7 +132,7 @@ TEST_F(HostSearchTest, UnreadableDirectoryIsAFailedSearch)
     const int code = runAsNobody([] {
         HostSearch search;
         HostFileInfo info;
-        const int rc = hostFindFirst(search, info);
+        const int rc = pcErrorNumber(hostFindFirst(search, info));
         return search.dir == nullptr ? rc : 100;
     });
     ASSERT_EQ(chdir(".."), 0);

@@ -1,0 +1,18 @@
+// What the user is told of the directory layer's outcomes: the save, a description file that
+// could not be read, descriptions cut on reading, a search that failed.
+#pragma once
+#include "host/pc_error.hpp"
+#include "state/entry_table.hpp"
+
+// The save: saveDescriptions, then on failure the bottom-row error ("Could not open" or
+// "Could not write"), or after a success with names skipped the warning that counts them,
+// each waiting for a key. Ends with drawTopBar(table, -1). table.modified tells how it went.
+void writeDescriptionFile(EntryTable& table);
+// Once the list is up: for a description file that could not be read, the error naming it and
+// the reason on the bottom row in the warning colour until a key. Nothing otherwise.
+void announceUnreadableDescriptionFile(EntryTable& table);
+// The teletype warning for each of count descriptions cut to 511 characters, each waiting
+// for a key.
+void warnOverLongDescriptions(int count);
+// The message of a search that could not start: "No Files found. (Errorcode:5)".
+Text searchFailedText(PcError code);
