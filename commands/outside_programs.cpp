@@ -9,6 +9,7 @@
 #include "state/program_settings.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
+#include "text/display_char.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace {
@@ -26,15 +27,6 @@ Text extensionOf(const Text& name)
     size_t i = name.size() - 1;
     while (name[i] != U'.' && i > 0) --i;
     return name[i] == U'.' ? name.substr(i) : Text();
-}
-
-// Control characters of a name are shown as their glyphs, never sent to the terminal raw.
-Text visible(const Text& text)
-{
-    Text out = text;
-    for (char32_t& c : out)
-        if (c < 0x20 || c == 0x7F) c = glyph(static_cast<unsigned char>(c));
-    return out;
 }
 
 void writeShellBanner()
@@ -81,7 +73,7 @@ void ViewFile(EntryTable& table)
 {
     clearScreen();
     const std::string line = viewerCommandLine(currentEntry(table));
-    ttyWrite(U"\n" + visible(decodeUtf8Lossless(line)) + U"\n\n");
+    ttyWrite(U"\n" + withControlGlyphs(decodeUtf8Lossless(line)) + U"\n\n");
     ttyFlush();
     runShellCommand(line);
     drawList(table);

@@ -12,6 +12,7 @@
 #include "state/program_settings.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
+#include "text/display_char.hpp"
 #include "text/utf8_codec.hpp"
 
 int savedScreenRows = 25;
@@ -21,14 +22,6 @@ namespace {
 
 // Whether start-up had to ask for a larger screen; only then the farewell asks for the old size.
 bool screenRaised = false;
-
-// Control characters of an argument show as their glyphs instead of moving the teletype.
-Text shownText(Text text)
-{
-    for (char32_t& c : text)
-        if (c < 0x20 || c == 0x7F) c = glyph(static_cast<unsigned char>(c));
-    return text;
-}
 
 void raiseScreenSize()
 {
@@ -56,7 +49,7 @@ void readIniIfPresent(const char* programPath)
 void changeToStartDirectory(const Text& argument)
 {
     if (hostIsDirectory(argument)) {
-        ttyWrite(U"Trying to change to Dir " + shownText(argument) + U":\n");
+        ttyWrite(U"Trying to change to Dir " + withControlGlyphs(argument) + U":\n");
         return changeToTarget(HostDirTarget{hostNameBytes(argument)});
     }
     Text path = argument;
@@ -64,14 +57,14 @@ void changeToStartDirectory(const Text& argument)
         const char32_t letter = upperChar(argument[0]);
         const int drive = driveNumberFromLetter(letter);
         if (drive > 0) {
-            ttyWrite(U"Trying to change to Drive " + shownText(Text(1, letter)) + U":\n");
+            ttyWrite(U"Trying to change to Drive " + withControlGlyphs(Text(1, letter)) + U":\n");
             hostSetDefaultDisk(static_cast<uint32_t>(drive));
             refreshCurrentPath();
             path = argument.substr(2);
         }
     }
     if (path.empty()) return;
-    ttyWrite(U"Trying to change to Dir " + shownText(path) + U":\n");
+    ttyWrite(U"Trying to change to Dir " + withControlGlyphs(path) + U":\n");
     changeDirectory(currentDrive, path);
 }
 

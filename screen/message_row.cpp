@@ -7,6 +7,7 @@
 #include "state/program_settings.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
+#include "text/display_char.hpp"
 
 namespace {
 
@@ -14,10 +15,7 @@ namespace {
 // names) show as their glyphs instead of moving the cursor.
 Text bottomRowText(const Text& text)
 {
-    Text shown = text.substr(0, charsFittingColumns(text, 0, 79));
-    for (char32_t& c : shown)
-        if (c < 0x20 || c == 0x7F) c = glyph(static_cast<unsigned char>(c));
-    return shown;
+    return withControlGlyphs(text.substr(0, charsFittingColumns(text, 0, 79)));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "terminal/curses_backend.hpp"
 #include "terminal/signal_events.hpp"
 #include "text/cp437.hpp"
+#include "text/display_char.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace {
@@ -94,15 +95,14 @@ void reclaimTerminal()
     if (backend) backend->resume();
 }
 
-// The message as terminal-safe text: control characters but the line feed as their glyphs,
-// unprintable characters as U+FFFD, and non-ASCII as '?' where the locale is not UTF-8.
+// The message as terminal-safe text: every character but the line feed as a cell would show
+// it, and non-ASCII as '?' where the locale is not UTF-8.
 std::string terminalSafe(const std::string& message)
 {
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     std::string out;
     for (char32_t c : decodeUtf8Lossless(message)) {
-        if (c != U'\n' && (c < 0x20 || c == 0x7F)) c = glyph(static_cast<unsigned char>(c));
-        else if ((c >= 0x80 && c < 0xA0) || isRawByte(c)) c = 0xFFFD;
+        if (c != U'\n') c = displayChar(c);
         if (!utf8 && c >= 0x80) c = U'?';
         appendUtf8(out, c);
     }

@@ -33,9 +33,20 @@ bool isInvisibleFormat(char32_t c)
 
 }  // namespace
 
+char32_t controlGlyph(char32_t c)
+{
+    return c < 0x20 || c == 0x7F ? glyph(static_cast<unsigned char>(c)) : c;
+}
+
+Text withControlGlyphs(Text text)
+{
+    for (char32_t& c : text) c = controlGlyph(c);
+    return text;
+}
+
 char32_t displayChar(char32_t c)
 {
-    if (c < 0x20 || c == 0x7F) return glyph(static_cast<unsigned char>(c));
+    if (c < 0x20 || c == 0x7F) return controlGlyph(c);
     if (c < 0x7F) return c;
     if (!isPrintableChar(c) || isBidiControl(c)) return 0xFFFD;
     return c;
