@@ -70,7 +70,10 @@ int letterScore(const Text& text, const Word& w, size_t i)
     case Script::Latin: return w.hasAscii ? 1 : (w.end - w.begin <= 2 ? 0 : -1);
     case Script::Greek:
     case Script::Cyrillic: return w.hasAscii ? -1 : 1;
-    case Script::Cjk: return 2;   // two bytes each, against two letters of a single-byte page
+    // Two bytes each, against two letters of a single-byte page. A two-byte page reads
+    // accented letters with the ASCII letter after them as one ideograph ("Üb"); kana are
+    // what tells Japanese from Chinese read in the wrong page.
+    case Script::Cjk: return w.hasAscii ? 0 : (c <= 0x30FF ? 3 : 2);
     default: return 0;
     }
 }
