@@ -93,5 +93,3 @@ void SaveSetup(EntryTable& table)
     if (writeIniFile()) return;
     showBottomError(table, U"ERROR : Could not save INI file. (Hit any key)                                 ");
 }
-
-bool containsBlank(const Text& text) { return text.find(U' ') != Text::npos; }

@@ -9,4 +9,3 @@ void DeleteFile(EntryTable& table, int& continueFlag, int& passResult);
 int removeCurrentEntry(EntryTable& table);
 // Alt-I.
 void SaveSetup(EntryTable& table);
-bool containsBlank(const Text& text);

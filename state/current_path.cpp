@@ -50,13 +50,6 @@ void changeDirectory(uint32_t drive, const Text& path)
     refreshCurrentPath();
 }
 
-Text entryProgramPath(const Text& name)
-{
-    Text path = Text(1, driveLetter(currentDrive)) + U":" + currentDirectory;
-    if (path.size() > 3) path += U"\\";
-    return path + name;
-}
-
 std::string entryHostPath(const Text& name)
 {
     return hostEntryPath(name);

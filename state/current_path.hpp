@@ -18,8 +18,6 @@ int driveNumberFromLetter(char32_t letter);
 // Makes the drive, then the path current (a leading doubled backslash counts once), then
 // refreshCurrentPath. Failures are not reported: the refreshed state tells where we are.
 void changeDirectory(uint32_t drive, const Text& path);
-// The drive-form path of an entry of the current directory ("C:\DOCS\READ ME.TXT").
-Text entryProgramPath(const Text& name);
 // The host path of an entry of the current directory, as bytes ("/docs/READ ME.TXT"): the
 // directory's own host bytes and the entry's, never a path re-read from the program form.
 std::string entryHostPath(const Text& name);

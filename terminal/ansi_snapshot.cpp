@@ -9,14 +9,6 @@ void appendDisplayUtf8(std::string& out, const Text& glyphText)
     for (char32_t c : glyphText) appendUtf8(out, displayChar(c));
 }
 
-std::string gridRowPlain(const ScreenGrid& grid, int row)
-{
-    std::string out;
-    for (int col = 0; col < grid.cols && col < 80; ++col) appendDisplayUtf8(out, grid.at(row, col).glyph);
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
 std::string gridRowAnsi(const ScreenGrid& grid, int row, int colors)
 {
     std::string out;

@@ -27,7 +27,6 @@ TEST_F(CurrentPathTest, RootIsOneBackslash)
     refreshCurrentPath();
     EXPECT_EQ(currentDirectory, U"\\");
     EXPECT_EQ(displayPath, U"C:\\");
-    EXPECT_EQ(entryProgramPath(U"x"), U"C:\\x");
     EXPECT_EQ(entryHostPath(U"x"), "/x");
 }
 
@@ -51,7 +50,6 @@ TEST_F(CurrentPathTest, DriveLettersAndEntryPaths)
     struct Row { char32_t letter; int drive; };
     for (const Row& row : std::vector<Row>{{U'c', 3}, {U'C', 3}, {U'D', -1}, {U'a', -1}, {U'1', -1}})
         EXPECT_EQ(driveNumberFromLetter(row.letter), row.drive) << static_cast<char>(row.letter);
-    EXPECT_EQ(entryProgramPath(U"READ ME.TXT"), U"C:" + currentDirectory + U"\\READ ME.TXT");
     // A backslash in a host name is part of the name.
     writeFile("a\\b", "x");
     EXPECT_EQ(entryHostPath(U"a\\b"), tempDir + "/a\\b");
