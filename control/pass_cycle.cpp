@@ -74,7 +74,7 @@ void showFailureOverList(EntryTable& table, const Text& failure)
 // The usage screen without its key prompt and trailing blanks: nothing waits for a key here.
 void printUsage()
 {
-    std::vector<Text> lines = usageLines();
+    std::vector<Text> lines = helpLines();
     lines.back() = lines.back().substr(0, lines.back().find(U"Hit any key"));
     for (Text& line : lines) {
         line.erase(line.find_last_not_of(U' ') + 1);

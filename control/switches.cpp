@@ -7,6 +7,7 @@
 #include "screen/screen_primitives.hpp"
 #include "state/program_settings.hpp"
 #include "text/char_width.hpp"
+#include "text/code_page.hpp"
 #include "text/cp437.hpp"
 #include "version.hpp"
 
@@ -56,6 +57,13 @@ void programSwitch(const Text& text)
     else programSettings.editorProgram = rest.empty() ? defaultEditor() : rest;
 }
 
+// "/Pcp1252", "/P866", "/Pshift_jis" ...: a name that is no code page changes nothing.
+void codePageSwitch(const Text& text)
+{
+    const std::optional<FileEncoding> page = codePageNamed(text.substr(2));
+    if (page) programSettings.codePage = page;
+}
+
 void applySwitch(const Text& text)
 {
     switch (text.size() > 1 ? upperChar(text[1]) : U'\0') {
@@ -69,6 +77,7 @@ void applySwitch(const Text& text)
     case U'L': programSettings.maxDescLength = clampDescLength(leadingNumber(text, 2)); break;
     case U'M': applyMonochromePreset(); break;
     case U'O': programSettings.insertMode = 0; break;
+    case U'P': codePageSwitch(text); break;
     case U'Q': programSettings.quiet = 1; break;
     default: break;
     }
@@ -142,6 +151,18 @@ std::vector<Text> usageLines()
     for (const Text& address : makerAddressLines()) lines.push_back(usageBoxLine(address));
     lines.push_back(fitColumns(Text(7, U' ') + glyph(0xC0) + glyphs(0xC4, 21) + glyph(0xD9), 66) +
                     U"Hit any key");
+    return lines;
+}
+
+std::vector<Text> helpLines()
+{
+    std::vector<Text> lines = usageLines();
+    const auto afterSwitches = std::find(lines.begin(), lines.end(), Text());
+    lines.insert(afterSwitches, {
+        U"/Pname   - Code page of DESCRIPT.ION files that are neither UTF-8 nor UTF-16,",
+        U"           and of new ones (default: chosen per file): 437 850 852 866 1250",
+        U"           1251 1252 gbk shift_jis big5, also as cp1252, windows-1251, sjis",
+    });
     return lines;
 }
 

@@ -9,5 +9,7 @@ void parseSwitch(const Text& text);
 void showUsage();
 // The usage text as lines (also printed by --help).
 std::vector<Text> usageLines();
+// The usage text with the /P lines after the other switches, for --help (the /? screen is full).
+std::vector<Text> helpLines();
 // Reads decimal digits after leading blanks; stops at the first non-digit; no digits give 0.
 long long leadingNumber(const Text& text, size_t from);

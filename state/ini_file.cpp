@@ -5,6 +5,7 @@
 #include "host/host_files.hpp"
 #include "host/host_process.hpp"
 #include "state/program_settings.hpp"
+#include "text/code_page.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace fs = std::filesystem;
@@ -26,6 +27,7 @@ void appendFlagLines(std::vector<std::string>& lines)
     if (s.maxDescLength != 40) lines.push_back("/L" + std::to_string(s.maxDescLength));
     if (s.viewerProgram != defaultViewer()) lines.push_back("/F3" + bytes(s.viewerProgram));
     if (s.editorProgram != defaultEditor()) lines.push_back("/F4" + bytes(s.editorProgram));
+    if (s.codePage) lines.push_back("/P" + bytes(codePageSwitchName(*s.codePage)));
 }
 
 void appendColorLines(std::vector<std::string>& lines)

@@ -17,6 +17,7 @@ void applyStartValues()
     programSettings.autoSave = 0;
     programSettings.viewerProgram = defaultViewer();
     programSettings.editorProgram = defaultEditor();
+    programSettings.codePage.reset();
 }
 
 void applyMonochromePreset()

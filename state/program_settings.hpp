@@ -1,8 +1,10 @@
 // All settings of the editor, in one record for the whole run.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 #include "text/text.hpp"
+#include "text/text_encoding.hpp"
 
 struct ColorSet {
     uint8_t fileRow = 27;       // F
@@ -36,6 +38,9 @@ struct ProgramSettings {
     Text editorProgram;         // start value: defaultEditor()
     ColorSet colors;
     std::vector<ViewerAssociation> viewerAssociations;
+    // /P: the legacy code page of description files that are neither UTF-16 nor valid UTF-8,
+    // and of new ones; none: chosen per file.
+    std::optional<FileEncoding> codePage;
 };
 
 extern ProgramSettings programSettings;

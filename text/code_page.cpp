@@ -1,9 +1,9 @@
 #include "text/code_page.hpp"
 
-#include <iconv.h>
 #include <bit>
 #include <cassert>
 #include <cerrno>
+#include <iconv.h>
 #include <memory>
 #include <unordered_map>
 #include "text/cp437.hpp"

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 class IniFileTest : public ConsoleFixture {
 protected:
     void SetUp() override
@@ -74,6 +76,31 @@ TEST_F(IniFileTest, WrittenSettingsReadBackTheSame)
     const std::string content = readFile("config/talvo2/talvo2.ini");
     EXPECT_NE(content.find("\n.txt^less \n"), std::string::npos);   // empty suffix: two fields
     EXPECT_NE(content.find("\n.md^a^b^c\n"), std::string::npos);
+}
+
+TEST_F(IniFileTest, TheCodePageIsWrittenWhenSetAndReadsBack)
+{
+    struct Case { const char32_t* switchText; const char* line; FileEncoding page; };
+    const std::vector<Case> cases = {
+        {U"/Pwindows-1252", "/Pcp1252", FileEncoding::Windows1252}, {U"/P866", "/Pcp866", FileEncoding::Cp866},
+        {U"/PSJIS", "/Pshift_jis", FileEncoding::ShiftJis},         {U"/Pgbk", "/Pgbk", FileEncoding::Gbk},
+        {U"/Pcp950", "/Pbig5", FileEncoding::Big5},                 {U"/P437", "/Pcp437", FileEncoding::Cp437},
+    };
+    for (const Case& c : cases) {
+        programSettings = ProgramSettings{};
+        applyStartValues();
+        parseSwitch(c.switchText);
+        ASSERT_TRUE(writeIniFile());
+        const std::string content = readFile("config/talvo2/talvo2.ini");
+        EXPECT_NE(content.find("\n"s + c.line + "\n"), std::string::npos) << c.line;
+        applyStartValues();
+        readIniFile();
+        EXPECT_EQ(programSettings.codePage, c.page) << c.line;
+    }
+    programSettings = ProgramSettings{};
+    applyStartValues();
+    ASSERT_TRUE(writeIniFile());
+    EXPECT_EQ(readFile("config/talvo2/talvo2.ini").find("/P"), std::string::npos);
 }
 
 TEST_F(IniFileTest, WriteFailsWhereTheDirectoryCannotBeMade)

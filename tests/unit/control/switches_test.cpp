@@ -161,3 +161,55 @@ TEST_F(SwitchTest, QuestionMarkShowsUsageAndSwallowsAnExtendedKey)
 }
 
 }  // namespace
+
+namespace {
+
+struct CodePageCase {
+    const char32_t* input;
+    std::optional<FileEncoding> expected;
+};
+
+TEST_F(SwitchTest, CodePageSwitchTakesTheCommonSpellingsAndIgnoresUnknownNames)
+{
+    const std::vector<CodePageCase> cases = {
+        {U"/Pcp1252", FileEncoding::Windows1252},  {U"/P866", FileEncoding::Cp866},
+        {U"/pwindows-1251", FileEncoding::Windows1251}, {U"/PGBK", FileEncoding::Gbk},
+        {U"/Pshift_jis", FileEncoding::ShiftJis},  {U"/Psjis", FileEncoding::ShiftJis},
+        {U"/Pbig5", FileEncoding::Big5},           {U"/P437", FileEncoding::Cp437},
+        {U"/Pcp850", FileEncoding::Cp850},         {U"/PIBM852", FileEncoding::Cp852},
+        {U"/P1250", FileEncoding::Windows1250},    {U"/Pcp1252 ", FileEncoding::Windows1252},
+        {U"/P", std::nullopt},                     {U"/Putf-8", std::nullopt},
+        {U"/Pcp1253", std::nullopt},               {U"/Pkoi8-r", std::nullopt},
+    };
+    for (const CodePageCase& c : cases) {
+        resetSettings();
+        parseSwitch(c.input);
+        EXPECT_EQ(programSettings.codePage, c.expected) << utf8(c.input);
+    }
+}
+
+TEST_F(SwitchTest, AnUnknownCodePageKeepsTheOneGivenBefore)
+{
+    parseSwitch(U"/Pcp866");
+    parseSwitch(U"/Pebcdic");
+    parseSwitch(U"/P");
+    EXPECT_EQ(programSettings.codePage, FileEncoding::Cp866);
+    parseSwitch(U"/Pbig5");
+    EXPECT_EQ(programSettings.codePage, FileEncoding::Big5);
+    applyStartValues();
+    EXPECT_EQ(programSettings.codePage, std::nullopt);
+}
+
+TEST_F(SwitchTest, HelpListsTheCodePageSwitchTheUsageScreenDoesNot)
+{
+    const std::vector<Text> usage = usageLines();
+    const std::vector<Text> help = helpLines();
+    ASSERT_EQ(help.size(), usage.size() + 3);
+    EXPECT_EQ(help[12], usage[12]);   // "/O ..." stays the last switch before it
+    EXPECT_EQ(help[13].substr(0, 11), U"/Pname   - ");
+    EXPECT_EQ(help[16], usage[13]);
+    for (const Text& line : help) EXPECT_LE(line.size(), 79u) << utf8(line);
+    for (const Text& line : usage) EXPECT_EQ(line.find(U"/P"), Text::npos) << utf8(line);
+}
+
+}  // namespace
