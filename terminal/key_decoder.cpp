@@ -1,6 +1,7 @@
 #include "terminal/key_decoder.hpp"
 
 #include <array>
+#include "text/utf8_codec.hpp"
 
 namespace {
 
@@ -115,45 +116,16 @@ DecodedKey controlKey(unsigned char b)
     return complete({-1, b}, 1);
 }
 
-// Bytes of the UTF-8 sequence a lead byte starts; 0 for a byte that cannot start one.
-int utf8Length(unsigned char lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// The second byte also rules out overlong forms, surrogates and values past U+10FFFF.
-bool validContinuation(unsigned char lead, size_t index, unsigned char b)
-{
-    if (b < 0x80 || b > 0xBF) return false;
-    if (index != 1) return true;
-    switch (lead) {
-    case 0xE0: return b >= 0xA0;
-    case 0xED: return b <= 0x9F;
-    case 0xF0: return b >= 0x90;
-    case 0xF4: return b <= 0x8F;
-    default: return true;
-    }
-}
-
 DecodedKey decodeCharacter(std::string_view bytes, bool escTimeout)
 {
     const unsigned char lead = bytes[0];
     if (lead < 0x20 || lead == 0x7F) return controlKey(lead);
     if (lead < 0x80) return complete({-1, lead}, 1);
-    const int length = utf8Length(lead);
-    if (length == 0) return invalid(1);
-    char32_t c = lead & (0x7F >> length);
-    for (size_t i = 1; i < static_cast<size_t>(length); ++i) {
-        if (i >= bytes.size()) return escTimeout ? invalid(i) : incomplete();
-        const unsigned char b = bytes[i];
-        if (!validContinuation(lead, i, b)) return invalid(i);
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < 0xA0) return invalid(length);   // C1 control characters are not typed
-    return complete({-1, static_cast<int>(c)}, length);
+    const Utf8Step step = utf8StepAt(bytes, 0);
+    if (step.kind == Utf8Step::Kind::Truncated) return escTimeout ? invalid(step.length) : incomplete();
+    if (step.kind == Utf8Step::Kind::Invalid) return invalid(step.length);
+    if (step.c < 0xA0) return invalid(step.length);   // C1 control characters are not typed
+    return complete({-1, static_cast<int>(step.c)}, step.length);
 }
 
 int childOf(const KeyTrie& trie, int node, unsigned char byte)

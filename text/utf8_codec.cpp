@@ -9,37 +9,41 @@ struct Decoded {
     size_t length = 0;  // 0: the bytes at this position do not start a valid sequence
 };
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// One well-formed sequence as Unicode's table of byte ranges allows it: the narrowed
-// second-byte ranges after E0, ED, F0 and F4 exclude overlong forms, surrogates and
-// code points past U+10FFFF.
 Decoded decodeOne(std::string_view bytes, size_t i)
 {
+    const Utf8Step step = utf8StepAt(bytes, i);
+    if (step.kind != Utf8Step::Kind::Valid) return {};
+    return {step.c, step.length};
+}
+
+}  // namespace
+
+bool isUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+Utf8Step utf8StepAt(std::string_view bytes, size_t i)
+{
     const unsigned char lead = bytes[i];
+    if (lead < 0x80) return {Utf8Step::Kind::Valid, lead, 1};
     size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) length = 2;
     else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
     else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    else return {};
+    else return {Utf8Step::Kind::Invalid, 0, 1};
     if (lead == 0xE0) low = 0xA0;
     if (lead == 0xED) high = 0x9F;
     if (lead == 0xF0) low = 0x90;
     if (lead == 0xF4) high = 0x8F;
-    if (i + length > bytes.size()) return {};
-    const unsigned char second = bytes[i + 1];
-    if (second < low || second > high) return {};
     char32_t c = lead & (0x7F >> length);
     for (size_t k = 1; k < length; ++k) {
+        if (i + k >= bytes.size()) return {Utf8Step::Kind::Truncated, 0, k};
         const unsigned char b = bytes[i + k];
-        if (!isContinuation(b)) return {};
+        const bool fits = k == 1 ? b >= low && b <= high : isUtf8Continuation(b);
+        if (!fits) return {Utf8Step::Kind::Invalid, 0, k};
         c = (c << 6) | (b & 0x3F);
     }
-    return {c, length};
+    return {Utf8Step::Kind::Valid, c, length};
 }
-
-}  // namespace
 
 bool isValidUtf8(std::string_view bytes)
 {
