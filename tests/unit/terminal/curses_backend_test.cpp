@@ -305,9 +305,10 @@ TEST_F(CursesBackendTest, RowOfWideAndCombiningCharactersStaysEightyColumns)
         const std::string bytes = present();
         EXPECT_TRUE(showsGrid(*terminal, 80)) << term;
         EXPECT_EQ(terminal->cellChar(5, 79), U'|') << term << ": \"" << terminal->rowText(5) << "\"";
-        for (int c = 0; c + 1 < 80; ++c)
-            if (!screenGrid.at(5, c).glyph.empty())
-                EXPECT_EQ(terminal->cellWidth(5, c), screenGrid.at(5, c + 1).glyph.empty() ? 2 : 1) << term << ", column " << c;
+        for (int c = 0; c + 1 < 80; ++c) {
+            if (screenGrid.at(5, c).glyph.empty()) continue;
+            EXPECT_EQ(terminal->cellWidth(5, c), screenGrid.at(5, c + 1).glyph.empty() ? 2 : 1) << term << ", column " << c;
+        }
         for (const char* unsent : {"\u200D", "\uFE0F", "\u200B", "\uFEFF"})
             EXPECT_EQ(bytes.find(unsent), std::string::npos) << term << ": " << testing::PrintToString(bytes);
     }
