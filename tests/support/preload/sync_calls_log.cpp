@@ -1,0 +1,187 @@
+// Loaded with LD_PRELOAD into a program under test: every fsync, fdatasync, rename and write
+// to a regular file is logged to the file named by SYNC_CALLS_LOG, one line each, then done
+// by the system call itself. A test reads the order of writes, flushes and renames from it.
+//
+//   write /tmp/x/d/.DESCRIPT.ION.a1b2c3
+//   fsync /tmp/x/d/.DESCRIPT.ION.a1b2c3
+//   rename /tmp/x/d/.DESCRIPT.ION.a1b2c3 /tmp/x/d/DESCRIPT.ION
+//   fsync /tmp/x/d
+//
+// Paths are absolute and free of links (as /proc/self/fd shows them). Only system calls are
+// used inside, never the functions it replaces, so nothing here logs itself.
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// <cstdio> would declare them too; not included, so these are the only declarations.
+extern "C" {
+int rename(const char* from, const char* to) noexcept;
+int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept;
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) noexcept;
+}
+
+namespace {
+
+constexpr size_t kPathMax = 4096;
+
+struct Path {
+    char text[kPathMax] = {};
+    size_t length = 0;
+};
+
+void append(Path& path, const char* text, size_t length)
+{
+    length = std::min(length, kPathMax - 1 - path.length);
+    std::memcpy(path.text + path.length, text, length);
+    path.length += length;
+}
+
+// What /proc/self/fd/<fd> names; "?" when it cannot be read.
+Path pathOfDescriptor(int fd)
+{
+    char link[32] = "/proc/self/fd/";
+    char digits[12];
+    int count = 0;
+    for (unsigned value = static_cast<unsigned>(fd); count == 0 || value != 0; value /= 10)
+        digits[count++] = static_cast<char>('0' + value % 10);
+    size_t at = std::strlen(link);
+    while (count > 0) link[at++] = digits[--count];
+    link[at] = '\0';
+    Path path;
+    const long n = syscall(SYS_readlinkat, AT_FDCWD, link, path.text, kPathMax - 1);
+    if (n <= 0) append(path, "?", 1);
+    else path.length = static_cast<size_t>(n);
+    return path;
+}
+
+// The path opened without following its last component, for a name that still exists.
+Path pathOf(int dir, const char* name)
+{
+    const int fd = static_cast<int>(syscall(SYS_openat, dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (fd < 0) {
+        Path unknown;
+        append(unknown, name, std::strlen(name));
+        return unknown;
+    }
+    const Path path = pathOfDescriptor(fd);
+    syscall(SYS_close, fd);
+    return path;
+}
+
+// For a rename's target, which may not exist yet: its directory's path and its last name.
+Path targetPathOf(int dir, const char* name)
+{
+    const char* slash = std::strrchr(name, '/');
+    if (!slash) {
+        Path path = pathOf(dir, ".");
+        append(path, "/", 1);
+        append(path, name, std::strlen(name));
+        return path;
+    }
+    Path parentName;
+    append(parentName, name, slash == name ? 1 : static_cast<size_t>(slash - name));
+    Path path = pathOf(dir, parentName.text);
+    if (path.length != 1) append(path, "/", 1);   // "/" alone needs no second slash
+    append(path, slash + 1, std::strlen(slash + 1));
+    return path;
+}
+
+void logLine(const char* call, const Path& first, const Path* second = nullptr)
+{
+    const char* logName = std::getenv("SYNC_CALLS_LOG");
+    if (!logName || !*logName) return;
+    Path line;
+    append(line, call, std::strlen(call));
+    append(line, " ", 1);
+    append(line, first.text, first.length);
+    if (second) {
+        append(line, " ", 1);
+        append(line, second->text, second->length);
+    }
+    append(line, "\n", 1);
+    const int fd =
+        static_cast<int>(syscall(SYS_openat, AT_FDCWD, logName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+    if (fd < 0) return;
+    (void)syscall(SYS_write, fd, line.text, line.length);   // one write: O_APPEND keeps lines whole
+    syscall(SYS_close, fd);
+}
+
+bool isRegularFile(int fd)
+{
+    struct stat st {};
+    return syscall(SYS_fstat, fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void logWrite(int fd)
+{
+    const int saved = errno;
+    if (isRegularFile(fd)) logLine("write", pathOfDescriptor(fd));
+    errno = saved;
+}
+
+// The rename is logged before it is done: afterwards the old name is gone.
+int loggedRename(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
+{
+    const int saved = errno;
+    const Path source = pathOf(fromDir, from), target = targetPathOf(toDir, to);
+    logLine("rename", source, &target);
+    errno = saved;
+    return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+}
+
+}  // namespace
+
+extern "C" {
+
+int fsync(int fd)
+{
+    const int saved = errno;
+    logLine("fsync", pathOfDescriptor(fd));
+    errno = saved;
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
+int fdatasync(int fd)
+{
+    const int saved = errno;
+    logLine("fdatasync", pathOfDescriptor(fd));
+    errno = saved;
+    return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
+
+int rename(const char* from, const char* to) noexcept { return loggedRename(AT_FDCWD, from, AT_FDCWD, to, 0); }
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept
+{
+    return loggedRename(fromDir, from, toDir, to, 0);
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) noexcept
+{
+    return loggedRename(fromDir, from, toDir, to, flags);
+}
+
+ssize_t write(int fd, const void* bytes, size_t count)
+{
+    logWrite(fd);
+    return syscall(SYS_write, fd, bytes, count);
+}
+
+ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset)
+{
+    logWrite(fd);
+    return syscall(SYS_pwrite64, fd, bytes, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void* bytes, size_t count, off64_t offset)
+{
+    logWrite(fd);
+    return syscall(SYS_pwrite64, fd, bytes, count, offset);
+}
+
+}  // extern "C"
