@@ -12,29 +12,30 @@
 
 namespace {
 
+struct DeleteMessage {
+    PcError code;
+    const char32_t* text;
+};
+
 // The delete operation's result codes and their messages; other codes show no text.
+constexpr DeleteMessage kDeleteMessages[] = {
+    {PcError::FileNotFound, U"DosDelete ERROR 2  : 'File not found'                             (Hit any key)"},
+    {PcError::PathNotFound, U"DosDelete ERROR 3  : 'Path not found'                             (Hit any key)"},
+    {PcError::AccessDenied, U"DosDelete ERROR 5  : 'Access denied'                              (Hit any key)"},
+    {PcError::NotDosDisk, U"DosDelete ERROR 26 : 'Not a DOS disk'                             (Hit any key)"},
+    {PcError::SharingViolation, U"DosDelete ERROR 32 : 'Sharing violation'                          (Hit any key)"},
+    {PcError::SharingBufferExceeded,
+     U"DosDelete ERROR 36 : 'Sharing Buffer exceeded'                    (Hit any key)"},
+    {PcError::InvalidParameter, U"DosDelete ERROR 87 : 'Invalid parameter'                          (Hit any key)"},
+    {PcError::FilenameExceedsRange,
+     U"DosDelete ERROR 206: 'Filename exceeds range'                     (Hit any key)"},
+};
+
 Text deleteErrorText(PcError code)
 {
-    switch (code) {
-    case PcError::FileNotFound:
-        return U"DosDelete ERROR 2  : 'File not found'                             (Hit any key)";
-    case PcError::PathNotFound:
-        return U"DosDelete ERROR 3  : 'Path not found'                             (Hit any key)";
-    case PcError::AccessDenied:
-        return U"DosDelete ERROR 5  : 'Access denied'                              (Hit any key)";
-    case PcError::NotDosDisk:
-        return U"DosDelete ERROR 26 : 'Not a DOS disk'                             (Hit any key)";
-    case PcError::SharingViolation:
-        return U"DosDelete ERROR 32 : 'Sharing violation'                          (Hit any key)";
-    case PcError::SharingBufferExceeded:
-        return U"DosDelete ERROR 36 : 'Sharing Buffer exceeded'                    (Hit any key)";
-    case PcError::InvalidParameter:
-        return U"DosDelete ERROR 87 : 'Invalid parameter'                          (Hit any key)";
-    case PcError::FilenameExceedsRange:
-        return U"DosDelete ERROR 206: 'Filename exceeds range'                     (Hit any key)";
-    default:
-        return Text();
-    }
+    for (const DeleteMessage& message : kDeleteMessages)
+        if (message.code == code) return message.text;
+    return Text();
 }
 
 bool confirmDelete(EntryTable& table)
