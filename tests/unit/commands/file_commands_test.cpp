@@ -116,10 +116,13 @@ TEST_F(DeleteFileTest, QuestionText)
 TEST_F(DeleteFileTest, RefusedDeletesShowTheirMessage)
 {
     makeDir("adir");
+    writeFile("plain", "x");
     struct Case { Text name; std::string message; };
     const std::vector<Case> cases = {
         {U"gone", "DosDelete ERROR 2  : 'File not found'                             (Hit any key)"},
+        {U"plain/x", "DosDelete ERROR 3  : 'Path not found'                             (Hit any key)"},
         {U"adir", "DosDelete ERROR 5  : 'Access denied'                              (Hit any key)"},
+        {Text(300, U'n'), "DosDelete ERROR 206: 'Filename exceeds range'                     (Hit any key)"},
     };
     for (const Case& c : cases) {
         show({{U"x", U""}, {c.name, U"kept"}}, 1);
