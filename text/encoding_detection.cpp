@@ -129,7 +129,8 @@ FileEncoding chooseFileEncoding(std::string_view bytes, const NameMatcher& isEnt
     for (FileEncoding marked : {FileEncoding::Utf8Bom, FileEncoding::Utf16Le, FileEncoding::Utf16Be})
         if (bytes.substr(0, byteOrderMark(marked).size()) == byteOrderMark(marked)) return marked;
     if (!hasHighByte(bytes)) return FileEncoding::Ascii;
-    if (linesAreUtf8Text(bytes)) return FileEncoding::Utf8;
+    // The whole file first: most files are valid UTF-8 through and through.
+    if (isValidUtf8(bytes) || linesAreUtf8Text(bytes)) return FileEncoding::Utf8;
     return fixedPage ? *fixedPage : bestLegacyCodePage(bytes, isEntryName);
 }
 

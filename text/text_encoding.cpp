@@ -99,6 +99,12 @@ FileEncoding encodingForNewFile(const Text& text)
     return FileEncoding::Ascii;
 }
 
+FileEncoding encodingForNewFile(const Text& text, std::optional<FileEncoding> codePage)
+{
+    if (codePage && charsEncodingCannotHold(text, *codePage).empty()) return *codePage;
+    return encodingForNewFile(text);
+}
+
 Text encodingLabel(FileEncoding encoding)
 {
     switch (encoding) {

@@ -27,6 +27,8 @@ std::string byteOrderMark(FileEncoding encoding);
 // The encoding a new file, or one whose characters no longer fit, is written in:
 // Ascii when every character is ASCII, else UTF-8 with a byte order mark.
 FileEncoding encodingForNewFile(const Text& text);
+// With the code page the user fixed: that page when it holds the text, else as above.
+FileEncoding encodingForNewFile(const Text& text, std::optional<FileEncoding> codePage);
 // A short name for where the file's encoding is shown: "ASCII", "UTF-8", "UTF-8 BOM",
 // "UTF-16LE", "UTF-16BE", "CP437" ... "CP1252", "GBK", "Shift_JIS", "Big5".
 Text encodingLabel(FileEncoding encoding);

@@ -185,6 +185,22 @@ TEST(CodePage, FileTextOfEveryPageKeepsItsBytes)
     }
 }
 
+TEST(CodePage, ANewFileTakesTheFixedPageWhenItHoldsTheText)
+{
+    struct Case { const char* utf8; std::optional<FileEncoding> fixed; FileEncoding expected; };
+    const std::vector<Case> cases = {
+        {"plain.txt x", std::nullopt, FileEncoding::Ascii},
+        {"café.txt x", std::nullopt, FileEncoding::Utf8Bom},
+        {"café.txt x", FileEncoding::Windows1252, FileEncoding::Windows1252},
+        {"plain.txt x", FileEncoding::Windows1252, FileEncoding::Windows1252},
+        {"Привет.txt x", FileEncoding::Cp866, FileEncoding::Cp866},
+        {"café.txt x", FileEncoding::Cp866, FileEncoding::Utf8Bom},
+        {"中文.txt x", FileEncoding::Gbk, FileEncoding::Gbk},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(label(encodingForNewFile(utf(c.utf8), c.fixed)), label(c.expected)) << c.utf8;
+}
+
 TEST(CodePage, SwitchNamesInTheCommonSpellings)
 {
     struct Case { const char32_t* name; std::optional<FileEncoding> page; };
