@@ -1,8 +1,10 @@
-// Decoding then encoding gives the input bytes back, for every codec.
+// Decoding then encoding gives the input bytes back, for every codec and the encoding chosen.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include "text/code_page.hpp"
 #include "text/cp437.hpp"
+#include "text/encoding_detection.hpp"
 #include "text/text_encoding.hpp"
 #include "text/utf16_codec.hpp"
 #include "text/utf8_codec.hpp"
@@ -18,5 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const FileEncoding encoding = detectEncoding(bytes);
     const auto again = encodeFileText(decodeFileText(bytes, encoding), encoding);
     if (!again || byteOrderMark(encoding) + *again != bytes) std::abort();
+    for (FileEncoding page : kLegacyCodePages)
+        if (encodeCodePage(decodeCodePage(bytes, page), page) != bytes) std::abort();
+    const FileEncoding chosen = chooseFileEncoding(bytes, [](const Text& name) { return name.size() % 2 == 0; });
+    const auto chosenAgain = encodeFileText(decodeFileText(bytes, chosen), chosen);
+    if (!chosenAgain || byteOrderMark(chosen) + *chosenAgain != bytes) std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Choosing a description file's encoding: marks, UTF-8 text before other programs' data,
 // then the legacy page whose names match the directory, or whose lines read best.
 #include <gtest/gtest.h>
+#include <random>
 #include "iconv_bytes.hpp"
 #include "text/code_page.hpp"
 #include "text/encoding_detection.hpp"
@@ -163,6 +164,23 @@ TEST(EncodingDetection, HostNameMatcherIsExactThenFolded)
     EXPECT_FALSE(names(U"CAF\u00C9.TXT"));   // only A-Z fold
     EXPECT_TRUE(names(Text{U'x', kRawByteBase + 0xFF}));
     EXPECT_FALSE(names(U"other"));
+}
+
+// Whatever is chosen reads the file and writes the same bytes back.
+TEST(EncodingDetection, RandomFilesRoundTripInTheChosenEncoding)
+{
+    static const char pieces[][4] = {"a", " ", "\r\n", "\n", "\r", "\x04", "\xC3\xA9", "\xE9", "\xD6\xD0",
+                                     "\x83\x5C", "\x81", "\xFF", "\"", "\t", "\xEF\xBB\xBF", "\xFF\xFE"};
+    std::mt19937 rng(866);
+    const NameMatcher names = hostNameMatcher({"a", "\xC3\xA9", "aa"});
+    for (int i = 0; i < 3000; ++i) {
+        std::string bytes;
+        for (int n = rng() % 24; n > 0; --n) bytes += pieces[rng() % std::size(pieces)];
+        const FileEncoding chosen = chooseFileEncoding(bytes, names);
+        const std::optional<std::string> back = encodeFileText(decodeFileText(bytes, chosen), chosen);
+        ASSERT_TRUE(back) << bytes;
+        ASSERT_TRUE(byteOrderMark(chosen) + *back == bytes) << label(chosen) << " " << bytes;
+    }
 }
 
 struct ReadingCase {
