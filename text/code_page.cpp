@@ -16,7 +16,7 @@ constexpr char32_t kLeadByte = 0xFFFFFFFE;  // the byte starts a two-byte charac
 using Row = std::array<char32_t, 256>;
 
 // What iconv said about each byte and byte pair, asked once per page and pair row, so that
-// decoding a large file is table lookups. encoded caches the way back per character
+// decoding a large file is table lookups; kept, with the converters, for the whole run. encoded caches the way back per character
 // (0: none; else the length in bits 16-17 and the bytes below).
 struct PageTables {
     iconv_t toUnicode = reinterpret_cast<iconv_t>(-1);

@@ -72,12 +72,11 @@ struct PageFit {
     int reading = 0;   // readingScore of the sampled lines
 };
 
-// A name whose own bytes are a host name matches in every page alike and is no evidence.
 PageFit fitOf(FileEncoding page, const Sample& sample, const NameMatcher& isEntryName)
 {
     PageFit fit;
     for (std::string_view name : sample.names)
-        if (isEntryName(decodeCodePage(name, page)) && !isEntryName(decodeUtf8Lossless(name))) ++fit.names;
+        if (isEntryName(decodeCodePage(name, page))) ++fit.names;
     for (std::string_view text : sample.texts) fit.reading += readingScore(decodeCodePage(text, page));
     return fit;
 }
@@ -109,7 +108,9 @@ bool linesAreUtf8Text(std::string_view bytes)
 
 FileEncoding bestLegacyCodePage(std::string_view bytes, const NameMatcher& isEntryName)
 {
-    const Sample sample = sampleLines(bytes);
+    Sample sample = sampleLines(bytes);
+    // A name whose own bytes are a host name matches in every page alike and is no evidence.
+    std::erase_if(sample.names, [&](std::string_view name) { return isEntryName(decodeUtf8Lossless(name)); });
     FileEncoding best = kLegacyCodePages.front();
     PageFit bestFit = fitOf(best, sample, isEntryName);
     for (FileEncoding page : std::span(kLegacyCodePages).subspan(1)) {
