@@ -10,19 +10,6 @@
 
 namespace {
 
-using ::hex;
-
-std::string hexBytes(std::string_view bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        if (!out.empty()) out += ' ';
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return "[" + out + "]";
-}
 
 std::string label(FileEncoding page) { return encodeUtf8Lossless(encodingLabel(page)); }
 
@@ -60,12 +47,12 @@ TEST(CodePage, RandomBytesRoundTripAndDecodeTheSameLineByLine)
             std::string bytes(rng() % 40, '\0');
             for (char& b : bytes) b = static_cast<char>(rng() % 3 ? 0x80 + rng() % 128 : rng() % 128);
             const Text text = decodeCodePage(bytes, page);
-            ASSERT_EQ(hexBytes(encodeCodePage(text, page).value_or("refused")), hexBytes(bytes)) << label(page);
+            ASSERT_EQ(hex(encodeCodePage(text, page).value_or("refused")), hex(bytes)) << label(page);
             const size_t lineEnd = bytes.find('\n');
             if (lineEnd == std::string::npos) continue;
             const Text joined = decodeCodePage(std::string_view(bytes).substr(0, lineEnd), page) + U"\n" +
                                 decodeCodePage(std::string_view(bytes).substr(lineEnd + 1), page);
-            ASSERT_EQ(hex(joined), hex(text)) << label(page) << " " << hexBytes(bytes);
+            ASSERT_EQ(hex(joined), hex(text)) << label(page) << " " << hex(bytes);
         }
 }
 
@@ -108,7 +95,7 @@ TEST(CodePage, TypicalTextsEncodeAsTheConverterDoesAndReadBack)
         ASSERT_FALSE(bytes.empty()) << c.utf8;
         const std::optional<std::string> encoded = encodeCodePage(utf(c.utf8), c.page);
         ASSERT_TRUE(encoded) << label(c.page) << " " << c.utf8;
-        EXPECT_EQ(hexBytes(*encoded), hexBytes(bytes)) << label(c.page) << " " << c.utf8;
+        EXPECT_EQ(hex(*encoded), hex(bytes)) << label(c.page) << " " << c.utf8;
         EXPECT_EQ(hex(decodeCodePage(bytes, c.page)), hex(utf(c.utf8))) << label(c.page) << " " << c.utf8;
     }
 }
@@ -118,7 +105,7 @@ TEST(CodePage, Cp437KeepsItsGlyphTableWhichAgreesWithTheConverterAbove0x7F)
     std::string upper;
     for (int b = 0x80; b < 0x100; ++b) upper.push_back(char(b));
     const std::string utf8 = encodeUtf8Lossless(decodeCodePage(upper, FileEncoding::Cp437));
-    EXPECT_EQ(hexBytes(iconvBytes(utf8, "IBM437")), hexBytes(upper));
+    EXPECT_EQ(hex(iconvBytes(utf8, "IBM437")), hex(upper));
     EXPECT_EQ(decodeCodePage("\x04\x7F", FileEncoding::Cp437), U"\u0004\u007F");
 }
 
@@ -142,8 +129,8 @@ TEST(CodePage, BytesWithoutACharacterTravelAsRawBytes)
     };
     for (const Case& c : cases) {
         const Text text = decodeCodePage(c.bytes, c.page);
-        EXPECT_EQ(hex(text), hex(c.text)) << label(c.page) << " " << hexBytes(c.bytes);
-        EXPECT_EQ(hexBytes(encodeCodePage(text, c.page).value_or("refused")), hexBytes(c.bytes)) << label(c.page);
+        EXPECT_EQ(hex(text), hex(c.text)) << label(c.page) << " " << hex(c.bytes);
+        EXPECT_EQ(hex(encodeCodePage(text, c.page).value_or("refused")), hex(c.bytes)) << label(c.page);
     }
 }
 
@@ -169,7 +156,7 @@ TEST(CodePage, CharactersAPageCannotHoldAreReportedNeverReplaced)
         EXPECT_EQ(hex(Text(missing.begin(), missing.end())), hex(c.missing)) << label(c.page) << " " << c.utf8;
         EXPECT_EQ(encodeFileText(text, c.page).has_value(), c.missing.empty()) << label(c.page) << " " << c.utf8;
     }
-    EXPECT_EQ(hexBytes(encodeFileText({U'a', kRawByteBase + 0xE9}, FileEncoding::Gbk).value_or("")), "[61 E9]");
+    EXPECT_EQ(hex(encodeFileText({U'a', kRawByteBase + 0xE9}, FileEncoding::Gbk).value_or("")), "[61 E9]");
     EXPECT_TRUE(charsEncodingCannotHold(U"中文", FileEncoding::Utf8).empty());
     EXPECT_EQ(charsEncodingCannotHold(U"caf\u00E9 \u00E9", FileEncoding::Ascii), std::vector<char32_t>{U'\u00E9'});
 }
@@ -180,7 +167,7 @@ TEST(CodePage, FileTextOfEveryPageKeepsItsBytes)
     for (FileEncoding page : kLegacyCodePages) {
         EXPECT_EQ(byteOrderMark(page), "") << label(page);
         const std::optional<std::string> back = encodeFileText(decodeFileText(bytes, page), page);
-        EXPECT_EQ(hexBytes(back.value_or("refused")), hexBytes(bytes)) << label(page);
+        EXPECT_EQ(hex(back.value_or("refused")), hex(bytes)) << label(page);
         EXPECT_EQ(decodeEncodedText(bytes, page), decodeFileText(bytes, page)) << label(page);
     }
 }

@@ -8,21 +8,7 @@
 
 namespace {
 
-using ::hex;   // the text form, beside the byte form below
-
 using namespace std::string_literals;
-
-std::string hex(std::string_view bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        if (!out.empty()) out += ' ';
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return "[" + out + "]";
-}
 
 constexpr char32_t raw(unsigned char b) { return kRawByteBase + b; }
 
