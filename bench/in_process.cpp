@@ -8,6 +8,7 @@
 #include "bench/key_cycle.hpp"
 #include "commands/command_loop.hpp"
 #include "console/console_input.hpp"
+#include "console/virtual_screen.hpp"
 #include "control/directory_reading.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
