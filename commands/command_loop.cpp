@@ -1,5 +1,6 @@
 #include "commands/command_loop.hpp"
 
+#include <cassert>
 #include "commands/directory_messages.hpp"
 #include "commands/file_commands.hpp"
 #include "commands/navigation.hpp"
@@ -192,6 +193,7 @@ int runCommandLoop(EntryTable& table)
         const CommandCode code = editCurrentRow(table, s.editColumn);
         if (programSettings.editorMode == 0) s.editColumn = 0;
         carryOut(s, code);
+        assert(positionsInRange(table));
         removeParkedFilesOnceSaved(table);
     }
     return s.passResult;

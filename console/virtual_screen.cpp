@@ -1,6 +1,7 @@
 #include "console/virtual_screen.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include "console/console_input.hpp"
 #include "text/char_width.hpp"
 
@@ -28,6 +29,7 @@ void clearWideAt(int row, int col)
 // Puts one character at (row, col) and returns the columns it took (0 for a combining mark).
 int putChar(int row, int col, char32_t c, const uint8_t* attr)
 {
+    assert(validRow(row) && col >= 0 && col < screenGrid.cols);
     const int width = charColumns(c);
     if (width == 0) {
         int base = col - 1;
@@ -56,6 +58,7 @@ int putChar(int row, int col, char32_t c, const uint8_t* attr)
 // Columns left..right of row from onto row to; moving leaves from's cells to be filled.
 void moveRowSpan(int from, int to, int left, int right)
 {
+    assert(validRow(from) && validRow(to) && left >= 0 && left <= right && right < screenGrid.cols);
     Cell* source = &screenGrid.at(from, left);
     std::move(source, source + (right - left + 1), &screenGrid.at(to, left));
 }
@@ -135,6 +138,7 @@ void resizeScreenGrid(int rows, int cols)
     screenGrid.cursorRow = std::clamp(screenGrid.cursorRow, 0, rows - 1);
     screenGrid.cursorCol = std::clamp(screenGrid.cursorCol, 0, cols - 1);
     screenGrid.pendingScrolls.clear();
+    assert(screenGrid.cellRows.size() == size_t(rows) && screenGrid.cellRows[0].size() == size_t(cols));
     touch();
 }
 
@@ -161,6 +165,8 @@ void VioSetCurType(const CursorType& type)
 
 void VioWrtCharStrAtt(const Text& text, int row, int col, uint8_t attr)
 {
+    // Writes wrap at the right edge and stop below the last row; a negative start has no cell.
+    assert(row >= 0 && col >= 0);
     for (char32_t c : text) {
         if (col >= screenGrid.cols) {
             col = 0;
@@ -174,6 +180,7 @@ void VioWrtCharStrAtt(const Text& text, int row, int col, uint8_t attr)
 
 void VioWrtNAttr(uint8_t attr, int count, int row, int col)
 {
+    assert(row >= 0 && col >= 0);
     for (int i = 0; i < count; ++i, ++col) {
         if (col >= screenGrid.cols) {
             col = 0;

@@ -1,6 +1,7 @@
 #include "editing/prompt_line.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "screen/list_view.hpp"
@@ -31,6 +32,7 @@ int roomFrom(int column) { return std::max(0, kLastUsableColumn - column); }
 
 void placeCursor(const PromptState& p)
 {
+    assert(p.pos >= 0 && p.pos <= len(p) && len(p) <= p.limit);
     const int offset = textColumns(p.text.substr(0, p.pos));
     moveToColumn(p.startColumn + std::min(offset, roomFrom(p.startColumn)));
 }
@@ -107,6 +109,8 @@ void handleCursorBlockKey(PromptState& p, int code)
 
 void promptLine(Text& text, int limit, int startColumn)
 {
+    // From the last usable column on, the field would have no cell to type into.
+    assert(startColumn >= 0 && startColumn < kLastUsableColumn);
     PromptState p;
     p.limit = std::clamp(limit, 0, kMaxPromptLength);
     p.text = text.substr(0, p.limit);

@@ -1,5 +1,6 @@
 #include "editing/row_editor.hpp"
 
+#include <cassert>
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "editing/command_code.hpp"
@@ -75,6 +76,7 @@ void adjustScroll(EditState& s)
         // A combining mark never starts the view without its base character.
         while (s.scroll < s.pos && charColumns(s.text[s.scroll]) == 0) ++s.scroll;
     }
+    assert(s.scroll >= 0 && s.scroll <= s.pos && s.pos <= len(s));
 }
 
 void drawField(const EditState& s)
@@ -88,7 +90,10 @@ void drawField(const EditState& s)
 
 void placeCursor(const EditState& s)
 {
-    setCursor(kTextColumn + columnsBetween(s.text, s.scroll, s.pos), selectedScreenRow(s.table));
+    const int offset = columnsBetween(s.text, s.scroll, s.pos);
+    // Outside the 55 text cells the cursor would stand on a marker or past the field.
+    assert(offset >= 0 && offset < kTextCells);
+    setCursor(kTextColumn + offset, selectedScreenRow(s.table));
 }
 
 void showColumn(EditState& s, int column)

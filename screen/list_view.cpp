@@ -103,6 +103,7 @@ void drawList(EntryTable& table)
 
 void drawEntryRow(EntryTable& table, int index)
 {
+    assert(index >= 0 && index < table.count);
     const DirEntry& entry = table.entries[index];
     const uint8_t attr = index == table.currentIndex ? programSettings.colors.editRow : rowColor(entry);
     const int row = cursorRow();
@@ -124,11 +125,16 @@ void drawTopBar(EntryTable& table, int column)
 void moveSelection(EntryTable& table, int step)
 {
     const int n = listRows();
-    paintRow(selectedScreenRow(table), rowColor(currentEntry(table)));
+    // The selection may stand just past the end when its entry, the last, was removed: its
+    // row is painted as the blank row it now is, and the move brings the selection back.
+    assert(table.currentIndex >= 0 && table.currentIndex <= table.count);
+    const bool pastEnd = table.currentIndex == table.count;
+    paintRow(selectedScreenRow(table), pastEnd ? rowColor(DirEntry{}) : rowColor(currentEntry(table)));
     table.currentIndex = std::clamp(table.currentIndex + step, 0, std::max(table.count - 1, 0));
     const bool offScreen = table.currentIndex < table.topIndex || table.currentIndex > table.topIndex + n - 1;
     if (table.count > n && offScreen) bringSelectionIntoView(table, step);
     else if (table.count <= n && table.topIndex > 0) table.topIndex = 0;
+    assert(positionsInRange(table));
     drawTopBar(table, -1);
     drawStatusLine(table);
     highlightSelection(table);
@@ -143,6 +149,7 @@ void redrawAfterResize(EntryTable& table)
         table.topIndex = std::clamp(table.topIndex, table.currentIndex - (n - 1), table.currentIndex);
         table.topIndex = std::min(table.topIndex, table.count - n);
     }
+    assert(positionsInRange(table));
     drawListRows(table);
     highlightSelection(table);
     setModeCursor();
@@ -194,6 +201,7 @@ Text formatSize(uint64_t size)
 
 int selectedScreenRow(const EntryTable& table)
 {
+    // A row outside 1..screenRows-2 would draw the selection over a bar or off the grid.
     assert(table.currentIndex >= table.topIndex && table.currentIndex < table.topIndex + listRows());
     return table.currentIndex - table.topIndex + 1;
 }

@@ -13,7 +13,8 @@ void drawEntryRow(EntryTable& table, int index);
 void drawStatusLine(EntryTable& table);
 // column -1: no column counter (but 1 in Editor mode); else the 1-based column shown.
 void drawTopBar(EntryTable& table, int column);
-// Moves the selection by step (clamped), scrolling one line at the window's edge.
+// Moves the selection by step (clamped), scrolling one line at the window's edge. The
+// selection may start one past the last entry (that entry was just removed).
 void moveSelection(EntryTable& table, int step);
 // After the grid took a new size: screenRows follows it, the window is moved so the selection
 // stays on screen, and rows 0..screenRows-2 are redrawn; the bottom row is left as it is.

@@ -1,3 +1,16 @@
 #include "state/entry_table.hpp"
 
-DirEntry& currentEntry(EntryTable& table) { return table.entries[table.currentIndex]; }
+#include <cassert>
+
+bool positionsInRange(const EntryTable& table)
+{
+    if (table.count < 0 || table.count > kMaxEntries) return false;
+    if (table.count == 0) return table.currentIndex == 0 && table.topIndex == 0;
+    return table.topIndex >= 0 && table.topIndex <= table.currentIndex && table.currentIndex < table.count;
+}
+
+DirEntry& currentEntry(EntryTable& table)
+{
+    assert(positionsInRange(table));
+    return table.entries[table.currentIndex];
+}

@@ -50,4 +50,8 @@ struct EntryTable {
     bool truncated = false;
 };
 
+// True when the rows and the list position are inside the table: 0 <= count <= kMaxEntries,
+// 0 <= topIndex <= currentIndex < count, or both indexes 0 when the table is empty.
+bool positionsInRange(const EntryTable& table);
+// The selected entry; the table must hold one (or be empty, which gives the blank row 0).
 DirEntry& currentEntry(EntryTable& table);
