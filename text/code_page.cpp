@@ -24,9 +24,18 @@ struct PageTables {
     Row single{};
     std::array<std::unique_ptr<Row>, 256> pairs;
     std::unordered_map<char32_t, uint32_t> encoded;
+    ~PageTables();
 };
 
 const char* utf32Name() { return std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE"; }
+
+bool isOpen(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
+
+PageTables::~PageTables()
+{
+    if (isOpen(toUnicode)) iconv_close(toUnicode);
+    if (isOpen(fromUnicode)) iconv_close(fromUnicode);
+}
 
 // glibc's SHIFT_JIS reads 0x5C and 0x7E as the yen sign and the overline, which would turn
 // every backslash of a description into another character; CP932 is the Shift_JIS that
@@ -46,8 +55,6 @@ const char* iconvName(FileEncoding page)
     default: return nullptr;
     }
 }
-
-bool isOpen(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
 
 // The bytes iconv gives for c ("" when it has none).
 std::string iconvEncode(const PageTables& t, char32_t c)
