@@ -64,14 +64,28 @@ class Durability : public FaultTest {
 protected:
     std::string logPath() const { return records + "/sync-calls.log"; }
 
-    // talvo2 in dir with the logging library preloaded; a sanitizer runtime accepts it there.
-    std::unique_ptr<PtyTerminal> startLogged(const std::string& dir) {
+    // talvo2 in dir with the logging library preloaded (flushes failing when asked); a
+    // sanitizer runtime accepts it there.
+    std::unique_ptr<PtyTerminal> startLogged(const std::string& dir, bool flushesFail = false) {
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
                                         "verify_asan_link_order=0";
         return start({.directory = dir,
                       .env = {"LD_PRELOAD=" SYNC_CALLS_LOG_LIBRARY, "SYNC_CALLS_LOG=" + logPath(),
-                              "ASAN_OPTIONS=" + asanOptions}});
+                              "ASAN_OPTIONS=" + asanOptions, flushesFail ? "SYNC_CALLS_FAIL=fsync" : "SYNC_CALLS_FAIL"}});
+    }
+
+    // dir as a tmpfs holding a.txt and DESCRIPT.ION ("a.txt old") and no free inode, so a save
+    // there can make no temporary file. False when it cannot be mounted; rc says why.
+    bool mediumWithoutInodes(const std::string& dir, int& rc) {
+        if ((rc = tryMountTmpfs(dir, "size=1m,nr_inodes=16")) != 0) return false;
+        writeFile(dir + "/a.txt");
+        writeFile(dir + "/DESCRIPT.ION", "a.txt old\r\n");
+        for (int i = 0;; ++i) {   // empty files: an inode each until none is left
+            const int fd = open(at(dir + "/z" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0) return true;
+            close(fd);
+        }
     }
 
     // Describes a.txt (the row below ".."), saves with F2 and waits until the mark is gone.
@@ -142,14 +156,7 @@ TEST_F(Durability, SaveFlushesTheNewFileBeforeTheRenameAndTheDirectoryAfter) {
 // A medium with no free inode takes no temporary file: the old file is rewritten in place and
 // flushed after its last write.
 TEST_F(Durability, InPlaceRewriteIsFlushedAfterItsLastWrite) {
-    if (const int rc = tryMountTmpfs("d", "size=1m,nr_inodes=16"); rc != 0) SKIP_OR_FAIL_MOUNT(rc);
-    writeFile("d/a.txt");
-    writeFile("d/DESCRIPT.ION", "a.txt old\r\n");
-    for (int i = 0;; ++i) {   // empty files: an inode each until none is left
-        const int fd = open(at("d/z" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd < 0) break;
-        close(fd);
-    }
+    if (int rc = 0; !mediumWithoutInodes("d", rc)) SKIP_OR_FAIL_MOUNT(rc);
     auto t = startLogged("d");
     describeAndSave(*t);
     EXPECT_EQ(readFile("d/DESCRIPT.ION"), "a.txt new old\r\n");
@@ -164,4 +171,34 @@ TEST_F(Durability, InPlaceRewriteIsFlushedAfterItsLastWrite) {
         << "the rewritten file is flushed after its last write" << listed(calls);
     quitWithoutSaving(*t);
     expectCleanEnd(*t, 0);
+}
+
+// A flush that fails is a failed save, whichever way it went: the write error, the edit still
+// marked, the old bytes in place and no temporary file left beside them.
+TEST_F(Durability, FailedFlushKeepsTheOldFile) {
+    struct Row { const char* what; bool inPlace; };
+    for (const Row& row : {Row{"through a temporary file", false}, Row{"rewritten in place", true}}) {
+        SCOPED_TRACE(row.what);
+        const std::string dir = row.inPlace ? "full" : "d";
+        if (row.inPlace) {
+            if (int rc = 0; !mediumWithoutInodes(dir, rc)) SKIP_OR_FAIL_MOUNT(rc);
+        } else {
+            makeDir(dir);
+            writeFile(dir + "/a.txt");
+            writeFile(dir + "/DESCRIPT.ION", "a.txt old\r\n");
+        }
+        const std::vector<std::string> names = namesIn(dir);
+        auto t = startLogged(dir, true);
+        ASSERT_TRUE(waitForList(*t));
+        t->type("<Down>new <F2>");
+        ASSERT_TRUE(waitForBottom(*t, "ERROR : Could not write to file DESCRIPT.ION (Hit any key)"));
+        EXPECT_TRUE(modifiedMark(*t));
+        EXPECT_EQ(readFile(dir + "/DESCRIPT.ION"), "a.txt old\r\n");
+        EXPECT_EQ(namesIn(dir), names);
+        EXPECT_GE(findCall(loggedCalls(), isFlush), 0) << "the flush was asked for" << listed(loggedCalls());
+        t->type("x");   // the key the error asks for
+        ASSERT_TRUE(waitForStatus(*t, "a.txt"));
+        quitWithoutSaving(*t);
+        expectCleanEnd(*t, 0);
+    }
 }

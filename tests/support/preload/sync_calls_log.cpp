@@ -9,6 +9,9 @@
 //
 // Paths are absolute and free of links (as /proc/self/fd shows them). Only system calls are
 // used inside, never the functions it replaces, so nothing here logs itself.
+//
+// With SYNC_CALLS_FAIL=fsync every fsync and fdatasync of a regular file is logged and then
+// fails with EIO, as on a disk that reports its errors only when flushed.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -134,25 +137,32 @@ int loggedRename(int fromDir, const char* from, int toDir, const char* to, unsig
     return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
 }
 
+bool flushFails(int fd)
+{
+    const char* fail = std::getenv("SYNC_CALLS_FAIL");
+    return fail && std::strcmp(fail, "fsync") == 0 && isRegularFile(fd);
+}
+
+// -1 with EIO when flushes are to fail, else the system call's own result.
+int loggedFlush(const char* call, long number, int fd)
+{
+    const int saved = errno;
+    logLine(call, pathOfDescriptor(fd));
+    if (flushFails(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    errno = saved;
+    return static_cast<int>(syscall(number, fd));
+}
+
 }  // namespace
 
 extern "C" {
 
-int fsync(int fd)
-{
-    const int saved = errno;
-    logLine("fsync", pathOfDescriptor(fd));
-    errno = saved;
-    return static_cast<int>(syscall(SYS_fsync, fd));
-}
+int fsync(int fd) { return loggedFlush("fsync", SYS_fsync, fd); }
 
-int fdatasync(int fd)
-{
-    const int saved = errno;
-    logLine("fdatasync", pathOfDescriptor(fd));
-    errno = saved;
-    return static_cast<int>(syscall(SYS_fdatasync, fd));
-}
+int fdatasync(int fd) { return loggedFlush("fdatasync", SYS_fdatasync, fd); }
 
 int rename(const char* from, const char* to) noexcept { return loggedRename(AT_FDCWD, from, AT_FDCWD, to, 0); }
 

@@ -1,0 +1,48 @@
+// Lines the reader takes another path for: lines of entries a full table left out, and lines
+// over 1 MiB, whose name and description come from their first MiB.
+#include "directory/description_reader.hpp"
+#include "directory/directory_scan.hpp"
+#include "directory_fixture.hpp"
+#include "text/utf8_codec.hpp"
+
+namespace {
+
+using ReaderEdgesTest = DirectoryTest;
+
+// 700 files, of which the table holds 600: the last line for a left-out name is the one kept.
+TEST_F(ReaderEdgesTest, LastLineForALeftOutNameIsKept)
+{
+    for (int i = 0; i < 700; ++i) writeFile("f" + std::to_string(i), "");
+    auto table = std::make_unique<EntryTable>();
+    ASSERT_EQ(listDirectory(*table).outcome, ScanOutcome::Listed);
+    ASSERT_TRUE(table->truncated);
+    std::string leftOut;
+    for (int i = 0; i < 700 && leftOut.empty(); ++i)
+        if (findEntry(*table, decodeUtf8Lossless("f" + std::to_string(i))) < 0) leftOut = "f" + std::to_string(i);
+    ASSERT_FALSE(leftOut.empty());
+    writeFile("DESCRIPT.ION", leftOut + " first\r\n" + leftOut + " second\r\n" + leftOut + " third\r\n");
+    loadDescriptionFile(*table);
+    EXPECT_EQ(table->keptLines, std::vector<Text>{decodeUtf8Lossless(leftOut + " third")});
+}
+
+// The first MiB ends inside a character of every length; the cut goes before it, so the
+// character comes back whole in the extension.
+TEST_F(ReaderEdgesTest, CutAtOneMebibyteSplitsNoCharacter)
+{
+    const std::string head = "a.txt desc\x04";
+    for (const std::string character : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+        for (size_t before = 1; before < character.size(); ++before) {   // its bytes before the MiB
+            const size_t pad = (size_t(1) << 20) - head.size() - before;
+            const std::string line = head + std::string(pad, 'x') + character + character;
+            writeFile("DESCRIPT.ION", line + "\r\n");
+            auto table = tableOf({U"a.txt"});
+            loadDescriptionFile(*table);
+            const Text expected = U"\x04" + Text(pad, U'x') + decodeUtf8Lossless(character + character);
+            EXPECT_TRUE(table->entries[0].extension == expected) << character.size() << " bytes, " << before
+                                                                 << " before the cut";
+            EXPECT_EQ(table->entries[0].description, U"desc");
+        }
+    }
+}
+
+}  // namespace
