@@ -1,5 +1,6 @@
 #include "commands/search.hpp"
 
+#include <cassert>
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "editing/prompt_line.hpp"
@@ -79,6 +80,7 @@ int searchNext(EntryTable& table)
 
 int entryMatchesSearch(const EntryTable& table, int index)
 {
+    assert(index >= 0 && index < table.count);
     const DirEntry& entry = table.entries[index];
     const bool inName = containsFolded(entry.name, searchText);
     const bool inDescription = !entry.description.empty() && containsFolded(entry.description, searchText);

@@ -7,6 +7,7 @@
 #include "editing/prompt_line.hpp"
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/description_limits.hpp"
 #include "state/live_edit.hpp"
 #include "state/program_settings.hpp"
 #include "terminal/key.hpp"
@@ -263,6 +264,8 @@ void startEditing(EditState& s, int editColumn)
 void finishEditing(EditState& s, int& editColumn)
 {
     trimTrailingBlanks(s.text);
+    // Typing stops at the length limit, so the text never outgrows what the table holds.
+    assert(s.text.size() <= size_t(kMaxDescription));
     currentEntry(s.table).description = s.text;
     const int row = selectedScreenRow(s.table);
     setCursor(0, row);

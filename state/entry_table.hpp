@@ -13,7 +13,7 @@ constexpr int kMaxEntries = 600;
 
 struct DirEntry {
     Text name;                  // as the file system reports it
-    Text description;           // empty counts as none
+    Text description;           // empty counts as none; at most kMaxDescription characters
     int isDirectory = 0;
     uint64_t size = 0;
     uint16_t attributes = 0;
