@@ -10,7 +10,9 @@ enum class FileEncoding {
     Cp437, Cp850, Cp852, Cp866, Windows1250, Windows1251, Windows1252, Gbk, ShiftJis, Big5,
 };
 
-// BOM first (EF BB BF, FF FE, FE FF), then all-valid UTF-8 (Ascii when no byte is >= 0x80), else CP437.
+// BOM first (EF BB BF, FF FE, FE FF), then all-valid UTF-8 (Ascii when no byte is >= 0x80), else
+// CP437. chooseFileEncoding (text/encoding_detection.hpp) also reads around other programs'
+// data and weighs the directory's names and the other code pages.
 FileEncoding detectEncoding(std::string_view bytes);
 // Decodes the whole file, byte order mark removed.
 Text decodeFileText(std::string_view bytes, FileEncoding encoding);
