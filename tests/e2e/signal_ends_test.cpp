@@ -311,3 +311,47 @@ TEST_F(SignalEnds, PasteArrivesWhole) {
     t->type("<Esc>");
     expectCleanEnd(*t, 0);
 }
+
+// After a stop and a continue the program's own SIGTSTP handling is back: a second stop hands
+// the terminal over as the first did, and fg brings the list back again.
+TEST_F(SignalEnds, EveryStopFromOutsideGivesTheShellANormalTerminal) {
+    makeTwoFiles("d");
+    auto t = start({.directory = "d",
+                    .wrapper = {"/bin/bash", "-m", "-c",
+                                "stty -a > \"$E2E_RECORD_DIR/before\"; \"$@\"; read -r line; fg; read -r line; fg",
+                                "job"}});
+    ASSERT_TRUE(waitForList(*t));
+    const pid_t talvo2 = childOf(t->pid());
+    ASSERT_GT(talvo2, 0);
+    for (const char* name : {"a.txt", "b.txt"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(kill(talvo2, SIGTSTP), 0);
+        ASSERT_TRUE(t->waitUntil([&] { return processState(talvo2) == 'T' && !t->altScreen(); }, 5000,
+                                 "stopped, on the normal screen"));
+        EXPECT_TRUE(bracketedPasteOff(*t));
+        EXPECT_TRUE(t->cursorVisible());
+        EXPECT_EQ(sttyOf(*t), sttyBefore());
+        t->type("<Enter>");   // the shell's read, then fg
+        ASSERT_TRUE(t->waitUntil([&] { return t->altScreen() && processState(talvo2) != 'T'; }, 5000, "back"));
+        ASSERT_TRUE(waitForList(*t));
+        t->type("<Down>");    // still reading keys
+        ASSERT_TRUE(waitForStatus(*t, name));
+    }
+    quitWithoutSaving(*t);
+    expectCleanEnd(*t, 0);
+}
+
+// Two ending signals at once: the program ends by the first it was handed (the kernel hands
+// pending signals over lowest number first, SIGHUP before SIGTERM), not by a later one.
+TEST_F(SignalEnds, FirstOfTwoEndingSignalsIsTheOneKept) {
+    makeTwoFiles("d");
+    auto t = startRecordingStty("d");
+    ASSERT_TRUE(waitForList(*t));
+    ASSERT_TRUE(t->sendSignal(SIGSTOP));   // both arrive while it cannot run
+    ASSERT_TRUE(t->waitUntil([&] { return processState(t->pid()) == 'T'; }, 5000, "stopped"));
+    ASSERT_TRUE(t->sendSignal(SIGTERM));
+    ASSERT_TRUE(t->sendSignal(SIGHUP));
+    ASSERT_TRUE(t->sendSignal(SIGCONT));
+    expectCleanEnd(*t, 128 + SIGHUP);
+    EXPECT_EQ(sttyOf(*t), sttyBefore());
+}
