@@ -48,7 +48,7 @@ Text readErrorReason(int err)
 
 HostFileRead unreadable(Text reason)
 {
-    return {ReadStatus::Unreadable, {}, std::move(reason)};
+    return {ReadStatus::Unreadable, {}, std::move(reason), {}};
 }
 
 } // namespace
@@ -80,7 +80,8 @@ HostFileRead hostReadFile(const Text& name)
     if (S_ISDIR(st.st_mode)) return {};
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return unreadable(readErrorReason(errno));
-    HostFileRead file{ReadStatus::Read, {}, {}};
+    // Taken before the bytes, so a write during the read counts as a change.
+    HostFileRead file{ReadStatus::Read, {}, {}, fileIdentityOfDescriptor(fd)};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) file = unreadable(U"not a plain file");
     else if (!readAll(fd, file.bytes)) file = unreadable(readErrorReason(errno));
     close(fd);

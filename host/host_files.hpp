@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include "host/host_file_identity.hpp"
 #include "host/pc_error.hpp"
 #include "text/text.hpp"
 
@@ -96,6 +97,7 @@ struct HostFileRead {
     ReadStatus status = ReadStatus::Absent;
     std::string bytes;   // the whole file when Read
     Text reason;         // when Unreadable: "permission denied", "not a plain file" ...
+    FileIdentity identity;   // when Read: of the descriptor the bytes came from
 };
 // Reads a whole file of the current directory.
 HostFileRead hostReadFile(const Text& name);

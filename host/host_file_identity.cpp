@@ -1,0 +1,39 @@
+#include "host/host_file_identity.hpp"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include "host/host_files.hpp"
+
+namespace {
+
+FileIdentity identityOf(const struct stat& st)
+{
+    FileIdentity identity;
+    identity.present = true;
+    identity.device = static_cast<uint64_t>(st.st_dev);
+    identity.inode = static_cast<uint64_t>(st.st_ino);
+    identity.size = static_cast<uint64_t>(st.st_size);
+    identity.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return identity;
+}
+
+}  // namespace
+
+FileIdentity fileIdentityOfDescriptor(int fd)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return {};
+    return identityOf(st);
+}
+
+FileIdentity hostFileIdentity(const Text& name)
+{
+    struct stat st {};
+    if (stat(hostNameBytes(name).c_str(), &st) != 0) {
+        // ENOENT covers a dangling link as well: hostReadFile finds nothing there either.
+        if (errno == ENOENT) return {};
+        return FileIdentity{.present = true, .device = 0, .inode = 0, .size = 0, .mtimeNs = 0};
+    }
+    if (S_ISDIR(st.st_mode)) return {};
+    return identityOf(st);
+}

@@ -1,0 +1,21 @@
+// What tells one version of a file from the next: which file it is and when and how it was
+// last written, so a save can notice that another program changed it after it was read.
+#pragma once
+#include <cstdint>
+#include "text/text.hpp"
+
+struct FileIdentity {
+    bool present = false;    // false: no file (nothing of that name, a dangling link, a directory)
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t mtimeNs = 0;     // last modification, nanoseconds since the epoch
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file open on fd; absent when fstat fails.
+FileIdentity fileIdentityOfDescriptor(int fd);
+// The identity of a name in the current directory as a read would find it now (links
+// followed). A name that cannot be examined is present with no device, inode or time, so it
+// never equals an identity that was read.
+FileIdentity hostFileIdentity(const Text& name);
