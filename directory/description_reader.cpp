@@ -6,11 +6,29 @@
 #include "directory/description_file_name.hpp"
 #include "directory/entry_lookup.hpp"
 #include "host/host_files.hpp"
-#include "text/cp437.hpp"
-#include "text/utf16_codec.hpp"
-#include "text/utf8_codec.hpp"
+#include "state/program_settings.hpp"
+#include "text/code_page.hpp"
+#include "text/encoding_detection.hpp"
 
 namespace {
+
+// Where the blanks before the description begin; npos for a line that carries none.
+size_t nameEnd(const Text& line)
+{
+    if (!line.empty() && line[0] == U'"') {
+        const size_t close = line.find(U'"', 1);
+        return close == Text::npos ? close : close + 1;
+    }
+    return line.find(U' ');
+}
+
+size_t descriptionStart(const Text& line)
+{
+    size_t start = nameEnd(line);
+    if (start == Text::npos) return start;
+    while (start < line.size() && line[start] == U' ') ++start;
+    return start;
+}
 
 constexpr char32_t kExtensionMark = U'\x04';
 // Lines up to this many bytes are decoded whole. Of a longer line only this much is read
@@ -28,8 +46,7 @@ struct ReadContext {
     EntryTable& table;
     FileEncoding encoding;
     EntryLookup lookup;
-    const HostNames& hostNames;
-    std::unordered_map<Text, size_t> keptIndex;   // name -> its line in table.keptLines
+    bool keepLines = true;   // false: the bytes are not the table's description file
     int overLongCut = 0;
 };
 
@@ -48,18 +65,12 @@ unsigned codeAt(std::string_view bytes, size_t i, FileEncoding encoding)
 
 size_t codeSize(FileEncoding encoding) { return isWide(encoding) ? 2 : 1; }
 
-Text decodeBytes(std::string_view bytes, FileEncoding encoding)
-{
-    switch (encoding) {
-    case FileEncoding::Utf16Le: return decodeUtf16(bytes, false);
-    case FileEncoding::Utf16Be: return decodeUtf16(bytes, true);
-    case FileEncoding::Cp437: return decodeCp437(bytes);
-    default: return decodeUtf8Lossless(bytes);
-    }
-}
+Text decodeBytes(std::string_view bytes, FileEncoding encoding) { return decodeEncodedText(bytes, encoding); }
 
-// The next line of data from pos on, without its end (LF, CR LF, or a CR alone); false at the end.
-bool nextLine(std::string_view data, size_t& pos, FileEncoding encoding, std::string_view& line)
+// The next line of data from pos on, its end (LF, CR LF, a CR alone, or none) apart; false at
+// the end.
+bool nextLine(std::string_view data, size_t& pos, FileEncoding encoding, std::string_view& line,
+              std::string_view& end)
 {
     if (pos >= data.size()) return false;
     const size_t step = codeSize(encoding);
@@ -68,12 +79,15 @@ bool nextLine(std::string_view data, size_t& pos, FileEncoding encoding, std::st
     while (i + step <= data.size() && (code = codeAt(data, i, encoding)) != '\n' && code != '\r') i += step;
     if (i + step > data.size()) {
         line = data.substr(pos);
+        end = std::string_view();
         pos = data.size();
         return true;
     }
     line = data.substr(pos, i - pos);
-    pos = i + step;
-    if (code == '\r' && pos + step <= data.size() && codeAt(data, pos, encoding) == '\n') pos += step;
+    size_t next = i + step;
+    if (code == '\r' && next + step <= data.size() && codeAt(data, next, encoding) == '\n') next += step;
+    end = data.substr(i, next - i);
+    pos = next;
     return true;
 }
 
@@ -90,12 +104,24 @@ size_t characterBoundary(std::string_view bytes, size_t want, FileEncoding encod
         const bool highSurrogate = want >= 2 && (codeAt(bytes, want - 2, encoding) & 0xFC00) == 0xD800;
         return highSurrogate ? want - 2 : want;
     }
-    if (encoding == FileEncoding::Cp437 || encoding == FileEncoding::Ascii) return want;
-    // No valid sequence crosses a byte that is not a continuation byte; nor one preceded by
-    // three continuation bytes.
-    for (size_t p = want; p + 3 >= want && p > 0; --p)
-        if (!isUtf8Continuation(bytes, p)) return p;
-    return want;
+    if (encoding == FileEncoding::Utf8 || encoding == FileEncoding::Utf8Bom) {
+        // No valid sequence crosses a byte that is not a continuation byte; nor one preceded
+        // by three continuation bytes.
+        for (size_t p = want; p + 3 >= want && p > 0; --p)
+            if (!isUtf8Continuation(bytes, p)) return p;
+        return want;
+    }
+    if (!isMultiByteCodePage(encoding)) return want;
+    // A lead byte is >= 0x81 and a byte below 0x40 is never a trail byte: cut after the last
+    // such byte before want, then step whole characters up to want.
+    size_t p = want;
+    while (p > 0 && static_cast<unsigned char>(bytes[p - 1]) >= 0x40) --p;
+    while (p < want) {
+        const size_t size = static_cast<unsigned char>(bytes[p]) >= 0x81 && p + 1 < bytes.size() ? 2 : 1;
+        if (p + size > want) break;
+        p += size;
+    }
+    return p;
 }
 
 size_t findExtensionMark(std::string_view bytes, size_t from, FileEncoding encoding)
@@ -141,18 +167,12 @@ Text descriptionFileNameOnDisk(const EntryTable& table, const HostNames& hostNam
     return chosen.empty() ? kDescriptionFileName : chosen;
 }
 
-// A CP437 line names a host file by its bytes when the name is not valid UTF-8.
-Text hostNameOfCp437(const Text& name)
+int lookUp(const EntryLookup& lookup, const Text& name, FileEncoding encoding)
 {
-    const std::optional<std::string> bytes = encodeCp437(name);
-    return bytes ? decodeUtf8Lossless(*bytes) : name;
-}
-
-int lookUp(const ReadContext& ctx, const Text& name)
-{
-    const int index = findEntry(ctx.lookup, name);
-    if (index >= 0 || ctx.encoding != FileEncoding::Cp437) return index;
-    return findEntry(ctx.lookup, hostNameOfCp437(name));
+    if (name.empty()) return -1;
+    const int index = findEntry(lookup, name);
+    if (index >= 0 || !isLegacyCodePage(encoding)) return index;
+    return findEntry(lookup, hostNameOfLineName(name, encoding));
 }
 
 bool isHostName(const HostNames& names, const Text& name)
@@ -160,25 +180,17 @@ bool isHostName(const HostNames& names, const Text& name)
     return names.exact.count(name) > 0 || names.folded.count(foldText(name)) > 0;
 }
 
-// Only a table cut at 600 rows leaves existing entries out; otherwise an unmatched name
-// names nothing that exists.
-bool namesLeftOutEntry(const ReadContext& ctx, const Text& name)
+// The names detection weighs: the table's, and with a cut table every name on disk.
+NameMatcher entryNameMatcher(const EntryLookup& lookup, const HostNames& hostNames)
 {
-    if (!ctx.table.truncated) return false;
-    if (isHostName(ctx.hostNames, name)) return true;
-    return ctx.encoding == FileEncoding::Cp437 && isHostName(ctx.hostNames, hostNameOfCp437(name));
+    return [&lookup, &hostNames](const Text& name) {
+        return findEntry(lookup, name) >= 0 || isHostName(hostNames, name);
+    };
 }
 
-// The last line for a name wins, as it does for entries of the table.
-void keepLine(ReadContext& ctx, const Text& name, Text line)
-{
-    const auto [slot, isNew] = ctx.keptIndex.try_emplace(name, ctx.table.keptLines.size());
-    if (isNew) ctx.table.keptLines.push_back(std::move(line));
-    else ctx.table.keptLines[slot->second] = std::move(line);
-}
-
-// sourceLine is null when the line cannot be written back as it stands.
-void attachLine(ReadContext& ctx, int index, Text description, Text extension, const Text* sourceLine)
+// The line names the entry it was matched to; the last line for a name wins, the earlier
+// one stays in the file as it is.
+void attachLine(ReadContext& ctx, int index, Text description, Text extension, int line)
 {
     const bool cut = description.size() > static_cast<size_t>(kMaxDescription);
     if (cut) {
@@ -187,78 +199,112 @@ void attachLine(ReadContext& ctx, int index, Text description, Text extension, c
     }
     DirEntry& entry = ctx.table.entries[index];
     entry.extension = std::move(extension);
-    entry.hasSourceLine = sourceLine != nullptr && !cut;
-    entry.sourceLine = entry.hasSourceLine ? *sourceLine : Text();
-    entry.sourceDescription = entry.hasSourceLine ? description : Text();
+    if (ctx.keepLines) entry.sourceLine = line;
+    // The cut text is what a save writes.
+    entry.edited = cut || !ctx.keepLines;
     attachDescription(ctx.table, index, description);
 }
 
-void readLongLine(ReadContext& ctx, std::string_view bytes)
+// The name of a line that names an entry, and where its description starts; -1 for none.
+struct LineMatch {
+    int index = -1;
+    size_t descriptionStart = Text::npos;
+};
+
+LineMatch matchLine(const ReadContext& ctx, const Text& line)
+{
+    bool ok = false;
+    const Text name = lineName(line, ok);
+    if (ok) {
+        const int index = lookUp(ctx.lookup, name, ctx.encoding);
+        if (index >= 0) return LineMatch{index, descriptionStart(line)};
+    }
+    // A tab separates a bare name from its description as well, after the exact reading.
+    if (line.empty() || line[0] == U'"') return LineMatch{};
+    const size_t tab = line.find_first_of(U" \t");
+    if (tab == Text::npos || line[tab] != U'\t') return LineMatch{};
+    const int index = lookUp(ctx.lookup, line.substr(0, tab), ctx.encoding);
+    if (index < 0) return LineMatch{};
+    return LineMatch{index, line.find_first_not_of(U" \t", tab)};
+}
+
+Text descriptionAt(const Text& line, size_t start)
+{
+    if (start >= line.size()) return Text();
+    const size_t mark = line.find(kExtensionMark, start);
+    return line.substr(start, mark == Text::npos ? Text::npos : mark - start);
+}
+
+Text extensionAt(const Text& line, size_t start)
+{
+    if (start >= line.size()) return Text();
+    const size_t mark = line.find(kExtensionMark, start);
+    return mark == Text::npos ? Text() : line.substr(mark);
+}
+
+// Of a line longer than kWholeLineBytes only the head is decoded for its name and
+// description; its extension area is still taken whole.
+void readLongLine(ReadContext& ctx, std::string_view bytes, int line)
 {
     const size_t cut = characterBoundary(bytes, kWholeLineBytes, ctx.encoding);
     const Text head = decodeBytes(bytes.substr(0, cut), ctx.encoding);
-    bool ok = false;
-    const Text name = lineName(head, ok);
-    if (!ok) return;
-    const int index = lookUp(ctx, name);
-    if (index < 0) {
-        if (namesLeftOutEntry(ctx, name)) keepLine(ctx, name, decodeBytes(bytes, ctx.encoding));
-        return;
-    }
-    Text extension = lineExtension(head);
+    const LineMatch match = matchLine(ctx, head);
+    if (match.index < 0) return;
+    Text extension = extensionAt(head, match.descriptionStart);
     if (!extension.empty()) {
         extension += decodeBytes(bytes.substr(cut), ctx.encoding);
     } else {
         const size_t mark = findExtensionMark(bytes, cut, ctx.encoding);
         if (mark != std::string_view::npos) extension = decodeBytes(bytes.substr(mark), ctx.encoding);
     }
-    attachLine(ctx, index, lineDescription(head), std::move(extension), nullptr);
+    attachLine(ctx, match.index, descriptionAt(head, match.descriptionStart), std::move(extension), line);
 }
 
-void readLine(ReadContext& ctx, std::string_view bytes)
+void readLine(ReadContext& ctx, std::string_view bytes, int line)
 {
     if (bytes.size() > kWholeLineBytes) {
-        readLongLine(ctx, bytes);
+        readLongLine(ctx, bytes, line);
         return;
     }
-    Text line = decodeBytes(bytes, ctx.encoding);
-    bool ok = false;
-    const Text name = lineName(line, ok);
-    if (!ok) return;
-    const int index = lookUp(ctx, name);
-    if (index >= 0) attachLine(ctx, index, lineDescription(line), lineExtension(line), &line);
-    else if (namesLeftOutEntry(ctx, name)) keepLine(ctx, name, std::move(line));
+    const Text text = decodeBytes(bytes, ctx.encoding);
+    const LineMatch match = matchLine(ctx, text);
+    if (match.index < 0) return;
+    attachLine(ctx, match.index, descriptionAt(text, match.descriptionStart),
+               extensionAt(text, match.descriptionStart), line);
 }
 
-// Where the blanks before the description begin; npos for a line that carries none.
-size_t nameEnd(const Text& line)
+// The data between the byte order mark and a trailing end-of-file mark, which is set apart.
+std::string_view lineData(std::string_view file, FileEncoding encoding, std::string* endOfFileMark)
 {
-    if (!line.empty() && line[0] == U'"') {
-        const size_t close = line.find(U'"', 1);
-        return close == Text::npos ? close : close + 1;
-    }
-    return line.find(U' ');
-}
-
-size_t descriptionStart(const Text& line)
-{
-    size_t start = nameEnd(line);
-    if (start == Text::npos) return start;
-    while (start < line.size() && line[start] == U' ') ++start;
-    return start;
-}
-
-// Returns how many descriptions were cut.
-int readLines(EntryTable& table, std::string_view file, FileEncoding encoding, const HostNames& hostNames)
-{
-    ReadContext ctx{table, encoding, makeEntryLookup(table), hostNames, {}};
     std::string_view data(file);
-    data.remove_prefix(byteOrderMark(ctx.encoding).size());
+    data.remove_prefix(byteOrderMark(encoding).size());
     // A stray odd byte at the end of a UTF-16 file is no character; written back after other
     // lines it would shift every unit behind it, so it is left out.
-    if (isWide(ctx.encoding) && data.size() % 2 != 0) data.remove_suffix(1);
+    if (isWide(encoding) && data.size() % 2 != 0) data.remove_suffix(1);
+    const size_t step = codeSize(encoding);
+    if (data.size() >= step && codeAt(data, data.size() - step, encoding) == 0x1A) {
+        if (endOfFileMark) *endOfFileMark = std::string(data.substr(data.size() - step));
+        data.remove_suffix(step);
+    }
+    return data;
+}
+
+// Returns how many descriptions were cut. With keepLines the table takes every line.
+int readLines(EntryTable& table, std::string_view file, FileEncoding encoding, bool keepLines)
+{
+    ReadContext ctx{table, encoding, makeEntryLookup(table), keepLines};
+    if (keepLines) {
+        table.lines.clear();
+        table.endOfFileMark.clear();
+    }
+    const std::string_view data = lineData(file, encoding, keepLines ? &table.endOfFileMark : nullptr);
     std::string_view line;
-    for (size_t pos = 0; nextLine(data, pos, ctx.encoding, line);) readLine(ctx, line);
+    std::string_view end;
+    for (size_t pos = 0; nextLine(data, pos, ctx.encoding, line, end);) {
+        const int index = static_cast<int>(table.lines.size());
+        if (keepLines) table.lines.push_back(DescriptionLine{std::string(line), std::string(end)});
+        readLine(ctx, line, index);
+    }
     return ctx.overLongCut;
 }
 
@@ -266,7 +312,9 @@ int readLines(EntryTable& table, std::string_view file, FileEncoding encoding, c
 
 DescriptionLoad loadDescriptionFile(EntryTable& table)
 {
-    table.keptLines.clear();
+    table.lines.clear();
+    table.endOfFileMark.clear();
+    for (int i = 0; i < table.count; ++i) table.entries[i].sourceLine = -1;
     const HostNames hostNames = table.truncated ? readHostNames() : HostNames{};
     table.descriptionFileName = descriptionFileNameOnDisk(table, hostNames);
     table.descriptionFileExisted = false;
@@ -275,13 +323,19 @@ DescriptionLoad loadDescriptionFile(EntryTable& table)
     table.descriptionReadReason = file.reason;
     if (file.status != ReadStatus::Read) return DescriptionLoad{file.status, 0};
     table.descriptionFileExisted = true;
-    table.descriptionEncoding = detectEncoding(file.bytes);
-    return DescriptionLoad{file.status, readLines(table, file.bytes, table.descriptionEncoding, hostNames)};
+    const EntryLookup lookup = makeEntryLookup(table);
+    table.descriptionEncoding =
+        chooseFileEncoding(file.bytes, entryNameMatcher(lookup, hostNames), programSettings.codePage);
+    return DescriptionLoad{file.status, readLines(table, file.bytes, table.descriptionEncoding, true)};
 }
 
 int attachDescriptionBytes(EntryTable& table, std::string_view bytes)
 {
-    return readLines(table, bytes, detectEncoding(bytes), HostNames{});
+    const EntryLookup lookup = makeEntryLookup(table);
+    const HostNames noHostNames;
+    const FileEncoding encoding =
+        chooseFileEncoding(bytes, entryNameMatcher(lookup, noHostNames), programSettings.codePage);
+    return readLines(table, bytes, encoding, false);
 }
 
 Text lineName(const Text& line, bool& ok)

@@ -9,17 +9,20 @@ struct DescriptionLoad {
     int overLongCut = 0;                    // descriptions of entries cut to 511 characters
 };
 // Finds the description file of the current directory (exact "DESCRIPT.ION" first, else the
-// one entry whose folded name equals it), detects its encoding, and attaches every line's
-// description to its entry, cutting those of 512 characters or more. Lines naming existing
-// entries that the cut table lacks go to keptLines. A file that exists but cannot be read is
-// not parsed: it sets descriptionFileUnreadable and descriptionReadReason. Says nothing.
+// one entry whose folded name equals it), chooses its encoding (programSettings.codePage fixes
+// the legacy page), keeps every line in table.lines with its end (a trailing 0x1A apart), and
+// attaches each line's description to the entry it names (the last line for a name wins),
+// cutting those of 512 characters or more (a cut entry counts as edited). A file that exists
+// but cannot be read is not parsed: it sets descriptionFileUnreadable and
+// descriptionReadReason. Says nothing.
 DescriptionLoad loadDescriptionFile(EntryTable& table);
 // Attaches the lines of description-file bytes (in whichever encoding they are) to the entries
-// they name, matched as loadDescriptionFile matches; lines naming no entry are left out.
-// Returns how many descriptions were cut to 511 characters.
+// they name, matched as loadDescriptionFile matches, as edits: the table's lines stay as they
+// are. Returns how many descriptions were cut to 511 characters.
 int attachDescriptionBytes(EntryTable& table, std::string_view bytes);
 
-// The name part of a line: inside the leading double quotes, else up to the first blank.
+// The name part of a line: inside the leading double quotes, else up to the first blank
+// (the reader also tries the part before a tab when that names no entry).
 // ok is false for a quoted name without its closing quote or a bare name without a blank.
 Text lineName(const Text& line, bool& ok);
 // The description part: after the name and any blanks, up to the first U+0004 (the start of

@@ -1,78 +1,207 @@
 #include "directory/description_writer.hpp"
 
+#include <map>
 #include <optional>
 #include "host/host_files.hpp"
+#include "state/program_settings.hpp"
 
 namespace {
 
-// What a save puts on disk.
+constexpr char32_t kExtensionMark = U'\x04';
+
+// What a save puts on disk, and the line model the table holds once it is there.
 struct FileImage {
-    std::string bytes;            // byte order mark included
+    std::string bytes;                 // byte order mark and end-of-file mark included
     FileEncoding encoding = FileEncoding::Ascii;
-    int lines = 0;
+    std::vector<DescriptionLine> lines;
+    std::vector<int> entryLines;       // per row of the table: its line in lines, -1 for none
+    std::string endOfFileMark;
     int namesSkipped = 0;
+    bool needsUtf8 = false;
 };
 
+bool isWide(FileEncoding encoding)
+{
+    return encoding == FileEncoding::Utf16Le || encoding == FileEncoding::Utf16Be;
+}
+
+bool holdsSurrogate(const Text& text)
+{
+    for (char32_t c : text)
+        if (c >= 0xD800 && c <= 0xDFFF) return true;
+    return false;
+}
+
+bool needsQuotes(const Text& name) { return name.find_first_of(U" \t") != Text::npos; }
+
 // A name the reader gives back from its line: no line break (it would start a line for
-// another name), and no double quote where it would end or open the name early.
-bool isWritableName(const Text& name)
+// another name), no double quote where it would end or open the name early, and in UTF-16
+// no character that would be a lone surrogate there.
+bool isWritableName(const Text& name, FileEncoding encoding)
 {
     if (name.empty() || name.find_first_of(U"\r\n") != Text::npos) return false;
-    if (name.find(U' ') != Text::npos) return name.find(U'"') == Text::npos;
+    if (isWide(encoding) && holdsSurrogate(name)) return false;
+    if (needsQuotes(name)) return name.find(U'"') == Text::npos;
     return name[0] != U'"';
 }
 
-// An untouched entry keeps the exact line it was read from; that also keeps a line that
-// carries only other programs' data.
-std::optional<Text> rowLine(DirEntry& entry)
+// The name as the line spells it (quotes included): an edit keeps it byte for byte.
+Text nameToken(const Text& line, const DirEntry& entry)
 {
-    trimTrailingBlanks(entry.description);
-    const bool untouched = entry.hasSourceLine && entry.description == entry.sourceDescription;
-    if (untouched && !(entry.description.empty() && entry.extension.empty())) return entry.sourceLine;
-    if (entry.description.empty()) return std::nullopt;
-    return descriptionLine(entry);
+    if (!line.empty() && line[0] == U'"') {
+        const size_t close = line.find(U'"', 1);
+        if (close != Text::npos) return line.substr(0, close + 1);
+    }
+    const Text token = line.substr(0, line.find(U' '));
+    const size_t tab = token.find(U'\t');
+    // The reader took the part before a tab only when the whole token named nothing.
+    if (tab != Text::npos && foldText(token) != foldText(entry.name)) return token.substr(0, tab);
+    return token;
 }
 
-// The file's own encoding when it can hold the text and the next read takes the bytes for
-// that encoding again. A CP437 file whose remaining bytes happen to be valid UTF-8, or a UTF-8
-// file without a mark that gained raw name bytes, would read back as something else: such a
-// file is written as UTF-8 with the mark.
-void encodeImage(FileImage& image, const EntryTable& table, const Text& text)
+// The encoding the lines are written in; for a new or all-ASCII file, the one its new text
+// needs.
+FileEncoding targetEncoding(const EntryTable& table, bool forceUtf8, const Text& newText)
 {
-    image.encoding = table.descriptionFileExisted ? table.descriptionEncoding : encodingForNewFile(text);
-    std::optional<std::string> body = encodeFileText(text, image.encoding);
-    if (body) {
-        const std::string bytes = byteOrderMark(image.encoding) + *body;
-        if (decodeFileText(bytes, detectEncoding(bytes)) != text) body.reset();
-    }
-    if (!body) {
-        image.encoding = encodingForNewFile(text);
-        body = encodeFileText(text, image.encoding);
-    }
-    image.bytes = byteOrderMark(image.encoding) + body.value_or(std::string());
+    if (forceUtf8) return FileEncoding::Utf8Bom;
+    if (table.descriptionFileExisted && table.descriptionEncoding != FileEncoding::Ascii)
+        return table.descriptionEncoding;
+    return encodingForNewFile(newText, programSettings.codePage);
 }
 
-FileImage buildImage(EntryTable& table)
+// The text of an edited entry's line; nullopt when the line goes (nothing left to keep).
+std::optional<Text> editedLineText(const EntryTable& table, const DirEntry& entry)
 {
+    if (entry.description.empty() && entry.extension.empty()) return std::nullopt;
+    const Text line = decodeEncodedText(table.lines[entry.sourceLine].bytes, table.descriptionEncoding);
+    return nameToken(line, entry) + U" " + entry.description + entry.extension;
+}
+
+// The line ends of the file's lines, most frequent first; CR LF for a file without any.
+std::string dominantEnd(const EntryTable& table)
+{
+    std::map<std::string, int> counts;
+    for (const DescriptionLine& line : table.lines)
+        if (!line.end.empty()) ++counts[line.end];
+    std::string best;
+    int most = 0;
+    for (const auto& [end, count] : counts)
+        if (count > most) best = end, most = count;
+    return best;
+}
+
+// Bytes of the file's own encoding, as the target encoding writes them.
+std::optional<std::string> recoded(const std::string& bytes, const EntryTable& table, FileEncoding target)
+{
+    if (target == table.descriptionEncoding) return bytes;
+    return encodeFileText(decodeEncodedText(bytes, table.descriptionEncoding), target);
+}
+
+// Collects what each row contributes: its own line rewritten, or its new line at the end.
+struct ImageBuilder {
+    EntryTable& table;
     FileImage image;
-    Text text;
+    std::vector<int> owner;                               // per line: the row it belongs to, -1
+    std::vector<std::pair<int, Text>> rewritten;          // line -> new text (or none: dropped)
+    std::vector<std::pair<int, Text>> appended;           // row -> its new line's text
+};
+
+void gatherRows(ImageBuilder& b)
+{
+    EntryTable& table = b.table;
+    b.owner.assign(table.lines.size(), -1);
+    b.image.entryLines.assign(table.count, -1);
     for (int i = 0; i < table.count; ++i) {
         DirEntry& entry = table.entries[i];
-        const std::optional<Text> line = rowLine(entry);
-        if (!line) continue;
-        if (!isWritableName(entry.name)) {
-            ++image.namesSkipped;
+        trimTrailingBlanks(entry.description);
+        if (entry.sourceLine >= 0) {
+            b.owner[entry.sourceLine] = i;
             continue;
         }
-        text += *line + U"\r\n";
-        ++image.lines;
+        if (entry.description.empty()) continue;
+        b.appended.emplace_back(i, descriptionLine(entry));
     }
-    for (const Text& kept : table.keptLines) {
-        text += kept + U"\r\n";
-        ++image.lines;
+}
+
+// Writes text in the target encoding, or records that the page cannot hold it.
+std::string encoded(ImageBuilder& b, const Text& text)
+{
+    std::optional<std::string> bytes = encodeFileText(text, b.image.encoding);
+    if (!bytes) b.image.needsUtf8 = true;
+    return bytes.value_or(std::string());
+}
+
+void addLine(ImageBuilder& b, std::string bytes, std::string end, int row)
+{
+    if (row >= 0) b.image.entryLines[row] = static_cast<int>(b.image.lines.size());
+    b.image.lines.push_back(DescriptionLine{std::move(bytes), std::move(end)});
+}
+
+void writeReadLines(ImageBuilder& b)
+{
+    const EntryTable& table = b.table;
+    for (size_t i = 0; i < table.lines.size(); ++i) {
+        const DescriptionLine& line = table.lines[i];
+        if (line.dropped) continue;
+        const int row = b.owner[i];
+        std::optional<std::string> end = recoded(line.end, table, b.image.encoding);
+        if (row >= 0 && table.entries[row].edited) {
+            const std::optional<Text> text = editedLineText(table, table.entries[row]);
+            if (text) addLine(b, encoded(b, *text), end.value_or(std::string()), row);
+            continue;
+        }
+        std::optional<std::string> bytes = recoded(line.bytes, table, b.image.encoding);
+        if (!bytes || !end) b.image.needsUtf8 = true;
+        addLine(b, bytes.value_or(std::string()), end.value_or(std::string()), row);
     }
-    if (image.lines > 0) encodeImage(image, table, text);
-    return image;
+}
+
+void writeNewLines(ImageBuilder& b)
+{
+    if (b.appended.empty()) return;
+    const std::string fileEnd = dominantEnd(b.table);
+    const std::string end = fileEnd.empty() ? encoded(b, U"\r\n") : recoded(fileEnd, b.table, b.image.encoding).value_or("");
+    // The last line had no end: it takes one before the new lines follow.
+    if (!b.image.lines.empty() && b.image.lines.back().end.empty()) b.image.lines.back().end = end;
+    for (const auto& [row, text] : b.appended) {
+        if (!isWritableName(b.table.entries[row].name, b.image.encoding)) {
+            ++b.image.namesSkipped;
+            continue;
+        }
+        addLine(b, encoded(b, text), end, row);
+    }
+}
+
+FileImage buildImage(EntryTable& table, bool forceUtf8)
+{
+    ImageBuilder b{table, {}, {}, {}, {}};
+    gatherRows(b);
+    Text newText;
+    for (const auto& [row, text] : b.appended) newText += text;
+    for (int i = 0; i < table.count; ++i)
+        if (table.entries[i].sourceLine >= 0 && table.entries[i].edited) newText += table.entries[i].description;
+    b.image.encoding = targetEncoding(table, forceUtf8, newText);
+    writeReadLines(b);
+    writeNewLines(b);
+    if (b.image.needsUtf8 || b.image.lines.empty()) return b.image;
+    b.image.endOfFileMark = recoded(table.endOfFileMark, table, b.image.encoding).value_or(std::string());
+    b.image.bytes = byteOrderMark(b.image.encoding);
+    for (const DescriptionLine& line : b.image.lines) b.image.bytes += line.bytes + line.end;
+    b.image.bytes += b.image.endOfFileMark;
+    return b.image;
+}
+
+// The table's line model becomes the file as written.
+void takeImage(EntryTable& table, FileImage& image)
+{
+    table.descriptionFileExisted = !image.lines.empty();
+    table.descriptionEncoding = image.encoding;
+    table.lines = std::move(image.lines);
+    table.endOfFileMark = std::move(image.endOfFileMark);
+    for (int i = 0; i < table.count; ++i) {
+        table.entries[i].sourceLine = image.entryLines[i];
+        table.entries[i].edited = false;
+    }
 }
 
 // Nothing to describe: no file. A file that stays would still carry the removed descriptions.
@@ -87,23 +216,26 @@ SaveOutcome saveImage(const EntryTable& table, const FileImage& image)
 {
     if (!descriptionFileReplaceable(table)) return SaveOutcome::OpenFailed;
     unprotectDescriptionFile(table);
-    if (image.lines == 0) return removeDescriptionFile(table);
+    if (image.lines.empty()) return removeDescriptionFile(table);
     return hostSaveFile(table.descriptionFileName, image.bytes);
 }
 
 } // namespace
 
-DescriptionSave saveDescriptions(EntryTable& table)
+DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8)
 {
-    const FileImage image = buildImage(table);
+    FileImage image = buildImage(table, forceUtf8);
+    if (image.needsUtf8) {
+        table.modified = 1;
+        return DescriptionSave{SaveOutcome::OpenFailed, image.namesSkipped, true};
+    }
     const SaveOutcome outcome = saveImage(table, image);
     table.modified = outcome == SaveOutcome::Saved ? 0 : 1;
     if (outcome == SaveOutcome::Saved) {
-        table.descriptionFileExisted = image.lines > 0;
-        table.descriptionEncoding = image.encoding;
+        takeImage(table, image);
         hideDescriptionFile(table);
     }
-    return DescriptionSave{outcome, image.namesSkipped};
+    return DescriptionSave{outcome, image.namesSkipped, false};
 }
 
 bool descriptionFileReplaceable(const EntryTable& table) { return !table.descriptionFileUnreadable; }
@@ -115,16 +247,16 @@ void unprotectDescriptionFile(const EntryTable& table)
 
 void hideDescriptionFile(const EntryTable&) {}
 
-std::string descriptionFileBytes(EntryTable& table, int& namesSkipped)
+std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, bool forceUtf8)
 {
-    FileImage image = buildImage(table);
+    FileImage image = buildImage(table, forceUtf8);
+    if (image.needsUtf8 && !forceUtf8) image = buildImage(table, true);
     namesSkipped = image.namesSkipped;
-    return image.lines > 0 ? std::move(image.bytes) : std::string();
+    return std::move(image.bytes);
 }
 
 Text descriptionLine(const DirEntry& entry)
 {
-    const bool quoted = entry.name.find(U' ') != Text::npos;
-    const Text name = quoted ? U"\"" + entry.name + U"\"" : entry.name;
+    const Text name = needsQuotes(entry.name) ? U"\"" + entry.name + U"\"" : entry.name;
     return name + U" " + entry.description + entry.extension;
 }

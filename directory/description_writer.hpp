@@ -7,13 +7,20 @@
 struct DescriptionSave {
     SaveOutcome outcome = SaveOutcome::Saved;
     int namesSkipped = 0;   // described entries whose names a line cannot carry; not written
+    // A character the file's encoding cannot hold: nothing was written (outcome OpenFailed).
+    bool needsUtf8 = false;
 };
-// Writes every non-empty description (trailing blanks removed in the table) as one line,
-// keeps lines of existing entries the table could not hold, removes the file when there is
-// nothing to write, and writes the file's own encoding back. table.modified is 0 after a
-// success, 1 after a failure. Says nothing.
+// Writes the file's lines back in order and as they are, except: an edited entry's own line
+// becomes its name as the line spells it, one blank, the description and the line's data
+// after 0x04 (the line goes when neither is left); lines marked dropped go; descriptions of
+// entries without a line follow at the end in table order, with the file's most frequent line
+// end (CR LF for a new file); a trailing 0x1A stays last. Trailing blanks are removed in the
+// table. The file's own encoding is written back (a new or all-ASCII file takes
+// encodingForNewFile with programSettings.codePage); forceUtf8 re-encodes every line as UTF-8
+// with a byte order mark. The file is removed when no line is left. table.modified is 0 after
+// a success (the table's lines are then the file as written), 1 after a failure. Says nothing.
 // A file that could not be read is never replaced or removed: OpenFailed instead.
-DescriptionSave saveDescriptions(EntryTable& table);
+DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8 = false);
 // False when the description file existed but could not be read: whatever replaced it would
 // drop descriptions nobody has seen. Every save of the table asks this first.
 bool descriptionFileReplaceable(const EntryTable& table);
@@ -23,8 +30,11 @@ void unprotectDescriptionFile(const EntryTable& table);
 void hideDescriptionFile(const EntryTable& table);
 
 // The bytes a save would write (without touching the disk); empty when no line would be
-// written. namesSkipped counts described entries whose names a line cannot carry (a line
-// break, or a double quote that would end or open the quoted name early).
-std::string descriptionFileBytes(EntryTable& table, int& namesSkipped);
-// One line for an entry (name quoted when it holds a blank, one blank, description, extension).
+// written. Where the file's encoding cannot hold a character, the bytes of forceUtf8: this
+// serves saves that cannot ask. namesSkipped counts described entries whose names a line
+// cannot carry (a line break, a double quote that would end or open the quoted name early,
+// a lone surrogate in UTF-16).
+std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, bool forceUtf8 = false);
+// One line for an entry (name quoted when it holds a blank or a tab, one blank, description,
+// extension).
 Text descriptionLine(const DirEntry& entry);

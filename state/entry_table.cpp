@@ -14,3 +14,16 @@ DirEntry& currentEntry(EntryTable& table)
     assert(positionsInRange(table));
     return table.entries[table.currentIndex];
 }
+
+void markEdited(DirEntry& entry) { entry.edited = true; }
+
+DescriptionLine& sourceLineOf(EntryTable& table, const DirEntry& entry)
+{
+    assert(entry.sourceLine >= 0 && static_cast<size_t>(entry.sourceLine) < table.lines.size());
+    return table.lines[entry.sourceLine];
+}
+
+void dropSourceLine(EntryTable& table, const DirEntry& entry)
+{
+    if (entry.sourceLine >= 0) sourceLineOf(table, entry).dropped = true;
+}

@@ -22,11 +22,18 @@ struct DirEntry {
     // Other programs' data after the description (from the first U+0004 on); written back
     // after the description, never shown or edited.
     Text extension;
-    // The line as read and the description it gave, so an untouched entry is written back
-    // with its exact bytes.
-    Text sourceLine;
-    Text sourceDescription;
-    bool hasSourceLine = false;
+    // The line of the description file this entry was read from (an index into
+    // EntryTable.lines, -1 for none): an untouched entry is written back with its bytes.
+    int sourceLine = -1;
+    // A key changed the description: only then is its line rewritten.
+    bool edited = false;
+};
+
+// One line of the description file as read, in the file's encoding.
+struct DescriptionLine {
+    std::string bytes;   // without its end
+    std::string end;     // "\r\n", "\n", "\r" or "" (the last line); in UTF-16 its code units
+    bool dropped = false;   // the entry it described was deleted: not written back
 };
 
 struct EntryTable {
@@ -43,9 +50,10 @@ struct EntryTable {
     // The file is there but could not be read: a save must not replace what nobody has seen.
     bool descriptionFileUnreadable = false;
     Text descriptionReadReason;                    // why, in words ("permission denied")
-    // Lines of the file that name an existing host entry the table has no room for; kept
-    // verbatim so a save never drops them.
-    std::vector<Text> keptLines;
+    // Every line of the file in order: those no entry took are written back as they are.
+    std::vector<DescriptionLine> lines;
+    // The file's trailing end-of-file mark (0x1A, in UTF-16 its code unit), kept at the end.
+    std::string endOfFileMark;
     // Set by the scan when the directory held more entries than the table takes.
     bool truncated = false;
 };
@@ -53,5 +61,12 @@ struct EntryTable {
 // True when the rows and the list position are inside the table: 0 <= count <= kMaxEntries,
 // 0 <= topIndex <= currentIndex < count, or both indexes 0 when the table is empty.
 bool positionsInRange(const EntryTable& table);
+// Marks the entry's description as changed by a key (its line is rewritten at the next save).
+void markEdited(DirEntry& entry);
+// The line entry was read from; the entry must have one.
+DescriptionLine& sourceLineOf(EntryTable& table, const DirEntry& entry);
+// Drops the line of a deleted entry from the next save (no-op for an entry without one).
+void dropSourceLine(EntryTable& table, const DirEntry& entry);
+
 // The selected entry; the table must hold one (or be empty, which gives the blank row 0).
 DirEntry& currentEntry(EntryTable& table);

@@ -32,7 +32,7 @@ TEST_F(ReaderTest, LineFormatsAndEncodings)
         {"\"My File.txt\"Notes", U"My File.txt", U"Notes"},
         {"\"My File.txt Notes\r\n", U"My File.txt", U""},
         {"a.txt \r\nb.txt x\r\n", U"a.txt", U""},
-        {"a.txt\tTabbed\r\n", U"a.txt", U""},
+        {"a.txt\tTabbed\r\n", U"a.txt", U"Tabbed"},
         {" a.txt leading blank\r\n", U"a.txt", U""},
         {"a.txt one\rb.txt two\r", U"b.txt", U"two"},
         {"a.txt one\r\nb.txt two\r\n", U"a.txt", U"one"},
@@ -200,11 +200,14 @@ TEST_F(ReaderTest, RemembersTheLineAsReadForAnEntry)
     readDescriptionFile(*table);
     EXPECT_EQ(table->descriptionEncoding, FileEncoding::Cp437);
     const DirEntry& a = table->entries[0];
-    EXPECT_TRUE(a.hasSourceLine);
-    EXPECT_EQ(a.sourceLine, U"A.TXT    spacedé");
-    EXPECT_EQ(a.sourceDescription, U"spacedé");
-    // A cut description cannot be written back as it was read.
-    EXPECT_FALSE(table->entries[1].hasSourceLine);
+    ASSERT_EQ(a.sourceLine, 0);
+    EXPECT_EQ(table->lines[0].bytes, "A.TXT    spaced\x82");
+    EXPECT_EQ(table->lines[0].end, "\n");
+    EXPECT_EQ(a.description, U"spacedé");
+    EXPECT_FALSE(a.edited);
+    // A cut description is written back as the table holds it.
+    EXPECT_EQ(table->entries[1].sourceLine, 1);
+    EXPECT_TRUE(table->entries[1].edited);
 }
 
 } // namespace

@@ -9,8 +9,8 @@ namespace {
 
 using ReaderEdgesTest = DirectoryTest;
 
-// 700 files, of which the table holds 600: the last line for a left-out name is the one kept.
-TEST_F(ReaderEdgesTest, LastLineForALeftOutNameIsKept)
+// 700 files, of which the table holds 600: every line for a left-out name is kept, in order.
+TEST_F(ReaderEdgesTest, LinesForALeftOutNameAreKept)
 {
     for (int i = 0; i < 700; ++i) writeFile("f" + std::to_string(i), "");
     auto table = std::make_unique<EntryTable>();
@@ -22,7 +22,10 @@ TEST_F(ReaderEdgesTest, LastLineForALeftOutNameIsKept)
     ASSERT_FALSE(leftOut.empty());
     writeFile("DESCRIPT.ION", leftOut + " first\r\n" + leftOut + " second\r\n" + leftOut + " third\r\n");
     loadDescriptionFile(*table);
-    EXPECT_EQ(table->keptLines, std::vector<Text>{decodeUtf8Lossless(leftOut + " third")});
+    ASSERT_EQ(table->lines.size(), 3u);
+    EXPECT_EQ(table->lines[0].bytes, leftOut + " first");
+    EXPECT_EQ(table->lines[2].bytes, leftOut + " third");
+    EXPECT_EQ(table->lines[2].end, "\r\n");
 }
 
 // The first MiB ends inside a character of every length; the cut goes before it, so the
