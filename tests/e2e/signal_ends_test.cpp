@@ -15,6 +15,10 @@
 
 namespace {
 
+// A stop and a continue go through the shell's job control: on a machine busy with a parallel
+// test run that can take longer than the usual wait.
+constexpr int kLoadedWait = 20000;
+
 const std::string kOld = "a.txt old\r\nb.txt bee\r\n";
 const std::string kEdited = "a.txt new old\r\nb.txt bee\r\n";
 const std::string kWriteError = "ERROR : Could not write to file DESCRIPT.ION (Hit any key)";
@@ -162,17 +166,18 @@ TEST_F(SignalEnds, StopFromOutsideGivesTheShellANormalTerminal) {
     auto t = start({.directory = "d",
                     .wrapper = {"/bin/bash", "-m", "-c",
                                 "stty -a > \"$E2E_RECORD_DIR/before\"; \"$@\"; read -r line; fg", "job"}});
-    ASSERT_TRUE(waitForList(*t));
+    ASSERT_TRUE(waitForList(*t, kLoadedWait));
     t->type("<Down>new ");
-    ASSERT_TRUE(waitForRows(*t, {{2, fileRowText("a.txt", "0", "new old")}}));
+    ASSERT_TRUE(waitForRows(*t, {{2, fileRowText("a.txt", "0", "new old")}}, kLoadedWait));
     ASSERT_TRUE(t->waitUntil([&] { return modifiedMark(*t) && t->rowText(0).find("C  5") != std::string::npos; },
-                             5000, "the top bar's mark and column"));
+                             kLoadedWait, "the top bar's mark and column"));
+    ASSERT_TRUE(waitForStatus(*t, "a.txt", kLoadedWait));   // the whole frame, kept as the picture to come back to
     const std::vector<std::string> list = t->screenText();
     const pid_t talvo2 = childOf(t->pid());
     ASSERT_GT(talvo2, 0);
 
     ASSERT_EQ(kill(talvo2, SIGTSTP), 0);
-    ASSERT_TRUE(t->waitForText("Stopped"));   // the shell's job report
+    ASSERT_TRUE(t->waitForText("Stopped", kLoadedWait));   // the shell's job report
     EXPECT_EQ(processState(talvo2), 'T');
     EXPECT_FALSE(t->altScreen());
     EXPECT_TRUE(bracketedPasteOff(*t));
@@ -180,10 +185,10 @@ TEST_F(SignalEnds, StopFromOutsideGivesTheShellANormalTerminal) {
     EXPECT_EQ(sttyOf(*t), sttyBefore());
 
     t->type("<Enter>");   // the shell's read, then fg
-    ASSERT_TRUE(t->waitUntil([&] { return t->screenText() == list; }, 5000, "the list as before"));
+    ASSERT_TRUE(t->waitUntil([&] { return t->screenText() == list; }, kLoadedWait, "the list as before"));
     EXPECT_TRUE(t->altScreen());
     t->type(" again");    // still the same row editor, the edit kept
-    ASSERT_TRUE(waitForRows(*t, {{2, fileRowText("a.txt", "0", "new  againold")}}));
+    ASSERT_TRUE(waitForRows(*t, {{2, fileRowText("a.txt", "0", "new  againold")}}, kLoadedWait));
     quitWithoutSaving(*t);
     expectCleanEnd(*t, 0);
 }
@@ -320,22 +325,22 @@ TEST_F(SignalEnds, EveryStopFromOutsideGivesTheShellANormalTerminal) {
                     .wrapper = {"/bin/bash", "-m", "-c",
                                 "stty -a > \"$E2E_RECORD_DIR/before\"; \"$@\"; read -r line; fg; read -r line; fg",
                                 "job"}});
-    ASSERT_TRUE(waitForList(*t));
+    ASSERT_TRUE(waitForList(*t, kLoadedWait));
     const pid_t talvo2 = childOf(t->pid());
     ASSERT_GT(talvo2, 0);
     for (const char* name : {"a.txt", "b.txt"}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(kill(talvo2, SIGTSTP), 0);
-        ASSERT_TRUE(t->waitUntil([&] { return processState(talvo2) == 'T' && !t->altScreen(); }, 5000,
+        ASSERT_TRUE(t->waitUntil([&] { return processState(talvo2) == 'T' && !t->altScreen(); }, kLoadedWait,
                                  "stopped, on the normal screen"));
         EXPECT_TRUE(bracketedPasteOff(*t));
         EXPECT_TRUE(t->cursorVisible());
         EXPECT_EQ(sttyOf(*t), sttyBefore());
         t->type("<Enter>");   // the shell's read, then fg
-        ASSERT_TRUE(t->waitUntil([&] { return t->altScreen() && processState(talvo2) != 'T'; }, 5000, "back"));
-        ASSERT_TRUE(waitForList(*t));
+        ASSERT_TRUE(t->waitUntil([&] { return t->altScreen() && processState(talvo2) != 'T'; }, kLoadedWait, "back"));
+        ASSERT_TRUE(waitForList(*t, kLoadedWait));
         t->type("<Down>");    // still reading keys
-        ASSERT_TRUE(waitForStatus(*t, name));
+        ASSERT_TRUE(waitForStatus(*t, name, kLoadedWait));
     }
     quitWithoutSaving(*t);
     expectCleanEnd(*t, 0);
