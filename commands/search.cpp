@@ -10,6 +10,7 @@
 #include "state/program_buffers.hpp"
 #include "state/program_settings.hpp"
 #include "text/char_width.hpp"
+#include "text/display_char.hpp"
 
 namespace {
 
@@ -83,7 +84,9 @@ int entryMatchesSearch(const EntryTable& table, int index)
     assert(index >= 0 && index < table.count);
     const DirEntry& entry = table.entries[index];
     const bool inName = containsFolded(entry.name, searchText);
-    const bool inDescription = !entry.description.empty() && containsFolded(entry.description, searchText);
+    // As the row shows it: a break is its pilcrow, so a typed "¶" finds it and no word spans it.
+    const bool inDescription =
+        !entry.description.empty() && containsFolded(withLineBreakGlyphs(entry.description), searchText);
     switch (searchScope) {
     case U'F': return inName;
     case U'D': return inDescription;

@@ -13,6 +13,7 @@
 #include "terminal/key.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
+#include "text/display_char.hpp"
 
 namespace {
 
@@ -83,7 +84,8 @@ void adjustScroll(EditState& s)
 void drawField(const EditState& s)
 {
     const size_t shown = charsFittingColumns(s.text, s.scroll, kTextCells);
-    Text field = U" " + fitColumns(s.text.substr(s.scroll, shown), kTextCells) + U" ";
+    const Text cells = withLineBreakGlyphs(s.text.substr(s.scroll, shown));
+    Text field = U" " + fitColumns(cells, kTextCells) + U" ";
     if (s.scroll > 0) field.front() = glyph(0x11);
     if (static_cast<size_t>(len(s)) > s.scroll + shown) field.back() = glyph(0x10);
     VioWrtCharStrAtt(field, selectedScreenRow(s.table), kFieldColumn, programSettings.colors.editRow);
@@ -267,6 +269,7 @@ void finishEditing(EditState& s, int& editColumn)
     // Typing stops at the length limit, so the text never outgrows what the table holds.
     assert(s.text.size() <= size_t(kMaxDescription));
     currentEntry(s.table).description = s.text;
+    if (s.changed) markEdited(currentEntry(s.table));
     const int row = selectedScreenRow(s.table);
     setCursor(0, row);
     drawEntryRow(s.table, s.table.currentIndex);

@@ -7,6 +7,7 @@
 #include "state/program_settings.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
+#include "text/display_char.hpp"
 #include "version.hpp"
 
 namespace {
@@ -158,9 +159,9 @@ void redrawAfterResize(EntryTable& table)
 Text formatEntryRow(const DirEntry& entry)
 {
     const Text middle = entry.isDirectory ? Text(U"<DIR>     ") : formatSize(entry.size) + U"  ";
-    const Text description = textColumns(entry.description) > 55
-                                 ? fitColumns(entry.description, 55) + glyph(0x10) + U" "
-                                 : fitColumns(entry.description, 55) + U"  ";
+    const Text shown = withLineBreakGlyphs(entry.description);
+    const Text description = textColumns(shown) > 55 ? fitColumns(shown, 55) + glyph(0x10) + U" "
+                                                     : fitColumns(shown, 55) + U"  ";
     return markedField(entry.name, 12) + U" " + middle + description;
 }
 

@@ -44,6 +44,13 @@ Text withControlGlyphs(Text text)
     return text;
 }
 
+Text withLineBreakGlyphs(Text description)
+{
+    for (char32_t& c : description)
+        if (c == U'\n') c = kLineBreakGlyph;
+    return description;
+}
+
 char32_t displayChar(char32_t c)
 {
     if (c < 0x20 || c == 0x7F) return controlGlyph(c);

@@ -10,6 +10,10 @@ char32_t displayChar(char32_t c);
 // teletype writes, which must never move the cursor or start an escape sequence.
 char32_t controlGlyph(char32_t c);
 Text withControlGlyphs(Text text);
+// A description's line break (U+000A, from other tools' multi-line descriptions) takes one
+// cell and shows as a pilcrow: its CP437 glyph would read as a stray control character.
+constexpr char32_t kLineBreakGlyph = U'\u00B6';
+Text withLineBreakGlyphs(Text description);
 // Whether a zero-width character goes out to the terminal after its base. Joiners, variation
 // selectors and the other invisible format characters stay in the text but are not sent:
 // terminals that join emoji sequences, or count such a character as a column, would give the
