@@ -2,9 +2,12 @@
 
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
+#include "directory/description_merge.hpp"
 #include "directory/description_writer.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
+#include "state/program_settings.hpp"
+#include "text/char_width.hpp"
 
 namespace {
 
@@ -26,11 +29,69 @@ void warnOverLong()
     waitForAnyKey();
 }
 
+
+// A question whose answer ends at the last column of the bottom row.
+Text withAnswers(const Text& question, const Text& answers)
+{
+    return fitColumns(question, 79 - static_cast<int>(answers.size())) + answers;
+}
+
+Text changeQuestion(const Text& fileName, FileChange change)
+{
+    switch (change) {
+    case FileChange::Appeared: return U"WARNING: " + fileName + U" was made by another program. Merge the edits?";
+    case FileChange::Vanished: return U"WARNING: " + fileName + U" was removed by another program. Save the edits?";
+    default: return U"WARNING: " + fileName + U" was changed by another program. Merge the edits?";
+    }
+}
+
+Text utf8Question(FileEncoding encoding)
+{
+    return U"WARNING: " + encodingLabel(encoding) + U" cannot hold a character. Save as UTF-8 with BOM?";
+}
+
+// The question on the bottom row in the warning colour until Y or N; the status line after.
+bool askYesNo(EntryTable& table, const Text& question)
+{
+    showBottomRow(withAnswers(question, U" (Yes/No)"), programSettings.colors.warning);
+    const bool yes = askLetters("YN") == U'Y';
+    drawStatusLine(table);
+    return yes;
+}
+
+// Another program's change since the read: Y takes its lines in under this session's edits
+// (the list shows what it brought), N cancels the save. False when the save must not go on.
+bool takeOutsideChange(EntryTable& table)
+{
+    const FileChange change = descriptionFileChange(table);
+    if (change == FileChange::None) return true;
+    if (!askYesNo(table, changeQuestion(table.descriptionFileName, change))) return false;
+    const DescriptionLoad load = mergeDescriptionFile(table);
+    warnOverLongDescriptions(load.overLongCut);
+    drawList(table);
+    if (load.file != ReadStatus::Unreadable) return true;
+    announceUnreadableDescriptionFile(table);
+    return false;
+}
+
+// The edits stay, and so does the mark that says so.
+void endCancelledSave(EntryTable& table)
+{
+    table.modified = 1;
+    drawTopBar(table, -1);
+}
+
 }  // namespace
 
 void writeDescriptionFile(EntryTable& table)
 {
-    const DescriptionSave save = saveDescriptions(table);
+    if (!takeOutsideChange(table)) return endCancelledSave(table);
+    DescriptionSave save = saveDescriptions(table);
+    if (save.needsUtf8) {
+        if (!askYesNo(table, utf8Question(table.descriptionEncoding))) return endCancelledSave(table);
+        save = saveDescriptions(table, true);
+    }
+    if (save.outcome == SaveOutcome::Saved) rememberDescriptionFile(table);
     if (save.outcome == SaveOutcome::OpenFailed)
         showBottomError(table, pad79(U"ERROR : Could not open file DESCRIPT.ION  (Hit any key)"));
     else if (save.outcome == SaveOutcome::WriteFailed)

@@ -321,6 +321,7 @@ DescriptionLoad loadDescriptionFile(EntryTable& table)
     const HostFileRead file = hostReadFile(table.descriptionFileName);
     table.descriptionFileUnreadable = file.status == ReadStatus::Unreadable;
     table.descriptionReadReason = file.reason;
+    table.descriptionFileIdentity = file.identity;
     if (file.status != ReadStatus::Read) return DescriptionLoad{file.status, 0};
     table.descriptionFileExisted = true;
     const EntryLookup lookup = makeEntryLookup(table);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "host/host_file_identity.hpp"
 #include "state/description_limits.hpp"
 #include "text/text.hpp"
 #include "text/text_encoding.hpp"
@@ -50,6 +51,9 @@ struct EntryTable {
     // The file is there but could not be read: a save must not replace what nobody has seen.
     bool descriptionFileUnreadable = false;
     Text descriptionReadReason;                    // why, in words ("permission denied")
+    // The file as it was read (absent when there was none), so a save notices another
+    // program's change; after a save, the file as written.
+    FileIdentity descriptionFileIdentity;
     // Every line of the file in order: those no entry took are written back as they are.
     std::vector<DescriptionLine> lines;
     // The file's trailing end-of-file mark (0x1A, in UTF-16 its code unit), kept at the end.

@@ -1,0 +1,16 @@
+// Another program's change to the description file between this pass's read and a save.
+#pragma once
+#include "directory/description_reader.hpp"
+#include "state/entry_table.hpp"
+
+// How the description file on disk differs from the one the table was read from.
+enum class FileChange { None, Changed, Appeared, Vanished };
+// None as well for a file that could not be read: a save refuses it anyway.
+FileChange descriptionFileChange(const EntryTable& table);
+// Re-reads the description file as it is now: its lines become the table's, entries edited in
+// this session keep their descriptions (to be written into the new lines), the others take
+// what the file says now; lines of entries deleted in this session stay dropped. A file that
+// cannot be read leaves the descriptions as they are and marks the table's file unreadable.
+DescriptionLoad mergeDescriptionFile(EntryTable& table);
+// After a save: the file on disk is the table's from now on.
+void rememberDescriptionFile(EntryTable& table);
