@@ -65,3 +65,18 @@ Text extensionWithBreakMarker(const Text& extension, FileEncoding encoding)
     if (endsWithBreakMarker(extension, encoding)) return extension;
     return extension + breakMarker(encoding);
 }
+
+Text recodedBreakMarker(const Text& decoded, FileEncoding from, FileEncoding to)
+{
+    const Text marker = breakMarker(from);
+    if (!endsWith(decoded, marker)) return decoded;
+    return decoded.substr(0, decoded.size() - marker.size()) + breakMarker(to);
+}
+
+Text storedDescriptionAndExtension(const Text& description, const Text& extension, FileEncoding from,
+                                   FileEncoding to)
+{
+    Text data = recodedBreakMarker(extension, from, to);
+    if (hasLineBreaks(description)) data = extensionWithBreakMarker(data, to);
+    return storedFromDescription(description) + data;
+}

@@ -27,3 +27,10 @@ bool hasLineBreaks(const Text& description);
 // Other programs' data (from the first U+0004 on, decoded) for a line whose description has
 // breaks: as it is when it ends with the marker, else with the marker appended.
 Text extensionWithBreakMarker(const Text& extension, FileEncoding encoding);
+// A decoded line, or its data, written in encoding to after it was read in encoding from: a
+// marker at its end becomes the marker of to (0x04 0xC2 stay those bytes); the rest as it is.
+Text recodedBreakMarker(const Text& decoded, FileEncoding from, FileEncoding to);
+// What a written line holds after its name and blank: the description stored, then its data
+// read in from (recodedBreakMarker), given the marker when the description has breaks.
+Text storedDescriptionAndExtension(const Text& description, const Text& extension, FileEncoding from,
+                                   FileEncoding to);

@@ -127,4 +127,45 @@ TEST(LineBreaks, ExtensionOfALineWithBreaksEndsWithTheMarker)
         EXPECT_EQ(hex(extensionWithBreakMarker(c.extension, c.encoding)), hex(c.written)) << hex(c.extension);
 }
 
+TEST(LineBreaks, MarkerFollowsTheEncodingALineIsWrittenIn)
+{
+    struct Case { const char* what; Text decoded; FileEncoding from, to; Text written; };
+    const std::vector<Case> cases = {
+        {"CP437 to UTF-8", U"a.txt x\\ny\u0004\u252C", FileEncoding::Cp437, FileEncoding::Utf8Bom,
+         U"a.txt x\\ny\u0004\xDCC2"},
+        {"Windows-1252 to UTF-8", U"\u0004\u00C2", FileEncoding::Windows1252, FileEncoding::Utf8Bom, U"\u0004\xDCC2"},
+        {"UTF-8 to UTF-16", U"\u0004\xDCC2", FileEncoding::Utf8, FileEncoding::Utf16Le, U"\u0004\u00C2"},
+        {"same encoding", U"\u0004\u252C", FileEncoding::Cp437, FileEncoding::Cp437, U"\u0004\u252C"},
+        {"no marker: the text as it is", U"a.txt \u252C", FileEncoding::Cp437, FileEncoding::Utf8Bom, U"a.txt \u252C"},
+        {"a U+252C without 0x04 before it", U"\u0004x\u252C", FileEncoding::Cp437, FileEncoding::Utf8Bom,
+         U"\u0004x\u252C"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hex(recodedBreakMarker(c.decoded, c.from, c.to)), hex(c.written)) << c.what;
+    // Written in its encoding, the marker is the bytes 0x04 0xC2 again.
+    const Text recoded = recodedBreakMarker(U"x\u0004\u252C", FileEncoding::Cp437, FileEncoding::Utf8Bom);
+    EXPECT_EQ(hex(encodeFileText(recoded, FileEncoding::Utf8Bom).value_or("")), hex(std::string("x\x04\xC2")));
+}
+
+TEST(LineBreaks, WhatALineHoldsAfterItsName)
+{
+    struct Case { const char* what; Text description, extension; FileEncoding from, to; Text written; };
+    const std::vector<Case> cases = {
+        {"breaks keep the marker", U"a\nb", U"\u0004\u252C", FileEncoding::Cp437, FileEncoding::Cp437,
+         U"a\\nb\u0004\u252C"},
+        {"breaks get a marker", U"a\nb", U"", FileEncoding::Utf8, FileEncoding::Utf8, U"a\\nb\u0004\xDCC2"},
+        {"breaks after other data", U"a\nb", U"\u0004data", FileEncoding::Cp437, FileEncoding::Cp437,
+         U"a\\nb\u0004data\u0004\u252C"},
+        {"no break left: the marker stays", U"ab", U"\u0004\u252C", FileEncoding::Cp437, FileEncoding::Cp437,
+         U"ab\u0004\u252C"},
+        {"no break, no marker", U"a\\nb", U"\u0004data", FileEncoding::Utf8, FileEncoding::Utf8, U"a\\nb\u0004data"},
+        {"forced to UTF-8", U"a\nb", U"\u0004\u252C", FileEncoding::Cp437, FileEncoding::Utf8Bom,
+         U"a\\nb\u0004\xDCC2"},
+        {"a new line in UTF-16", U"a\nb", U"", FileEncoding::Utf16Le, FileEncoding::Utf16Le, U"a\\nb\u0004\u00C2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hex(storedDescriptionAndExtension(c.description, c.extension, c.from, c.to)), hex(c.written))
+            << c.what;
+}
+
 }  // namespace
