@@ -81,6 +81,8 @@ void DeleteFile(EntryTable& table, int& continueFlag, int& passResult)
 int removeCurrentEntry(EntryTable& table)
 {
     const int cur = table.currentIndex;
+    // Its line goes at the next save; F8 alone marks nothing unsaved.
+    dropSourceLine(table, table.entries[cur]);
     for (int i = cur; i + 1 < table.count; ++i) table.entries[i] = std::move(table.entries[i + 1]);
     table.entries[table.count - 1] = DirEntry{};
     --table.count;

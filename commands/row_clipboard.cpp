@@ -20,6 +20,7 @@ void redrawCurrentRow(EntryTable& table)
 void setDescription(EntryTable& table, const Text& text)
 {
     currentEntry(table).description = text;
+    markEdited(currentEntry(table));
     table.modified = 1;
     redrawCurrentRow(table);
 }

@@ -23,7 +23,11 @@ void applyLiveEdit(EntryTable& table)
 {
     const LiveEdit& edit = liveEdit();
     if (!edit.text || edit.index < 0 || edit.index >= table.count) return;
-    table.entries[edit.index].description = *edit.text;
+    DirEntry& entry = table.entries[edit.index];
+    Text text = *edit.text;
+    trimTrailingBlanks(text);
+    if (text != entry.description) markEdited(entry);
+    entry.description = *edit.text;
 }
 
 // The guard's save: the file is removed when no line is left, as writeDescriptionFile does.

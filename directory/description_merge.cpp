@@ -28,10 +28,10 @@ void dropDeletedLines(EntryTable& merged, const EntryTable& old)
 {
     std::set<std::string> dropped;
     for (const DescriptionLine& line : old.lines)
-        if (line.dropped) dropped.insert(line.bytes);
+        if (line.dropped) dropped.insert(std::string(lineBytes(old, line)));
     if (dropped.empty()) return;
     for (DescriptionLine& line : merged.lines)
-        if (dropped.count(line.bytes) > 0) line.dropped = true;
+        if (dropped.count(std::string(lineBytes(merged, line))) > 0) line.dropped = true;
 }
 
 }  // namespace

@@ -198,10 +198,14 @@ void attachLine(ReadContext& ctx, int index, Text description, Text extension, i
         description.resize(kMaxDescription);
     }
     DirEntry& entry = ctx.table.entries[index];
+    if (ctx.keepLines) {
+        entry.sourceLine = line;
+        // The cut text is what a save writes.
+        entry.edited = cut;
+    } else if (cut || description != entry.description || extension != entry.extension) {
+        markEdited(entry);
+    }
     entry.extension = std::move(extension);
-    if (ctx.keepLines) entry.sourceLine = line;
-    // The cut text is what a save writes.
-    entry.edited = cut || !ctx.keepLines;
     attachDescription(ctx.table, index, description);
 }
 
@@ -289,7 +293,8 @@ std::string_view lineData(std::string_view file, FileEncoding encoding, std::str
     return data;
 }
 
-// Returns how many descriptions were cut. With keepLines the table takes every line.
+// Returns how many descriptions were cut. With keepLines, file is table.fileBytes and the
+// table takes every line of it.
 int readLines(EntryTable& table, std::string_view file, FileEncoding encoding, bool keepLines)
 {
     ReadContext ctx{table, encoding, makeEntryLookup(table), keepLines};
@@ -302,10 +307,22 @@ int readLines(EntryTable& table, std::string_view file, FileEncoding encoding, b
     std::string_view end;
     for (size_t pos = 0; nextLine(data, pos, ctx.encoding, line, end);) {
         const int index = static_cast<int>(table.lines.size());
-        if (keepLines) table.lines.push_back(DescriptionLine{std::string(line), std::string(end)});
+        if (keepLines) {
+            const size_t start = static_cast<size_t>(line.data() - file.data());
+            table.lines.push_back(DescriptionLine{start, line.size(), static_cast<uint8_t>(end.size())});
+        }
         readLine(ctx, line, index);
     }
     return ctx.overLongCut;
+}
+
+// Lines end at LF or CR: their count bounds the lines, so the list is allocated once.
+size_t lineCountBound(std::string_view bytes)
+{
+    size_t count = 1;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        count += bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+    return count;
 }
 
 } // namespace
@@ -313,12 +330,13 @@ int readLines(EntryTable& table, std::string_view file, FileEncoding encoding, b
 DescriptionLoad loadDescriptionFile(EntryTable& table)
 {
     table.lines.clear();
+    table.fileBytes.clear();
     table.endOfFileMark.clear();
     for (int i = 0; i < table.count; ++i) table.entries[i].sourceLine = -1;
     const HostNames hostNames = table.truncated ? readHostNames() : HostNames{};
     table.descriptionFileName = descriptionFileNameOnDisk(table, hostNames);
     table.descriptionFileExisted = false;
-    const HostFileRead file = hostReadFile(table.descriptionFileName);
+    HostFileRead file = hostReadFile(table.descriptionFileName);
     table.descriptionFileUnreadable = file.status == ReadStatus::Unreadable;
     table.descriptionReadReason = file.reason;
     table.descriptionFileIdentity = file.identity;
@@ -327,7 +345,9 @@ DescriptionLoad loadDescriptionFile(EntryTable& table)
     const EntryLookup lookup = makeEntryLookup(table);
     table.descriptionEncoding =
         chooseFileEncoding(file.bytes, entryNameMatcher(lookup, hostNames), programSettings.codePage);
-    return DescriptionLoad{file.status, readLines(table, file.bytes, table.descriptionEncoding, true)};
+    table.fileBytes = std::move(file.bytes);
+    table.lines.reserve(lineCountBound(table.fileBytes));
+    return DescriptionLoad{file.status, readLines(table, table.fileBytes, table.descriptionEncoding, true)};
 }
 
 int attachDescriptionBytes(EntryTable& table, std::string_view bytes)

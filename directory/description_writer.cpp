@@ -1,5 +1,6 @@
 #include "directory/description_writer.hpp"
 
+#include <cassert>
 #include <map>
 #include <optional>
 #include "host/host_files.hpp"
@@ -13,7 +14,7 @@ constexpr char32_t kExtensionMark = U'\x04';
 struct FileImage {
     std::string bytes;                 // byte order mark and end-of-file mark included
     FileEncoding encoding = FileEncoding::Ascii;
-    std::vector<DescriptionLine> lines;
+    std::vector<DescriptionLine> lines;   // into bytes
     std::vector<int> entryLines;       // per row of the table: its line in lines, -1 for none
     std::string endOfFileMark;
     int namesSkipped = 0;
@@ -73,27 +74,27 @@ FileEncoding targetEncoding(const EntryTable& table, bool forceUtf8, const Text&
 std::optional<Text> editedLineText(const EntryTable& table, const DirEntry& entry)
 {
     if (entry.description.empty() && entry.extension.empty()) return std::nullopt;
-    const Text line = decodeEncodedText(table.lines[entry.sourceLine].bytes, table.descriptionEncoding);
+    const Text line = decodeEncodedText(lineBytes(table, table.lines[entry.sourceLine]), table.descriptionEncoding);
     return nameToken(line, entry) + U" " + entry.description + entry.extension;
 }
 
 // The line ends of the file's lines, most frequent first; CR LF for a file without any.
 std::string dominantEnd(const EntryTable& table)
 {
-    std::map<std::string, int> counts;
+    std::map<std::string_view, int> counts;
     for (const DescriptionLine& line : table.lines)
-        if (!line.end.empty()) ++counts[line.end];
+        if (line.endSize > 0) ++counts[lineEnd(table, line)];
     std::string best;
     int most = 0;
     for (const auto& [end, count] : counts)
-        if (count > most) best = end, most = count;
+        if (count > most) best = std::string(end), most = count;
     return best;
 }
 
 // Bytes of the file's own encoding, as the target encoding writes them.
-std::optional<std::string> recoded(const std::string& bytes, const EntryTable& table, FileEncoding target)
+std::optional<std::string> recoded(std::string_view bytes, const EntryTable& table, FileEncoding target)
 {
-    if (target == table.descriptionEncoding) return bytes;
+    if (target == table.descriptionEncoding) return std::string(bytes);
     return encodeFileText(decodeEncodedText(bytes, table.descriptionEncoding), target);
 }
 
@@ -131,10 +132,25 @@ std::string encoded(ImageBuilder& b, const Text& text)
     return bytes.value_or(std::string());
 }
 
-void addLine(ImageBuilder& b, std::string bytes, std::string end, int row)
+void addLine(ImageBuilder& b, std::string_view bytes, std::string_view end, int row)
 {
     if (row >= 0) b.image.entryLines[row] = static_cast<int>(b.image.lines.size());
-    b.image.lines.push_back(DescriptionLine{std::move(bytes), std::move(end)});
+    assert(end.size() <= 4);
+    b.image.lines.push_back(DescriptionLine{b.image.bytes.size(), bytes.size(), static_cast<uint8_t>(end.size())});
+    b.image.bytes += bytes;
+    b.image.bytes += end;
+}
+
+// The line as the target encoding writes it; the same bytes when the encoding stays.
+void addReadLine(ImageBuilder& b, const DescriptionLine& line, std::string_view end, int row)
+{
+    if (b.image.encoding == b.table.descriptionEncoding) {
+        addLine(b, lineBytes(b.table, line), end, row);
+        return;
+    }
+    const std::optional<std::string> bytes = recoded(lineBytes(b.table, line), b.table, b.image.encoding);
+    if (!bytes) b.image.needsUtf8 = true;
+    addLine(b, bytes.value_or(std::string()), end, row);
 }
 
 void writeReadLines(ImageBuilder& b)
@@ -144,15 +160,13 @@ void writeReadLines(ImageBuilder& b)
         const DescriptionLine& line = table.lines[i];
         if (line.dropped) continue;
         const int row = b.owner[i];
-        std::optional<std::string> end = recoded(line.end, table, b.image.encoding);
-        if (row >= 0 && table.entries[row].edited) {
-            const std::optional<Text> text = editedLineText(table, table.entries[row]);
-            if (text) addLine(b, encoded(b, *text), end.value_or(std::string()), row);
+        const std::string end = recoded(lineEnd(table, line), table, b.image.encoding).value_or(std::string());
+        if (row < 0 || !table.entries[row].edited) {
+            addReadLine(b, line, end, row);
             continue;
         }
-        std::optional<std::string> bytes = recoded(line.bytes, table, b.image.encoding);
-        if (!bytes || !end) b.image.needsUtf8 = true;
-        addLine(b, bytes.value_or(std::string()), end.value_or(std::string()), row);
+        const std::optional<Text> text = editedLineText(table, table.entries[row]);
+        if (text) addLine(b, encoded(b, *text), end, row);
     }
 }
 
@@ -162,7 +176,10 @@ void writeNewLines(ImageBuilder& b)
     const std::string fileEnd = dominantEnd(b.table);
     const std::string end = fileEnd.empty() ? encoded(b, U"\r\n") : recoded(fileEnd, b.table, b.image.encoding).value_or("");
     // The last line had no end: it takes one before the new lines follow.
-    if (!b.image.lines.empty() && b.image.lines.back().end.empty()) b.image.lines.back().end = end;
+    if (!b.image.lines.empty() && b.image.lines.back().endSize == 0) {
+        b.image.lines.back().endSize = static_cast<uint8_t>(end.size());
+        b.image.bytes += end;
+    }
     for (const auto& [row, text] : b.appended) {
         if (!isWritableName(b.table.entries[row].name, b.image.encoding)) {
             ++b.image.namesSkipped;
@@ -181,12 +198,16 @@ FileImage buildImage(EntryTable& table, bool forceUtf8)
     for (int i = 0; i < table.count; ++i)
         if (table.entries[i].sourceLine >= 0 && table.entries[i].edited) newText += table.entries[i].description;
     b.image.encoding = targetEncoding(table, forceUtf8, newText);
+    b.image.bytes = byteOrderMark(b.image.encoding);
+    b.image.bytes.reserve(table.fileBytes.size() + newText.size() * 4 + 64);
+    b.image.lines.reserve(table.lines.size() + b.appended.size());
     writeReadLines(b);
     writeNewLines(b);
-    if (b.image.needsUtf8 || b.image.lines.empty()) return b.image;
+    if (b.image.needsUtf8 || b.image.lines.empty()) {
+        b.image.bytes.clear();
+        return b.image;
+    }
     b.image.endOfFileMark = recoded(table.endOfFileMark, table, b.image.encoding).value_or(std::string());
-    b.image.bytes = byteOrderMark(b.image.encoding);
-    for (const DescriptionLine& line : b.image.lines) b.image.bytes += line.bytes + line.end;
     b.image.bytes += b.image.endOfFileMark;
     return b.image;
 }
@@ -196,6 +217,7 @@ void takeImage(EntryTable& table, FileImage& image)
 {
     table.descriptionFileExisted = !image.lines.empty();
     table.descriptionEncoding = image.encoding;
+    table.fileBytes = std::move(image.bytes);
     table.lines = std::move(image.lines);
     table.endOfFileMark = std::move(image.endOfFileMark);
     for (int i = 0; i < table.count; ++i) {
@@ -254,6 +276,8 @@ std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, bool forc
     namesSkipped = image.namesSkipped;
     return std::move(image.bytes);
 }
+
+bool saveNeedsUtf8(EntryTable& table) { return buildImage(table, false).needsUtf8; }
 
 Text descriptionLine(const DirEntry& entry)
 {

@@ -35,6 +35,9 @@ void hideDescriptionFile(const EntryTable& table);
 // cannot carry (a line break, a double quote that would end or open the quoted name early,
 // a lone surrogate in UTF-16).
 std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, bool forceUtf8 = false);
+// True when a save would need a character the file's encoding cannot hold (saveDescriptions
+// would report needsUtf8). Trims trailing blanks in the table as a save does.
+bool saveNeedsUtf8(EntryTable& table);
 // One line for an entry (name quoted when it holds a blank or a tab, one blank, description,
 // extension).
 Text descriptionLine(const DirEntry& entry);

@@ -15,6 +15,18 @@ DirEntry& currentEntry(EntryTable& table)
     return table.entries[table.currentIndex];
 }
 
+std::string_view lineBytes(const EntryTable& table, const DescriptionLine& line)
+{
+    assert(line.start + line.size + line.endSize <= table.fileBytes.size());
+    return std::string_view(table.fileBytes).substr(line.start, line.size);
+}
+
+std::string_view lineEnd(const EntryTable& table, const DescriptionLine& line)
+{
+    assert(line.start + line.size + line.endSize <= table.fileBytes.size());
+    return std::string_view(table.fileBytes).substr(line.start + line.size, line.endSize);
+}
+
 void markEdited(DirEntry& entry) { entry.edited = true; }
 
 DescriptionLine& sourceLineOf(EntryTable& table, const DirEntry& entry)

@@ -30,10 +30,12 @@ struct DirEntry {
     bool edited = false;
 };
 
-// One line of the description file as read, in the file's encoding.
+// One line of the description file: where its bytes lie in EntryTable.fileBytes, so a file
+// of a million lines costs little more than its bytes.
 struct DescriptionLine {
-    std::string bytes;   // without its end
-    std::string end;     // "\r\n", "\n", "\r" or "" (the last line); in UTF-16 its code units
+    size_t start = 0;       // its first byte in fileBytes
+    size_t size = 0;        // its bytes, without its end
+    uint8_t endSize = 0;    // the end right after them: CR LF, LF, CR or none (in UTF-16, code units)
     bool dropped = false;   // the entry it described was deleted: not written back
 };
 
@@ -54,7 +56,9 @@ struct EntryTable {
     // The file as it was read (absent when there was none), so a save notices another
     // program's change; after a save, the file as written.
     FileIdentity descriptionFileIdentity;
-    // Every line of the file in order: those no entry took are written back as they are.
+    // The file's bytes as read (after a save, as written), and every line of it in order:
+    // those no edit touched are written back as they are.
+    std::string fileBytes;
     std::vector<DescriptionLine> lines;
     // The file's trailing end-of-file mark (0x1A, in UTF-16 its code unit), kept at the end.
     std::string endOfFileMark;
@@ -65,6 +69,9 @@ struct EntryTable {
 // True when the rows and the list position are inside the table: 0 <= count <= kMaxEntries,
 // 0 <= topIndex <= currentIndex < count, or both indexes 0 when the table is empty.
 bool positionsInRange(const EntryTable& table);
+// A line's bytes without its end, and its end (in the file's encoding).
+std::string_view lineBytes(const EntryTable& table, const DescriptionLine& line);
+std::string_view lineEnd(const EntryTable& table, const DescriptionLine& line);
 // Marks the entry's description as changed by a key (its line is rewritten at the next save).
 void markEdited(DirEntry& entry);
 // The line entry was read from; the entry must have one.

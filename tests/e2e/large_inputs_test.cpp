@@ -103,7 +103,7 @@ TEST_F(LargeInputs, FiftyMegabyteLineIsCutWithTheWarning) {
 }
 
 // The table takes 600 of them; a save keeps the lines of all existing entries, the 600 and
-// the rest alike, and drops those of names that are gone.
+// the rest alike, and those of names that are gone.
 TEST_F(LargeInputs, HundredThousandEntriesKeepEveryLineOfAnExistingName) {
     constexpr int kFiles = 100000, kDescribedEvery = 50;
     makeDir("big");
@@ -151,6 +151,6 @@ TEST_F(LargeInputs, HundredThousandEntriesKeepEveryLineOfAnExistingName) {
         else if (!lines.contains(l + "\r") && missing++ < 5) ADD_FAILURE() << "lost: " << l;
     }
     EXPECT_EQ(missing, 0);
-    for (const std::string& l : gone) EXPECT_FALSE(lines.contains(l + "\r")) << "kept: " << l;
-    EXPECT_EQ(lines.size(), kept.size() + (hadLine ? 0 : 1));
+    for (const std::string& l : gone) EXPECT_TRUE(lines.contains(l + "\r")) << "lost: " << l;
+    EXPECT_EQ(lines.size(), kept.size() + gone.size() + (hadLine ? 0 : 1));
 }

@@ -27,7 +27,8 @@ TEST_F(Saving, TypedDescriptionsReachTheFileAsCrlfLines) {
     t->type("<F2>");   // save
     ASSERT_TRUE(t->waitUntil([&] { return !modifiedMark(*t); }, 5000, "the modified mark gone"));
 
-    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "a.txt hello world\r\nb.txt old text\r\n\"my file.txt\" spaced\r\n");
+    // The file's own line first; new ones follow in table order.
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "b.txt old text\r\na.txt hello world\r\n\"my file.txt\" spaced\r\n");
     EXPECT_TRUE(waitForRows(*t, {{0, topBarText(5, 5)}}));
     t->type("<Esc>");   // saved: no question
     ASSERT_TRUE(t->waitForExit());

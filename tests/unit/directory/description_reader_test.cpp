@@ -42,7 +42,8 @@ TEST_F(ReaderTest, LineFormatsAndEncodings)
         {"a.txt trailing  \r\n", U"a.txt", U"trailing  "},
         {"a.txt first\r\nA.TXT second\r\n", U"a.txt", U"second"},
         {"readme lower\r\nREADME upper\r\n", U"readme", U"lower"},
-        {"a.txt desc\x04\xC2\r\n", U"a.txt", U"desc", U"\x04\u252C"},
+        // UTF-8 text: the data after 0x04 is no evidence for a code page.
+        {"a.txt desc\x04\xC2\r\n", U"a.txt", U"desc", U"\x04\xDCC2"},
         {"caf\x82.txt Cafe notes\r\n", U"café.txt", U"Cafe notes"},
         {"raw\x82.txt raw bytes\r\n", U"raw\xDC82.txt", U"raw bytes"},
         {"\xEF\xBB\xBF" "café.txt Notiz \xC3\xBC\r\n", U"café.txt", U"Notiz ü"},
@@ -201,8 +202,8 @@ TEST_F(ReaderTest, RemembersTheLineAsReadForAnEntry)
     EXPECT_EQ(table->descriptionEncoding, FileEncoding::Cp437);
     const DirEntry& a = table->entries[0];
     ASSERT_EQ(a.sourceLine, 0);
-    EXPECT_EQ(table->lines[0].bytes, "A.TXT    spaced\x82");
-    EXPECT_EQ(table->lines[0].end, "\n");
+    EXPECT_EQ(lineBytes(*table, table->lines[0]), "A.TXT    spaced\x82");
+    EXPECT_EQ(lineEnd(*table, table->lines[0]), "\n");
     EXPECT_EQ(a.description, U"spacedé");
     EXPECT_FALSE(a.edited);
     // A cut description is written back as the table holds it.

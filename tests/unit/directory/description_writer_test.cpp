@@ -19,7 +19,10 @@ std::unique_ptr<EntryTable> saveEdited(const std::vector<Text>& names, const std
 {
     auto table = tableOf(names);
     readDescriptionFile(*table);
-    for (const Edit& edit : edits) entryNamed(*table, edit.name).description = edit.description;
+    for (const Edit& edit : edits) {
+        entryNamed(*table, edit.name).description = edit.description;
+        markEdited(entryNamed(*table, edit.name));
+    }
     table->modified = 1;
     writeDescriptionFile(*table);
     return table;
@@ -37,10 +40,8 @@ TEST_F(WriterTest, BytesOnDisk)
         {"blanks trimmed, empty dropped", std::nullopt, {{U"a", U"   "}, {U"b", U"x  "}}, "b x\r\n"},
         {"nothing described: no file", "a old\r\n", {{U"a", U""}}, std::nullopt},
         {"untouched lines keep their bytes", "A    several   blanks\r\nb  cp437 \x82\r\nc gone\n",
-         {{U"d", U"new"}}, "A    several   blanks\r\nb  cp437 \x82\r\nd new\r\n"},
+         {{U"d", U"new"}}, "A    several   blanks\r\nb  cp437 \x82\r\nc gone\nd new\r\n"},
         {"an edited line is rebuilt", "A    old\r\n", {{U"A", U"new"}}, "A new\r\n"},
-        {"CP437 file gaining a character it lacks", "a caf\x82\r\n", {{U"b", U"日本"}},
-         kBom + "a café\r\nb 日本\r\n"},
         {"ASCII file gaining an accent", "a plain\r\n", {{U"b", U"é"}}, kBom + "a plain\r\nb é\r\n"},
         {"new file of accents", std::nullopt, {{U"a", U"é"}}, kBom + "a é\r\n"},
         {"BOM kept", kBom + "a x\r\n", {{U"b", U"y"}}, kBom + "a x\r\nb y\r\n"},
@@ -48,13 +49,12 @@ TEST_F(WriterTest, BytesOnDisk)
          std::string("\xFF\xFE" "a\0 \0x\0\r\0\n\0b\0 \0y\0\r\0\n\0", 22)},
         {"extension written after a new description", "a old\x04\xC2\r\n", {{U"a", U"new"}},
          "a new\x04\xC2\r\n"},
-        {"extension dropped with its description", "a old\x04\xC2\r\nb x\r\n", {{U"a", U""}}, "b x\r\n"},
+        {"extension kept without its description", "a old\x04\xC2\r\nb x\r\n", {{U"a", U""}},
+         "a \x04\xC2\r\nb x\r\n"},
         {"extension-only line kept", "a \x04\xC2\r\n", {{U"b", U"x"}}, "a \x04\xC2\r\nb x\r\n"},
-        {"trailing blanks of a read line go", "a x  \r\n", {}, "a x\r\n"},
-        // Without the gone line the CP437 bytes "\xDE\x8D" alone are valid UTF-8 and would read
-        // back as another character.
-        {"CP437 file that would read as UTF-8", "a \xDE\x8D\r\nc gone \xFF\r\n", {{U"b", U"x"}},
-         kBom + "a \u2590\u00EC\r\nb x\r\n"},
+        {"trailing blanks of an untouched line stay", "a x  \r\n", {}, "a x  \r\n"},
+        {"CP437 file keeps its bytes", "a \xDE\x8D\r\nc gone \xFF\r\n", {{U"b", U"x"}},
+         "a \xDE\x8D\r\nc gone \xFF\r\nb x\r\n"},
     };
     for (const Row& row : rows) {
         std::remove((tempDir + "/DESCRIPT.ION").c_str());
@@ -168,8 +168,8 @@ TEST_F(WriterTest, SavingReportsTheOutcomeAndSaysNothing)
     }
 }
 
-// The scan keeps 600 of 700 files; the lines of the other 100 survive a save, the line of a
-// file that does not exist does not.
+// The scan keeps 600 of 700 files; the lines of the other 100 survive a save, and so does the
+// line of a file that does not exist.
 TEST_F(WriterTest, LinesOfEntriesBeyondTheTableSurvive)
 {
     std::string old = "gone.txt old\r\n";
@@ -185,11 +185,14 @@ TEST_F(WriterTest, LinesOfEntriesBeyondTheTableSurvive)
     ASSERT_EQ(scanDirectory(*table), PcError::NoError);
     readDescriptionFile(*table);
     const int f0 = findEntry(*table, U"f0");
-    if (f0 >= 0) table->entries[f0].description = U"changed";
+    if (f0 >= 0) {
+        table->entries[f0].description = U"changed";
+        markEdited(table->entries[f0]);
+    }
     writeDescriptionFile(*table);
 
     const std::string saved = "\n" + readFile("DESCRIPT.ION");
-    EXPECT_EQ(saved.find("gone.txt"), std::string::npos);
+    EXPECT_EQ(saved.find("\ngone.txt old\r\n"), 0u);
     EXPECT_NE(saved.find(f0 >= 0 ? "\nf0 changed\r\n" : "\nf0 d0\r\n"), std::string::npos);
     for (int i = 1; i < 700; ++i) {
         const std::string line = "\nf" + std::to_string(i) + " d" + std::to_string(i) + "\r\n";

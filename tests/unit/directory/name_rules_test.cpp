@@ -16,7 +16,7 @@ TEST_F(NameRulesTest, WrittenNamesReadBackAndTheRestAreCounted)
         {U"plain.txt", "plain.txt d\r\n"},
         {U"my file.txt", "\"my file.txt\" d\r\n"},
         {U" leading blank", "\" leading blank\" d\r\n"},
-        {U"tab\there", "tab\there d\r\n"},              // only the blank is quoted
+        {U"tab\there", "\"tab\there\" d\r\n"},          // a tab would end a bare name
         {U"mid\"quote", "mid\"quote d\r\n"},            // bare: its quote opens nothing
         {U"end\"", "end\" d\r\n"},
         {U"\"opening", ""},                             // bare, it would read as an unclosed quote

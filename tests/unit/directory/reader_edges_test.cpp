@@ -23,9 +23,9 @@ TEST_F(ReaderEdgesTest, LinesForALeftOutNameAreKept)
     writeFile("DESCRIPT.ION", leftOut + " first\r\n" + leftOut + " second\r\n" + leftOut + " third\r\n");
     loadDescriptionFile(*table);
     ASSERT_EQ(table->lines.size(), 3u);
-    EXPECT_EQ(table->lines[0].bytes, leftOut + " first");
-    EXPECT_EQ(table->lines[2].bytes, leftOut + " third");
-    EXPECT_EQ(table->lines[2].end, "\r\n");
+    EXPECT_EQ(lineBytes(*table, table->lines[0]), leftOut + " first");
+    EXPECT_EQ(lineBytes(*table, table->lines[2]), leftOut + " third");
+    EXPECT_EQ(lineEnd(*table, table->lines[2]), "\r\n");
 }
 
 // The first MiB ends inside a character of every length; the cut goes before it, so the
