@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <vector>
+#include "directory/description_merge.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "host/host_files.hpp"
@@ -37,6 +38,14 @@ bool saveDescriptionFile(EntryTable& table, const std::string& bytes)
     if (bytes.empty())
         return !table.descriptionFileExisted || hostDelete(table.descriptionFileName) == PcError::NoError;
     return hostSaveFile(table.descriptionFileName, bytes) == SaveOutcome::Saved;
+}
+
+// Nobody is there to answer: a file another program changed is not merged, and one whose code
+// page cannot hold a character is not re-encoded; their edits are parked instead.
+bool savableWithoutQuestion(EntryTable& table)
+{
+    return descriptionFileReplaceable(table) && descriptionFileChange(table) == FileChange::None &&
+           !saveNeedsUtf8(table);
 }
 
 BesideRefusal refusalOf(PrivateFileOutcome outcome)
@@ -97,11 +106,12 @@ EmergencyResult saveForTermination()
     if (table.modified != 1) return {};
     int namesSkipped = 0;
     const std::string bytes = descriptionFileBytes(table, namesSkipped);
-    if (programSettings.autoSave == 1 && descriptionFileReplaceable(table) && saveDescriptionFile(table, bytes)) {
+    if (programSettings.autoSave == 1 && savableWithoutQuestion(table) && saveDescriptionFile(table, bytes)) {
         removeTakenParkedFiles("");
         return {.outcome = EmergencyOutcome::Saved, .writtenTo = {}, .beside = BesideRefusal::None};
     }
-    // Autosave off, its save failed, or DESCRIPT.ION could not be read: park them instead.
+    // Autosave off, a save that would have asked, its save failed, or DESCRIPT.ION could not
+    // be read: park them instead.
     const EmergencyResult result = park(bytes);
     if (result.outcome != EmergencyOutcome::Failed) removeTakenParkedFiles(result.writtenTo);
     return result;

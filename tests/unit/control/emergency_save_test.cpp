@@ -60,6 +60,7 @@ protected:
         table.entries[2].name = U"DESCRIPT.ION";
         table.count = 3;
         table.descriptionFileExisted = true;
+        table.descriptionFileIdentity = hostFileIdentity(U"DESCRIPT.ION");   // as read
         table.modified = 1;
         setLiveTable(&table);
     }
@@ -101,6 +102,39 @@ TEST_F(EmergencySaveTest, AutosaveNeverReplacesADescriptIonThatCouldNotBeRead)
     EXPECT_EQ(saveForTermination().outcome, EmergencyOutcome::ParkedBeside);
     EXPECT_EQ(readFile("DESCRIPT.ION"), "a.txt old words\r\n");
     EXPECT_EQ(readFile(kParked), "a.txt new words\r\n");
+}
+
+// Nobody can answer the questions a save would ask: the edits are parked instead.
+TEST_F(EmergencySaveTest, AutosaveParksWhereASaveWouldAsk)
+{
+    struct Case { const char* what; std::function<void(EntryTable&)> setUp; std::string descriptIon, parked; };
+    const std::vector<Case> cases = {
+        {"another program changed the file",
+         [this](EntryTable&) { writeFile("DESCRIPT.ION", "a.txt old words\r\nb.txt theirs\r\n"); },
+         "a.txt old words\r\nb.txt theirs\r\n", "a.txt new words\r\n"},
+        {"another program removed the file", [](EntryTable&) { unlink("DESCRIPT.ION"); }, "<none>",
+         "a.txt new words\r\n"},
+        {"the code page cannot hold a character",
+         [](EntryTable& t) {
+             t.descriptionEncoding = FileEncoding::Cp437;
+             t.entries[0].description = U"new \u20AC";
+         },
+         "a.txt old words\r\n", "\xEF\xBB\xBF" "a.txt new \xE2\x82\xAC\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(kParked.c_str());
+        writeFile("DESCRIPT.ION", "a.txt old words\r\n");
+        table.descriptionFileIdentity = hostFileIdentity(U"DESCRIPT.ION");
+        table.descriptionEncoding = FileEncoding::Ascii;
+        table.entries[0].description = U"new words";
+        table.modified = 1;
+        programSettings.autoSave = 1;
+        c.setUp(table);
+        EXPECT_EQ(saveForTermination().outcome, EmergencyOutcome::ParkedBeside);
+        EXPECT_EQ(exists("DESCRIPT.ION") ? readFile("DESCRIPT.ION") : "<none>", c.descriptIon);
+        EXPECT_EQ(readFile(kParked), c.parked);
+    }
 }
 
 TEST_F(EmergencySaveTest, NothingChangedWritesNothing)
