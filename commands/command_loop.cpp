@@ -55,7 +55,7 @@ struct ResizeScope {
 void helpCommand(LoopState& s)
 {
     s.helpOpen = true;
-    showHelpWindow();
+    showHelpWindow(s.table);
     s.helpOpen = false;
     if (!s.resizedUnderHelp) {
         drawList(s.table);

@@ -4,6 +4,7 @@
 #include "console/virtual_screen.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
+#include "state/entry_table.hpp"
 #include "state/program_settings.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
@@ -70,7 +71,9 @@ std::vector<Text> helpWindowLines()
     return lines;
 }
 
-void showHelpWindow()
+namespace {
+
+void drawHelpWindow()
 {
     hideCursor();
     const std::vector<Text> lines = helpWindowLines();
@@ -79,6 +82,37 @@ void showHelpWindow()
     // The path is at most 70 characters; cutting guards the frame all the same.
     const Text path = displayPath.substr(0, charsFittingColumns(displayPath, 0, 70));
     VioWrtCharStrAtt(path, kBoxRow + 19, kBoxColumn + 1, programSettings.colors.currentDir);
+}
+
+// At the right of the path's heading; nothing when there was no file.
+void drawEncoding(const EntryTable& table)
+{
+    if (!table.descriptionFileExisted) return;
+    const Text label = encodingLabelText(table);
+    const int column = kBoxColumn + 1 + 70 - textColumns(label);
+    VioWrtCharStrAtt(label, kBoxRow + 18, column, programSettings.colors.helpWindow);
+}
+
+}  // namespace
+
+Text encodingLabelText(const EntryTable& table)
+{
+    // The file's own name when it is short, so the words fit after the heading.
+    const Text name = table.descriptionFileName.size() <= 12 ? table.descriptionFileName : Text(U"the file");
+    return name + U" read as " + encodingLabel(table.descriptionEncoding) + U" ";
+}
+
+void showHelpWindow()
+{
+    drawHelpWindow();
+    waitForAnyKey();
+    setModeCursor();
+}
+
+void showHelpWindow(const EntryTable& table)
+{
+    drawHelpWindow();
+    drawEncoding(table);
     waitForAnyKey();
     setModeCursor();
 }
