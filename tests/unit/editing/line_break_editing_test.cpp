@@ -1,37 +1,11 @@
-// Editing a description that holds line breaks (U+000A): one pilcrow cell, one character.
+// Editing a description that holds line breaks (U+000A): each is one pilcrow cell. The keys
+// that move over and delete a break are cases of the row editor's table.
 #include "edit_fixture.hpp"
 #include "editing/row_editor.hpp"
 
 namespace {
 
 using LineBreakEditingTest = EditFixture;
-
-TEST_F(LineBreakEditingTest, ABreakIsOneCharacter)
-{
-    struct Case { const char* what; Text description; int editColumn; const char* keys; Text expected; int column; };
-    const std::vector<Case> cases = {
-        {"Backspace removes the break", U"ab\ncd", 3, "<BS><Enter>", U"abcd", 2},
-        {"Del removes the break", U"ab\ncd", 2, "<Del><Enter>", U"abcd", 2},
-        {"Right steps over it", U"ab\ncd", 2, "<Right>x<Enter>", U"ab\nxcd", 4},
-        {"Left steps back over it", U"ab\ncd", 3, "<Left>x<Enter>", U"abx\ncd", 3},
-        {"Ctrl-Right stops after it: no word character", U"ab\ncd", 0, "<C-Right>x<Enter>", U"ab\nxcd", 4},
-        {"Ctrl-Left lands on the word after it", U"ab\ncd", 5, "<C-Left>x<Enter>", U"ab\nxcd", 4},
-        {"Ctrl-Left from that word goes before the break", U"ab\ncd", 3, "<C-Left>x<Enter>", U"xab\ncd", 1},
-        {"Enter is a command, not a break", U"ab", 2, "<Enter>", U"ab", 2},
-        {"Ctrl-J types nothing", U"ab", 2, "\n<Enter>", U"ab", 2},
-        {"a typed pilcrow is that character", U"ab", 1, "\xC2\xB6<Enter>", U"a\u00B6b", 2},
-        {"blanks before a break are not trailing", U"a \n", 3, "<Enter>", U"a \n", 3},
-    };
-    for (const Case& c : cases) {
-        show({{U"file", c.description}});
-        int editColumn = c.editColumn;
-        console.keys(c.keys);
-        editCurrentRow(*table, editColumn);
-        EXPECT_EQ(utf8(table->entries[0].description), utf8(c.expected)) << c.what;
-        EXPECT_EQ(editColumn, c.column) << c.what;
-        EXPECT_TRUE(console.script.empty()) << c.what;
-    }
-}
 
 TEST_F(LineBreakEditingTest, TheFieldShowsOnePilcrowCellAndTheCursorMovesByOne)
 {

@@ -52,6 +52,17 @@ TEST_F(RowEditorTest, EditingCases)
         {"U+00E0 and DEL are typed", U"", 0, "\xC3\xA0\x7F<Enter>", U"\u00E0\x7F", 2, 1},
         {"Ins switches to overwrite", U"abc", 0, "<Ins>x<Enter>", U"xbc", 1, 1},
         {"the unchanged text stays when nothing moved", U"abc", 30, "<Up>", U"abc", 30, 0},
+        // A line break of another tool's description (U+000A) is one character, no word character.
+        {"Backspace removes a break", U"ab\ncd", 3, "<BS><Enter>", U"abcd", 2, 1},
+        {"Del removes a break", U"ab\ncd", 2, "<Del><Enter>", U"abcd", 2, 1},
+        {"Right steps over a break", U"ab\ncd", 2, "<Right>x<Enter>", U"ab\nxcd", 4, 1},
+        {"Left steps back over a break", U"ab\ncd", 3, "<Left>x<Enter>", U"abx\ncd", 3, 1},
+        {"Ctrl-Right stops after a break", U"ab\ncd", 0, "<C-Right>x<Enter>", U"ab\nxcd", 4, 1},
+        {"Ctrl-Left lands on the word after a break", U"ab\ncd", 5, "<C-Left>x<Enter>", U"ab\nxcd", 4, 1},
+        {"Ctrl-Left from there goes before the break", U"ab\ncd", 3, "<C-Left>x<Enter>", U"xab\ncd", 1, 1},
+        {"Ctrl-J types no break", U"ab", 2, "\n<Enter>", U"ab", 2, 0},
+        {"a typed pilcrow is that character", U"ab", 1, "\xC2\xB6<Enter>", U"a\u00B6b", 2, 1},
+        {"blanks before a break are not trailing", U"a \n", 3, "<Enter>", U"a \n", 3, 0},
     };
     for (const EditCase& c : cases) {
         programSettings.insertMode = c.insertMode;
