@@ -29,7 +29,6 @@ void warnOverLong()
     waitForAnyKey();
 }
 
-
 // A question whose answer ends at the last column of the bottom row.
 Text withAnswers(const Text& question, const Text& answers)
 {

@@ -4,9 +4,13 @@
 #include "host/pc_error.hpp"
 #include "state/entry_table.hpp"
 
-// The save: saveDescriptions, then on failure the bottom-row error ("Could not open" or
-// "Could not write"), or after a success with names skipped the warning that counts them,
-// each waiting for a key. Ends with drawTopBar(table, -1). table.modified tells how it went.
+// The save, with its questions (Yes/No, in the warning colour; N cancels it, the edits and the
+// mark stay): first when another program changed, made or removed the file since it was read
+// (Y merges its lines as they now are with this session's edits and redraws the list), then
+// when the file's code page cannot hold a character (Y writes UTF-8 with a byte order mark).
+// Then on failure the bottom-row error ("Could not open" or "Could not write"), or after a
+// success with names skipped the warning that counts them, each waiting for a key. Ends with
+// drawTopBar(table, -1). table.modified tells how it went.
 void writeDescriptionFile(EntryTable& table);
 // Once the list is up: for a description file that could not be read, the error naming it and
 // the reason on the bottom row in the warning colour until a key. Nothing otherwise.

@@ -26,7 +26,8 @@ bool passUnsavedGuard(EntryTable& table, CommandCode command)
     showBottomRow(guardQuestion(command), programSettings.colors.warning);
     switch (askLetters("YNC")) {
     case U'Y':
-        // A failed save has shown its error; the command waits until the user decides again.
+        // A failed save has shown its error, a cancelled one its question; either way the
+        // command waits until the user decides again.
         writeDescriptionFile(table);
         return !table.modified;
     case U'N':
