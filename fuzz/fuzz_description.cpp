@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int j = findEntry(*second, a.name);
         if (j < 0 || second->entries[j].name != a.name) std::abort();
         const DirEntry& b = second->entries[j];
-        if (trimmed(a.description) != b.description || a.extension != b.extension) std::abort();
+        // An untouched line keeps its trailing blanks; the table trims them.
+        if (trimmed(a.description) != trimmed(b.description) || a.extension != b.extension) std::abort();
     }
     std::remove("DESCRIPT.ION");
     return 0;
