@@ -96,6 +96,13 @@ bool isUtf8Continuation(std::string_view bytes, size_t i)
     return (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;
 }
 
+// The first byte of a two-byte character (Shift_JIS keeps its half-width katakana in one).
+bool isLeadByte(unsigned char b, FileEncoding page)
+{
+    if (page == FileEncoding::ShiftJis) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    return b >= 0x81 && b <= 0xFE;
+}
+
 // A cut at or before want that splits no character, so both sides decode as in the whole.
 size_t characterBoundary(std::string_view bytes, size_t want, FileEncoding encoding)
 {
@@ -112,12 +119,12 @@ size_t characterBoundary(std::string_view bytes, size_t want, FileEncoding encod
         return want;
     }
     if (!isMultiByteCodePage(encoding)) return want;
-    // A lead byte is >= 0x81 and a byte below 0x40 is never a trail byte: cut after the last
+    // A byte below 0x40 is never a trail byte: cut after the last
     // such byte before want, then step whole characters up to want.
     size_t p = want;
     while (p > 0 && static_cast<unsigned char>(bytes[p - 1]) >= 0x40) --p;
     while (p < want) {
-        const size_t size = static_cast<unsigned char>(bytes[p]) >= 0x81 && p + 1 < bytes.size() ? 2 : 1;
+        const size_t size = isLeadByte(static_cast<unsigned char>(bytes[p]), encoding) && p + 1 < bytes.size() ? 2 : 1;
         if (p + size > want) break;
         p += size;
     }

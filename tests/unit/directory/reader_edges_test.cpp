@@ -3,7 +3,10 @@
 #include "directory/description_reader.hpp"
 #include "directory/directory_scan.hpp"
 #include "directory_fixture.hpp"
+#include "state/program_settings.hpp"
+#include "text/code_page.hpp"
 #include "text/utf8_codec.hpp"
+#include "unit/text/iconv_bytes.hpp"
 
 namespace {
 
@@ -45,6 +48,26 @@ TEST_F(ReaderEdgesTest, CutAtOneMebibyteSplitsNoCharacter)
                                                                  << " before the cut";
             EXPECT_EQ(table->entries[0].description, U"desc");
         }
+    }
+}
+
+// The same in a two-byte code page: the cut never falls between a lead and a trail byte.
+TEST_F(ReaderEdgesTest, CutAtOneMebibyteSplitsNoTwoByteCharacter)
+{
+    struct Row { const char* page; const char* name; const char* character; };
+    for (const Row row : {Row{"GBK", "报告.txt", "中"}, Row{"SHIFT_JIS", "報告.txt", "日"}, Row{"BIG5", "報告.txt", "中"}}) {
+        const std::string head = iconvBytes(std::string(row.name) + " desc", row.page);
+        const std::string character = iconvBytes(row.character, row.page);
+        ASSERT_EQ(character.size(), 2u) << row.page;
+        const size_t pad = (size_t(1) << 20) - head.size() - 1 - 1;   // the MiB ends after its lead byte
+        writeFile("DESCRIPT.ION", head + "\x04" + std::string(pad, 'x') + character + character + "\r\n");
+        auto table = tableOf({decodeUtf8Lossless(row.name)});
+        programSettings.codePage = codePageNamed(decodeUtf8Lossless(row.page));
+        loadDescriptionFile(*table);
+        programSettings.codePage.reset();
+        const Text expected = U"\x04" + Text(pad, U'x') + decodeUtf8Lossless(std::string(row.character) + row.character);
+        EXPECT_TRUE(table->entries[0].extension == expected) << row.page;
+        EXPECT_EQ(table->entries[0].description, U"desc") << row.page;
     }
 }
 
