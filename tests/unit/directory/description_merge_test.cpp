@@ -1,0 +1,117 @@
+// Taking in another program's change to the description file under this session's edits.
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include "directory/description_merge.hpp"
+#include "directory/description_writer.hpp"
+#include "directory_fixture.hpp"
+
+namespace {
+
+class MergeTest : public DirectoryTest {
+protected:
+    std::unique_ptr<EntryTable> table;
+
+    // a.txt, b.txt, c.txt read from the file as it stands.
+    void read(const std::string& file)
+    {
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) writeFile(name, "x");
+        writeFile("DESCRIPT.ION", file);
+        table = tableOf({U"a.txt", U"b.txt", U"c.txt"});
+        loadDescriptionFile(*table);
+    }
+    void edit(const Text& name, const Text& description)
+    {
+        DirEntry& entry = entryNamed(*table, name);
+        entry.description = description;
+        markEdited(entry);
+        table->modified = 1;
+    }
+    std::string saved()
+    {
+        EXPECT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved);
+        return readFile("DESCRIPT.ION");
+    }
+};
+
+TEST_F(MergeTest, EditsWinTheRestTakesTheFileAsItNowIs)
+{
+    read("a.txt one\r\nb.txt two\r\nc.txt three\r\n");
+    edit(U"b.txt", U"my two");
+    writeFile("DESCRIPT.ION", "c.txt their three\r\nb.txt their two\r\nx.txt absent\r\n");
+    EXPECT_EQ(descriptionFileChange(*table), FileChange::Changed);
+    EXPECT_EQ(mergeDescriptionFile(*table).file, ReadStatus::Read);
+    EXPECT_EQ(descriptionFileChange(*table), FileChange::None);
+    EXPECT_TRUE(entryNamed(*table, U"a.txt").description.empty());   // its line is gone there
+    EXPECT_EQ(entryNamed(*table, U"b.txt").description, U"my two");
+    EXPECT_EQ(entryNamed(*table, U"c.txt").description, U"their three");
+    EXPECT_EQ(saved(), "c.txt their three\r\nb.txt my two\r\nx.txt absent\r\n");
+}
+
+TEST_F(MergeTest, LineOfAnEntryDeletedHereStaysOut)
+{
+    read("a.txt one\r\nb.txt two\r\nc.txt three\r\n");
+    dropSourceLine(*table, entryNamed(*table, U"c.txt"));   // F8 on the last row
+    --table->count;
+    edit(U"b.txt", U"my two");
+    writeFile("DESCRIPT.ION", "a.txt one\r\nb.txt two\r\nc.txt three\r\nd.txt four\r\n");
+    mergeDescriptionFile(*table);
+    EXPECT_EQ(saved(), "a.txt one\r\nb.txt my two\r\nd.txt four\r\n");
+}
+
+TEST_F(MergeTest, ExtensionOfTheNewLineStaysWithThisSessionsText)
+{
+    read("a.txt one\x04old data\r\n");
+    edit(U"a.txt", U"mine");
+    writeFile("DESCRIPT.ION", "a.txt their one\x04new data\r\n");
+    mergeDescriptionFile(*table);
+    EXPECT_EQ(saved(), "a.txt mine\x04new data\r\n");
+}
+
+TEST_F(MergeTest, FileThatCannotBeReadNowLeavesTheDescriptions)
+{
+    read("a.txt one\r\nb.txt two\r\n");
+    edit(U"b.txt", U"my two");
+    std::filesystem::remove(tempDir + "/DESCRIPT.ION");
+    mkfifo("DESCRIPT.ION", 0644);   // there, but not a plain file
+    EXPECT_EQ(descriptionFileChange(*table), FileChange::Changed);
+    EXPECT_EQ(mergeDescriptionFile(*table).file, ReadStatus::Unreadable);
+    EXPECT_TRUE(table->descriptionFileUnreadable);
+    EXPECT_EQ(entryNamed(*table, U"a.txt").description, U"one");
+    EXPECT_EQ(entryNamed(*table, U"b.txt").description, U"my two");
+    EXPECT_EQ(saveDescriptions(*table).outcome, SaveOutcome::OpenFailed);
+}
+
+TEST_F(MergeTest, ChangesAreToldApart)
+{
+    struct Case { const char* what; bool before; std::function<void()> change; FileChange expected; };
+    const std::vector<Case> cases = {
+        {"untouched", true, [] {}, FileChange::None},
+        {"rewritten", true, [this] { writeFile("DESCRIPT.ION", "a.txt other\r\n"); }, FileChange::Changed},
+        {"removed", true, [this] { std::filesystem::remove(tempDir + "/DESCRIPT.ION"); }, FileChange::Vanished},
+        {"still none", false, [] {}, FileChange::None},
+        {"made", false, [this] { writeFile("DESCRIPT.ION", "a.txt new\r\n"); }, FileChange::Appeared},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        read("a.txt one\r\n");
+        if (!c.before) {
+            std::filesystem::remove(tempDir + "/DESCRIPT.ION");
+            loadDescriptionFile(*table);
+        }
+        c.change();
+        EXPECT_EQ(descriptionFileChange(*table), c.expected);
+    }
+}
+
+TEST_F(MergeTest, AfterASaveTheFileWrittenIsTheOneRemembered)
+{
+    read("a.txt one\r\n");
+    edit(U"a.txt", U"two and more");
+    saved();
+    EXPECT_EQ(descriptionFileChange(*table), FileChange::Changed);   // the save alone does not know
+    rememberDescriptionFile(*table);
+    EXPECT_EQ(descriptionFileChange(*table), FileChange::None);
+}
+
+}  // namespace
