@@ -48,24 +48,35 @@ TEST_F(MergeTest, EditsWinTheRestTakesTheFileAsItNowIs)
     EXPECT_EQ(saved(), "c.txt their three\r\nb.txt my two\r\nx.txt absent\r\n");
 }
 
-TEST_F(MergeTest, LineOfAnEntryDeletedHereStaysOut)
+TEST_F(MergeTest, SavedAfterTheMerge)
 {
-    read("a.txt one\r\nb.txt two\r\nc.txt three\r\n");
-    dropSourceLine(*table, entryNamed(*table, U"c.txt"));   // F8 on the last row
-    --table->count;
-    edit(U"b.txt", U"my two");
-    writeFile("DESCRIPT.ION", "a.txt one\r\nb.txt two\r\nc.txt three\r\nd.txt four\r\n");
-    mergeDescriptionFile(*table);
-    EXPECT_EQ(saved(), "a.txt one\r\nb.txt my two\r\nd.txt four\r\n");
-}
-
-TEST_F(MergeTest, ExtensionOfTheNewLineStaysWithThisSessionsText)
-{
-    read("a.txt one\x04old data\r\n");
-    edit(U"a.txt", U"mine");
-    writeFile("DESCRIPT.ION", "a.txt their one\x04new data\r\n");
-    mergeDescriptionFile(*table);
-    EXPECT_EQ(saved(), "a.txt mine\x04new data\r\n");
+    struct Case {
+        const char* what;
+        std::string read;
+        std::function<void()> here;   // what this session does
+        std::string theirs, saved;
+    };
+    const std::vector<Case> cases = {
+        {"the line of an entry deleted here stays out", "a.txt one\r\nb.txt two\r\nc.txt three\r\n",
+         [this] {
+             dropSourceLine(*table, entryNamed(*table, U"c.txt"));   // F8 on the last row
+             --table->count;
+             edit(U"b.txt", U"my two");
+         },
+         "a.txt one\r\nb.txt two\r\nc.txt three\r\nd.txt four\r\n", "a.txt one\r\nb.txt my two\r\nd.txt four\r\n"},
+        {"the new line's data after 0x04 stays with this session's text", "a.txt one\x04old data\r\n",
+         [this] { edit(U"a.txt", U"mine"); }, "a.txt their one\x04new data\r\n", "a.txt mine\x04new data\r\n"},
+        {"an edit without a line there is added at the end", "a.txt one\r\n", [this] { edit(U"a.txt", U"mine"); },
+         "b.txt theirs\n", "b.txt theirs\na.txt mine\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        read(c.read);
+        c.here();
+        writeFile("DESCRIPT.ION", c.theirs);
+        EXPECT_EQ(mergeDescriptionFile(*table).file, ReadStatus::Read);
+        EXPECT_EQ(saved(), c.saved);
+    }
 }
 
 TEST_F(MergeTest, FileThatCannotBeReadNowLeavesTheDescriptions)
