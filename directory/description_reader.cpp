@@ -26,7 +26,7 @@ size_t descriptionStart(const Text& line)
 {
     size_t start = nameEnd(line);
     if (start == Text::npos) return start;
-    while (start < line.size() && line[start] == U' ') ++start;
+    while (start < line.size() && (line[start] == U' ' || line[start] == U'\t')) ++start;
     return start;
 }
 

@@ -33,6 +33,8 @@ TEST_F(ReaderTest, LineFormatsAndEncodings)
         {"\"My File.txt Notes\r\n", U"My File.txt", U""},
         {"a.txt \r\nb.txt x\r\n", U"a.txt", U""},
         {"a.txt\tTabbed\r\n", U"a.txt", U"Tabbed"},
+        {"\"My File.txt\"\tQuoted, then a tab\r\n", U"My File.txt", U"Quoted, then a tab"},
+        {"a.txt,b.txt comma\r\n", U"a.txt", U""},
         {" a.txt leading blank\r\n", U"a.txt", U""},
         {"a.txt one\rb.txt two\r", U"b.txt", U"two"},
         {"a.txt one\r\nb.txt two\r\n", U"a.txt", U"one"},
