@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include "directory/description_file_name.hpp"
 #include "directory/entry_lookup.hpp"
+#include "directory/line_breaks.hpp"
 #include "host/host_files.hpp"
 #include "state/program_settings.hpp"
 #include "text/code_page.hpp"
@@ -197,8 +198,10 @@ NameMatcher entryNameMatcher(const EntryLookup& lookup, const HostNames& hostNam
 
 // The line names the entry it was matched to; the last line for a name wins, the earlier
 // one stays in the file as it is.
-void attachLine(ReadContext& ctx, int index, Text description, Text extension, int line)
+void attachLine(ReadContext& ctx, int index, Text stored, Text extension, int line)
 {
+    // A marked line stores its breaks as backslash-n; the table holds them as U+000A.
+    Text description = descriptionFromStored(stored, endsWithBreakMarker(extension, ctx.encoding));
     const bool cut = description.size() > static_cast<size_t>(kMaxDescription);
     if (cut) {
         ++ctx.overLongCut;

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <map>
 #include <optional>
+#include "directory/line_breaks.hpp"
 #include "host/host_files.hpp"
 #include "state/program_settings.hpp"
 
@@ -70,12 +71,21 @@ FileEncoding targetEncoding(const EntryTable& table, bool forceUtf8, const Text&
     return encodingForNewFile(newText, programSettings.codePage);
 }
 
-// The text of an edited entry's line; nullopt when the line goes (nothing left to keep).
-std::optional<Text> editedLineText(const EntryTable& table, const DirEntry& entry)
+// The text of an edited entry's line written in encoding; nullopt when the line goes (nothing
+// left to keep).
+std::optional<Text> editedLineText(const EntryTable& table, const DirEntry& entry, FileEncoding encoding)
 {
     if (entry.description.empty() && entry.extension.empty()) return std::nullopt;
     const Text line = decodeEncodedText(lineBytes(table, table.lines[entry.sourceLine]), table.descriptionEncoding);
-    return nameToken(line, entry) + U" " + entry.description + entry.extension;
+    return nameToken(line, entry) + U" " +
+           storedDescriptionAndExtension(entry.description, entry.extension, table.descriptionEncoding, encoding);
+}
+
+// The line of an entry that had none, written in encoding.
+Text newLineText(const DirEntry& entry, FileEncoding encoding)
+{
+    const Text name = needsQuotes(entry.name) ? U"\"" + entry.name + U"\"" : entry.name;
+    return name + U" " + storedDescriptionAndExtension(entry.description, entry.extension, encoding, encoding);
 }
 
 // The line ends of the file's lines, most frequent first; CR LF for a file without any.
@@ -92,10 +102,12 @@ std::string dominantEnd(const EntryTable& table)
 }
 
 // Bytes of the file's own encoding, as the target encoding writes them.
+// A marker of line breaks at the end stays the bytes 0x04 0xC2.
 std::optional<std::string> recoded(std::string_view bytes, const EntryTable& table, FileEncoding target)
 {
     if (target == table.descriptionEncoding) return std::string(bytes);
-    return encodeFileText(decodeEncodedText(bytes, table.descriptionEncoding), target);
+    const Text text = decodeEncodedText(bytes, table.descriptionEncoding);
+    return encodeFileText(recodedBreakMarker(text, table.descriptionEncoding, target), target);
 }
 
 // Collects what each row contributes: its own line rewritten, or its new line at the end.
@@ -104,7 +116,7 @@ struct ImageBuilder {
     FileImage image;
     std::vector<int> owner;                               // per line: the row it belongs to, -1
     std::vector<std::pair<int, Text>> rewritten;          // line -> new text (or none: dropped)
-    std::vector<std::pair<int, Text>> appended;           // row -> its new line's text
+    std::vector<int> appended;                            // rows that had no line
 };
 
 void gatherRows(ImageBuilder& b)
@@ -120,7 +132,7 @@ void gatherRows(ImageBuilder& b)
             continue;
         }
         if (entry.description.empty()) continue;
-        b.appended.emplace_back(i, descriptionLine(entry));
+        b.appended.push_back(i);
     }
 }
 
@@ -165,7 +177,7 @@ void writeReadLines(ImageBuilder& b)
             addReadLine(b, line, end, row);
             continue;
         }
-        const std::optional<Text> text = editedLineText(table, table.entries[row]);
+        const std::optional<Text> text = editedLineText(table, table.entries[row], b.image.encoding);
         if (text) addLine(b, encoded(b, *text), end, row);
     }
 }
@@ -180,26 +192,39 @@ void writeNewLines(ImageBuilder& b)
         b.image.lines.back().endSize = static_cast<uint8_t>(end.size());
         b.image.bytes += end;
     }
-    for (const auto& [row, text] : b.appended) {
-        if (!isWritableName(b.table.entries[row].name, b.image.encoding)) {
+    for (int row : b.appended) {
+        const DirEntry& entry = b.table.entries[row];
+        if (!isWritableName(entry.name, b.image.encoding)) {
             ++b.image.namesSkipped;
             continue;
         }
-        addLine(b, encoded(b, text), end, row);
+        addLine(b, encoded(b, newLineText(entry, b.image.encoding)), end, row);
     }
+}
+
+// What the edits add to the file, for the encoding a new or all-ASCII file takes.
+Text newText(const ImageBuilder& b)
+{
+    Text text;
+    for (int row : b.appended) text += newLineText(b.table.entries[row], FileEncoding::Utf8);
+    for (int i = 0; i < b.table.count; ++i) {
+        const DirEntry& entry = b.table.entries[i];
+        if (entry.sourceLine < 0 || !entry.edited) continue;
+        text += entry.description;
+        // The marker's second byte has no ASCII form.
+        if (hasLineBreaks(entry.description)) text += breakMarker(FileEncoding::Utf8);
+    }
+    return text;
 }
 
 FileImage buildImage(EntryTable& table, bool forceUtf8)
 {
     ImageBuilder b{table, {}, {}, {}, {}};
     gatherRows(b);
-    Text newText;
-    for (const auto& [row, text] : b.appended) newText += text;
-    for (int i = 0; i < table.count; ++i)
-        if (table.entries[i].sourceLine >= 0 && table.entries[i].edited) newText += table.entries[i].description;
-    b.image.encoding = targetEncoding(table, forceUtf8, newText);
+    const Text added = newText(b);
+    b.image.encoding = targetEncoding(table, forceUtf8, added);
     b.image.bytes = byteOrderMark(b.image.encoding);
-    b.image.bytes.reserve(table.fileBytes.size() + newText.size() * 4 + 64);
+    b.image.bytes.reserve(table.fileBytes.size() + added.size() * 4 + 64);
     b.image.lines.reserve(table.lines.size() + b.appended.size());
     writeReadLines(b);
     writeNewLines(b);
@@ -279,8 +304,4 @@ std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, bool forc
 
 bool saveNeedsUtf8(EntryTable& table) { return buildImage(table, false).needsUtf8; }
 
-Text descriptionLine(const DirEntry& entry)
-{
-    const Text name = needsQuotes(entry.name) ? U"\"" + entry.name + U"\"" : entry.name;
-    return name + U" " + entry.description + entry.extension;
-}
+Text descriptionLine(const DirEntry& entry) { return newLineText(entry, FileEncoding::Utf8); }
