@@ -11,8 +11,9 @@ struct DescriptionSave {
     bool needsUtf8 = false;
 };
 // Writes the file's lines back in order and as they are, except: an edited entry's own line
-// becomes its name as the line spells it, one blank, the description and the line's data
-// after 0x04 (the line goes when neither is left); lines marked dropped go; descriptions of
+// becomes its name as the line spells it, one blank, the description (its breaks as
+// backslash-n, with the marker 0x04 0xC2) and the line's data after 0x04 (the line goes when
+// neither is left); lines marked dropped go; descriptions of
 // entries without a line follow at the end in table order, with the file's most frequent line
 // end (CR LF for a new file); a trailing 0x1A stays last. Trailing blanks are removed in the
 // table. The file's own encoding is written back (a new or all-ASCII file takes
