@@ -88,7 +88,7 @@ Text newLineText(const DirEntry& entry, FileEncoding encoding)
     return name + U" " + storedDescriptionAndExtension(entry.description, entry.extension, encoding, encoding);
 }
 
-// The line ends of the file's lines, most frequent first; CR LF for a file without any.
+// The most frequent line end of the file; empty for a file without any.
 std::string dominantEnd(const EntryTable& table)
 {
     std::map<std::string_view, int> counts;
@@ -115,7 +115,6 @@ struct ImageBuilder {
     EntryTable& table;
     FileImage image;
     std::vector<int> owner;                               // per line: the row it belongs to, -1
-    std::vector<std::pair<int, Text>> rewritten;          // line -> new text (or none: dropped)
     std::vector<int> appended;                            // rows that had no line
 };
 
@@ -219,7 +218,7 @@ Text newText(const ImageBuilder& b)
 
 FileImage buildImage(EntryTable& table, bool forceUtf8)
 {
-    ImageBuilder b{table, {}, {}, {}, {}};
+    ImageBuilder b{table, {}, {}, {}};
     gatherRows(b);
     const Text added = newText(b);
     b.image.encoding = targetEncoding(table, forceUtf8, added);
