@@ -335,14 +335,31 @@ size_t lineCountBound(std::string_view bytes)
     return count;
 }
 
-} // namespace
-
-DescriptionLoad loadDescriptionFile(EntryTable& table)
+void forgetFileModel(EntryTable& table)
 {
     table.lines.clear();
     table.fileBytes.clear();
     table.endOfFileMark.clear();
     for (int i = 0; i < table.count; ++i) table.entries[i].sourceLine = -1;
+}
+
+// The file's bytes become the table's lines and descriptions; returns the over-long count.
+int takeFileBytes(EntryTable& table, std::string bytes, const HostNames& hostNames)
+{
+    table.descriptionFileExisted = true;
+    const EntryLookup lookup = makeEntryLookup(table);
+    table.descriptionEncoding =
+        chooseFileEncoding(bytes, entryNameMatcher(lookup, hostNames), programSettings.codePage);
+    table.fileBytes = std::move(bytes);
+    table.lines.reserve(lineCountBound(table.fileBytes));
+    return readLines(table, table.fileBytes, table.descriptionEncoding, true);
+}
+
+} // namespace
+
+DescriptionLoad loadDescriptionFile(EntryTable& table)
+{
+    forgetFileModel(table);
     const HostNames hostNames = table.truncated ? readHostNames() : HostNames{};
     table.descriptionFileName = descriptionFileNameOnDisk(table, hostNames);
     table.descriptionFileExisted = false;
@@ -351,13 +368,13 @@ DescriptionLoad loadDescriptionFile(EntryTable& table)
     table.descriptionReadReason = file.reason;
     table.descriptionFileIdentity = file.identity;
     if (file.status != ReadStatus::Read) return DescriptionLoad{file.status, 0};
-    table.descriptionFileExisted = true;
-    const EntryLookup lookup = makeEntryLookup(table);
-    table.descriptionEncoding =
-        chooseFileEncoding(file.bytes, entryNameMatcher(lookup, hostNames), programSettings.codePage);
-    table.fileBytes = std::move(file.bytes);
-    table.lines.reserve(lineCountBound(table.fileBytes));
-    return DescriptionLoad{file.status, readLines(table, table.fileBytes, table.descriptionEncoding, true)};
+    return DescriptionLoad{file.status, takeFileBytes(table, std::move(file.bytes), hostNames)};
+}
+
+int takeDescriptionBytes(EntryTable& table, std::string bytes)
+{
+    forgetFileModel(table);
+    return takeFileBytes(table, std::move(bytes), HostNames{});
 }
 
 int attachDescriptionBytes(EntryTable& table, std::string_view bytes)

@@ -16,6 +16,10 @@ struct DescriptionLoad {
 // but cannot be read is not parsed: it sets descriptionFileUnreadable and
 // descriptionReadReason. Says nothing.
 DescriptionLoad loadDescriptionFile(EntryTable& table);
+// What loadDescriptionFile does with the file's bytes once it has read them, for bytes that
+// come from elsewhere (fuzzing); names beyond a cut table are not consulted. Returns the
+// over-long count.
+int takeDescriptionBytes(EntryTable& table, std::string bytes);
 // Attaches the lines of description-file bytes (in whichever encoding they are) to the entries
 // they name, matched as loadDescriptionFile matches, as edits: the table's lines stay as they
 // are. Returns how many descriptions were cut to 511 characters.

@@ -1,30 +1,33 @@
-// DESCRIPT.ION bytes in: the table is read, saved and read again, and every description
-// (trailing blanks aside, as a save removes them) and its other programs' data come back.
+// DESCRIPT.ION bytes in: the table reads them, every description is rewritten as if typed,
+// the bytes a save would write are read again, and every description (trailing blanks aside,
+// as a save removes them) and its other programs' data come back. All in memory: the
+// directory is listed once, nothing is written to disk.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
-#include "commands/directory_messages.hpp"
-#include "console/console_input.hpp"
-#include "control/directory_reading.hpp"
+#include "directory/description_reader.hpp"
+#include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
-#include "screen/screen_primitives.hpp"
-#include "testing/enter_console.hpp"
+#include "state/program_settings.hpp"
 
 namespace {
 
-void makeFixtureDirectory()
+// The names the reader matches against, in a directory of their own, listed once.
+const EntryTable& listedTable()
 {
-    static bool made = false;
-    if (made) return;
-    made = true;
+    static std::unique_ptr<EntryTable> table;
+    if (table) return *table;
     char pattern[] = "/tmp/talvo2-fuzz-XXXXXX";
     if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
     for (const char* name : {"a", "B.txt", "read me", "caf\xc3\xa9.txt", "README", "readme", "\x82x"})
         std::ofstream(name) << "x";
+    table = std::make_unique<EntryTable>();
+    if (listDirectory(*table).outcome != ScanOutcome::Listed) std::abort();
+    orderEntries(*table);
+    return *table;
 }
 
 Text trimmed(Text text)
@@ -33,40 +36,29 @@ Text trimmed(Text text)
     return text;
 }
 
-std::unique_ptr<EntryTable> readTable()
-{
-    auto table = std::make_unique<EntryTable>();
-    if (scanDirectory(*table) != PcError::NoError) std::abort();
-    readDescriptionFile(*table);
-    return table;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static EnterConsole console;
-    setConsoleBackend(&console);
-    makeFixtureDirectory();
-    {
-        std::ofstream out("DESCRIPT.ION", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    auto first = readTable();
-    first->modified = 1;
-    writeDescriptionFile(*first);
-    if (first->modified != 0) std::abort();
-    auto second = readTable();
-    // DESCRIPT.ION itself may come or go with the save; every other entry must match.
+    static const bool started = (applyStartValues(), true);
+    (void)started;
+    static auto first = std::make_unique<EntryTable>();
+    static auto second = std::make_unique<EntryTable>();
+    *first = listedTable();
+    takeDescriptionBytes(*first, std::string(reinterpret_cast<const char*>(data), size));
+    for (int i = 0; i < first->count; ++i)
+        if (!first->entries[i].description.empty()) markEdited(first->entries[i]);
+    int namesSkipped = 0;
+    std::string written = descriptionFileBytes(*first, namesSkipped);
+    *second = listedTable();
+    takeDescriptionBytes(*second, std::move(written));
     for (int i = 0; i < first->count; ++i) {
         const DirEntry& a = first->entries[i];
         if (trimmed(a.description).empty()) continue;
         const int j = findEntry(*second, a.name);
         if (j < 0 || second->entries[j].name != a.name) std::abort();
         const DirEntry& b = second->entries[j];
-        // An untouched line keeps its trailing blanks; the table trims them.
         if (trimmed(a.description) != trimmed(b.description) || a.extension != b.extension) std::abort();
     }
-    std::remove("DESCRIPT.ION");
     return 0;
 }
