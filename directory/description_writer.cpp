@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr char32_t kExtensionMark = U'\x04';
-
 // What a save puts on disk, and the line model the table holds once it is there.
 struct FileImage {
     std::string bytes;                 // byte order mark and end-of-file mark included
