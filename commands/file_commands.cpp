@@ -1,6 +1,7 @@
 #include "commands/file_commands.hpp"
 
 #include <utility>
+#include "directory/description_merge.hpp"
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "host/host_files.hpp"
@@ -69,6 +70,8 @@ void DeleteFile(EntryTable& table, int& continueFlag, int& passResult)
         showBottomError(table, deleteErrorText(code));
         return;
     }
+    // The user removed the description file itself: no other program's change to ask about.
+    if (currentEntry(table).name == table.descriptionFileName) rememberDescriptionFile(table);
     if (removeCurrentEntry(table)) {
         showNoFilesLeft();
         continueFlag = 0;

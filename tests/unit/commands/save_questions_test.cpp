@@ -179,3 +179,21 @@ TEST_F(SaveQuestionsTest, EverySaveBeforeLeavingAsksAsWell)
 }
 
 }  // namespace
+
+// F8 on DESCRIPT.ION itself is this session's own doing: the next save asks nothing and
+// writes the descriptions again.
+TEST_F(SaveQuestionsTest, DescriptionFileDeletedWithF8IsNoOtherProgramsChange)
+{
+    writeFile("DESCRIPT.ION", "a.txt old\r\n");
+    show({{U"a.txt", U""}, {U"b.txt", U""}, {U"c.txt", U""}, {U"DESCRIPT.ION", U""}});
+    loadDescriptionFile(*table);
+    drawList(*table);
+    questionConsole.questions.clear();
+    questionConsole.keys("<C-End><F8>y<C-Home><Down>new<F2><Esc>");
+    EXPECT_EQ(runCommandLoop(*table), 0);
+    EXPECT_TRUE(questionConsole.script.empty());
+    ASSERT_EQ(questionConsole.questions.size(), 1u);   // the delete's own question only
+    EXPECT_EQ(questionConsole.questions.front().rfind("WARNING: Do you really want to delete", 0), 0u);
+    EXPECT_EQ(file(), "a.txt old\r\nb.txt new\r\n");
+    EXPECT_EQ(table->modified, 0);
+}
