@@ -4,6 +4,7 @@
 // directory is listed once, nothing is written to disk.
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,13 +21,17 @@ const EntryTable& listedTable()
 {
     static std::unique_ptr<EntryTable> table;
     if (table) return *table;
+    // The listing reads "."; the fuzzer's own paths stay relative to where it was started.
+    const int started = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     char pattern[] = "/tmp/talvo2-fuzz-XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
+    if (started < 0 || !mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
     for (const char* name : {"a", "B.txt", "read me", "caf\xc3\xa9.txt", "README", "readme", "\x82x"})
         std::ofstream(name) << "x";
     table = std::make_unique<EntryTable>();
     if (listDirectory(*table).outcome != ScanOutcome::Listed) std::abort();
     orderEntries(*table);
+    if (fchdir(started) != 0) std::abort();
+    close(started);
     return *table;
 }
 
