@@ -133,7 +133,9 @@ TEST_F(ScanTest, ListingReportsWhatHappenedAndSaysNothing)
         makeDir(dir);
         for (int i = 0; i < row.files; ++i) writeFile(dir + "/f" + std::to_string(i), "");
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        if (row.removed) ASSERT_EQ(rmdir((tempDir + "/" + dir).c_str()), 0);
+        if (row.removed) {
+            ASSERT_EQ(rmdir((tempDir + "/" + dir).c_str()), 0);
+        }
         screenGrid = ScreenGrid{};
         console.script.clear();
         console.keys("x");
@@ -153,7 +155,7 @@ TEST_F(ScanTest, ListingReportsWhatHappenedAndSaysNothing)
 TEST_F(ScanTest, OrderingPutsDirectoriesFirstByFoldedNameAndSaysNothing)
 {
     auto table = tableOf({U"b.txt", U"Beta", U"A.txt", U"..", U"alpha", U"!dir"});
-    for (const Text& dir : {U"Beta", U"..", U"alpha", U"!dir"}) entryNamed(*table, dir).isDirectory = 1;
+    for (const char32_t* dir : {U"Beta", U"..", U"alpha", U"!dir"}) entryNamed(*table, dir).isDirectory = 1;
     orderEntries(*table);
     EXPECT_EQ(namesOf(*table), (std::vector<std::string>{"!dir", "..", "alpha", "Beta", "A.txt", "b.txt"}));
     EXPECT_TRUE(screenBlank());
