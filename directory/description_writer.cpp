@@ -179,16 +179,36 @@ void writeReadLines(ImageBuilder& b)
     }
 }
 
+// The file's most frequent line end in the target encoding; CR LF for a file that has none.
+std::string newLineEnd(ImageBuilder& b)
+{
+    const std::string fileEnd = dominantEnd(b.table);
+    return fileEnd.empty() ? encoded(b, U"\r\n") : recoded(fileEnd, b.table, b.image.encoding).value_or("");
+}
+
+void endLastLine(ImageBuilder& b, const std::string& end)
+{
+    if (b.image.lines.empty() || b.image.lines.back().endSize != 0) return;
+    b.image.lines.back().endSize = static_cast<uint8_t>(end.size());
+    b.image.bytes += end;
+}
+
+// The reader takes a final 0x1A for the end-of-file mark: a last line that ends in one, with
+// no mark after it, takes a line end so that the character stays part of its description.
+void keepFinalControlZ(ImageBuilder& b)
+{
+    if (!b.image.endOfFileMark.empty()) return;
+    const std::string controlZ = encodeFileText(U"\x1A", b.image.encoding).value_or("\x1A");
+    if (b.image.bytes.size() > byteOrderMark(b.image.encoding).size() && b.image.bytes.ends_with(controlZ))
+        endLastLine(b, newLineEnd(b));
+}
+
 void writeNewLines(ImageBuilder& b)
 {
     if (b.appended.empty()) return;
-    const std::string fileEnd = dominantEnd(b.table);
-    const std::string end = fileEnd.empty() ? encoded(b, U"\r\n") : recoded(fileEnd, b.table, b.image.encoding).value_or("");
+    const std::string end = newLineEnd(b);
     // The last line had no end: it takes one before the new lines follow.
-    if (!b.image.lines.empty() && b.image.lines.back().endSize == 0) {
-        b.image.lines.back().endSize = static_cast<uint8_t>(end.size());
-        b.image.bytes += end;
-    }
+    endLastLine(b, end);
     for (int row : b.appended) {
         const DirEntry& entry = b.table.entries[row];
         if (!isWritableName(entry.name, b.image.encoding)) {
@@ -230,6 +250,7 @@ FileImage buildImage(EntryTable& table, bool forceUtf8)
         return b.image;
     }
     b.image.endOfFileMark = recoded(table.endOfFileMark, table, b.image.encoding).value_or(std::string());
+    keepFinalControlZ(b);
     b.image.bytes += b.image.endOfFileMark;
     return b.image;
 }

@@ -55,6 +55,10 @@ TEST_F(WriterTest, BytesOnDisk)
         {"trailing blanks of an untouched line stay", "a x  \r\n", {}, "a x  \r\n"},
         {"CP437 file keeps its bytes", "a \xDE\x8D\r\nc gone \xFF\r\n", {{U"b", U"x"}},
          "a \xDE\x8D\r\nc gone \xFF\r\nb x\r\n"},
+        // A final 0x1A would read back as the end-of-file mark, not as the description's.
+        {"last edited line ending in 0x1A takes a line end", "a x\r\nb y\x1A ", {{U"b", U"z\x1A"}},
+         "a x\r\nb z\x1A\r\n"},
+        {"an end-of-file mark stays after it", "a x\r\nb y\x1A\x1A", {{U"b", U"z\x1A"}}, "a x\r\nb z\x1A\x1A"},
     };
     for (const Row& row : rows) {
         std::remove((tempDir + "/DESCRIPT.ION").c_str());
