@@ -7,12 +7,14 @@
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
 #include "state/program_settings.hpp"
+#include "text/code_page.hpp"
 
 namespace {
 
@@ -55,8 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!first->entries[i].description.empty()) markEdited(first->entries[i]);
     int namesSkipped = 0;
     std::string written = descriptionFileBytes(*first, namesSkipped);
+    // Choosing a page by how the text reads is a judgement that a rewritten line may tip when
+    // nothing else speaks (no non-ASCII names): the round trip is checked in the page written.
+    const std::optional<FileEncoding> fixedPage = programSettings.codePage;
+    if (isLegacyCodePage(first->descriptionEncoding)) programSettings.codePage = first->descriptionEncoding;
     *second = listedTable();
     takeDescriptionBytes(*second, std::move(written));
+    programSettings.codePage = fixedPage;
     for (int i = 0; i < first->count; ++i) {
         const DirEntry& a = first->entries[i];
         if (trimmed(a.description).empty()) continue;
