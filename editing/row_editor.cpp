@@ -66,7 +66,7 @@ int cursorCells(const EditState& s)
     return width < 1 ? 1 : width;
 }
 
-// The design's rules in columns: back past the left edge lands ten characters in; the
+// The editor's scrolling rules in columns: back past the left edge lands ten characters in; the
 // character under the cursor must fit whole, so with single-width text the cursor stops
 // at column 77 (offset 54) exactly as with the byte screen.
 void adjustScroll(EditState& s)
@@ -278,7 +278,7 @@ void finishEditing(EditState& s, int& editColumn)
     if (s.changed) editColumn = s.pos;
 }
 
-// Word characters of the design's code page: digits, ASCII letters, 0x80-0xA5 and 0xE0-0xEF.
+// Word characters of code page 437: digits, ASCII letters, 0x80-0xA5 and 0xE0-0xEF.
 bool isCp437WordChar(char32_t c)
 {
     if ((c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z')) return true;
