@@ -1,17 +1,10 @@
 #include "control/emergency_save.hpp"
 
-#include <optional>
-#include <set>
-#include <vector>
 #include "directory/description_merge.hpp"
-#include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "host/host_files.hpp"
 #include "host/host_private_file.hpp"
 #include "host/host_process.hpp"
-#include "screen/list_view.hpp"
-#include "screen/message_row.hpp"
-#include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
 #include "state/parked_files.hpp"
 #include "state/program_settings.hpp"
@@ -29,15 +22,6 @@ void applyLiveEdit(EntryTable& table)
     trimTrailingBlanks(text);
     if (text != entry.description) markEdited(entry);
     entry.description = *edit.text;
-}
-
-// The guard's save: the file is removed when no line is left, as writeDescriptionFile does.
-bool saveDescriptionFile(EntryTable& table, const std::string& bytes)
-{
-    unprotectDescriptionFile(table);
-    if (bytes.empty())
-        return !table.descriptionFileExisted || hostDelete(table.descriptionFileName) == PcError::NoError;
-    return hostSaveFile(table.descriptionFileName, bytes) == SaveOutcome::Saved;
 }
 
 // Nobody is there to answer: a file another program changed is not merged, and one whose code
@@ -104,15 +88,15 @@ EmergencyResult saveForTermination()
     EntryTable& table = *liveTable;
     applyLiveEdit(table);
     if (table.modified != 1) return {};
-    int namesSkipped = 0;
-    const std::string bytes = descriptionFileBytes(table, namesSkipped);
-    if (programSettings.autoSave == 1 && savableWithoutQuestion(table) && saveDescriptionFile(table, bytes)) {
+    if (programSettings.autoSave == 1 && savableWithoutQuestion(table) &&
+        saveDescriptions(table).outcome == SaveOutcome::Saved) {
         removeTakenParkedFiles("");
         return {.outcome = EmergencyOutcome::Saved, .writtenTo = {}, .beside = BesideRefusal::None};
     }
     // Autosave off, a save that would have asked, its save failed, or DESCRIPT.ION could not
     // be read: park them instead.
-    const EmergencyResult result = park(bytes);
+    int namesSkipped = 0;
+    const EmergencyResult result = park(descriptionFileBytes(table, namesSkipped));
     if (result.outcome != EmergencyOutcome::Failed) removeTakenParkedFiles(result.writtenTo);
     return result;
 }
