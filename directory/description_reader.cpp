@@ -10,6 +10,7 @@
 #include "state/program_settings.hpp"
 #include "text/code_page.hpp"
 #include "text/encoding_detection.hpp"
+#include "text/utf8_codec.hpp"
 
 namespace {
 
@@ -51,20 +52,15 @@ struct ReadContext {
     int overLongCut = 0;
 };
 
-bool isWide(FileEncoding encoding)
-{
-    return encoding == FileEncoding::Utf16Le || encoding == FileEncoding::Utf16Be;
-}
-
 // The character code at byte offset i: one byte, or one UTF-16 code unit.
 unsigned codeAt(std::string_view bytes, size_t i, FileEncoding encoding)
 {
     const auto b = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    if (!isWide(encoding)) return b(i);
+    if (!isUtf16(encoding)) return b(i);
     return encoding == FileEncoding::Utf16Be ? (b(i) << 8) | b(i + 1) : b(i) | (b(i + 1) << 8);
 }
 
-size_t codeSize(FileEncoding encoding) { return isWide(encoding) ? 2 : 1; }
+size_t codeSize(FileEncoding encoding) { return isUtf16(encoding) ? 2 : 1; }
 
 Text decodeBytes(std::string_view bytes, FileEncoding encoding) { return decodeEncodedText(bytes, encoding); }
 
@@ -92,22 +88,10 @@ bool nextLine(std::string_view data, size_t& pos, FileEncoding encoding, std::st
     return true;
 }
 
-bool isUtf8Continuation(std::string_view bytes, size_t i)
-{
-    return (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;
-}
-
-// The first byte of a two-byte character (Shift_JIS keeps its half-width katakana in one).
-bool isLeadByte(unsigned char b, FileEncoding page)
-{
-    if (page == FileEncoding::ShiftJis) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    return b >= 0x81 && b <= 0xFE;
-}
-
 // A cut at or before want that splits no character, so both sides decode as in the whole.
 size_t characterBoundary(std::string_view bytes, size_t want, FileEncoding encoding)
 {
-    if (isWide(encoding)) {
+    if (isUtf16(encoding)) {
         want &= ~size_t(1);
         const bool highSurrogate = want >= 2 && (codeAt(bytes, want - 2, encoding) & 0xFC00) == 0xD800;
         return highSurrogate ? want - 2 : want;
@@ -116,7 +100,7 @@ size_t characterBoundary(std::string_view bytes, size_t want, FileEncoding encod
         // No valid sequence crosses a byte that is not a continuation byte; nor one preceded
         // by three continuation bytes.
         for (size_t p = want; p + 3 >= want && p > 0; --p)
-            if (!isUtf8Continuation(bytes, p)) return p;
+            if (!isUtf8Continuation(static_cast<unsigned char>(bytes[p]))) return p;
         return want;
     }
     if (!isMultiByteCodePage(encoding)) return want;
@@ -125,7 +109,7 @@ size_t characterBoundary(std::string_view bytes, size_t want, FileEncoding encod
     size_t p = want;
     while (p > 0 && static_cast<unsigned char>(bytes[p - 1]) >= 0x40) --p;
     while (p < want) {
-        const size_t size = isLeadByte(static_cast<unsigned char>(bytes[p]), encoding) && p + 1 < bytes.size() ? 2 : 1;
+        const size_t size = codePageCharLength(bytes, p, encoding);
         if (p + size > want) break;
         p += size;
     }
@@ -294,7 +278,7 @@ std::string_view lineData(std::string_view file, FileEncoding encoding, std::str
     data.remove_prefix(byteOrderMark(encoding).size());
     // A stray odd byte at the end of a UTF-16 file is no character; written back after other
     // lines it would shift every unit behind it, so it is left out.
-    if (isWide(encoding) && data.size() % 2 != 0) data.remove_suffix(1);
+    if (isUtf16(encoding) && data.size() % 2 != 0) data.remove_suffix(1);
     const size_t step = codeSize(encoding);
     if (data.size() >= step && codeAt(data, data.size() - step, encoding) == 0x1A) {
         if (endOfFileMark) *endOfFileMark = std::string(data.substr(data.size() - step));
@@ -392,22 +376,6 @@ Text lineName(const Text& line, bool& ok)
     ok = end != Text::npos;
     if (!ok) return Text();
     return line[0] == U'"' ? line.substr(1, end - 2) : line.substr(0, end);
-}
-
-Text lineDescription(const Text& line)
-{
-    const size_t start = descriptionStart(line);
-    if (start == Text::npos) return Text();
-    const size_t mark = line.find(kExtensionMark, start);
-    return line.substr(start, mark == Text::npos ? Text::npos : mark - start);
-}
-
-Text lineExtension(const Text& line)
-{
-    const size_t start = descriptionStart(line);
-    if (start == Text::npos) return Text();
-    const size_t mark = line.find(kExtensionMark, start);
-    return mark == Text::npos ? Text() : line.substr(mark);
 }
 
 void attachDescription(EntryTable& table, int index, const Text& text)

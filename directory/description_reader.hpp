@@ -29,10 +29,5 @@ int attachDescriptionBytes(EntryTable& table, std::string_view bytes);
 // (the reader also tries the part before a tab when that names no entry).
 // ok is false for a quoted name without its closing quote or a bare name without a blank.
 Text lineName(const Text& line, bool& ok);
-// The description part: after the name and any blanks or tabs, up to the first U+0004 (the start of
-// other programs' data), not cut.
-Text lineDescription(const Text& line);
-// From the first U+0004 after the name on (empty when none): names may hold one.
-Text lineExtension(const Text& line);
 // Replaces the description of row index by text.
 void attachDescription(EntryTable& table, int index, const Text& text);

@@ -20,11 +20,6 @@ struct FileImage {
     bool needsUtf8 = false;
 };
 
-bool isWide(FileEncoding encoding)
-{
-    return encoding == FileEncoding::Utf16Le || encoding == FileEncoding::Utf16Be;
-}
-
 bool holdsSurrogate(const Text& text)
 {
     for (char32_t c : text)
@@ -40,7 +35,7 @@ bool needsQuotes(const Text& name) { return name.find_first_of(U" \t") != Text::
 bool isWritableName(const Text& name, FileEncoding encoding)
 {
     if (name.empty() || name.find_first_of(U"\r\n") != Text::npos) return false;
-    if (isWide(encoding) && holdsSurrogate(name)) return false;
+    if (isUtf16(encoding) && holdsSurrogate(name)) return false;
     if (needsQuotes(name)) return name.find(U'"') == Text::npos;
     return name[0] != U'"';
 }

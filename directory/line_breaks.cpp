@@ -2,11 +2,6 @@
 
 namespace {
 
-bool isUtf16(FileEncoding encoding)
-{
-    return encoding == FileEncoding::Utf16Le || encoding == FileEncoding::Utf16Be;
-}
-
 bool endsWith(const Text& text, const Text& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;

@@ -6,6 +6,7 @@
 #include <iconv.h>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include "text/cp437.hpp"
 
 namespace {
@@ -125,21 +126,28 @@ const Row& pairRow(PageTables& t, unsigned char lead)
 
 constexpr char32_t rawByte(unsigned char b) { return kRawByteBase + b; }
 
-// A lead byte without a trail that completes it stands for itself. No trail byte of GBK,
-// Shift_JIS or Big5 is below 0x40, so a line end never falls inside a character and a file
-// decodes the same whole or line by line.
+// The character at bytes[i] and its length. A lead byte without a trail that completes it
+// stands for itself. No trail byte of GBK, Shift_JIS or Big5 is below 0x40, so a line end
+// never falls inside a character and a file decodes the same whole or line by line.
+std::pair<char32_t, size_t> charAt(std::string_view bytes, size_t i, PageTables& t)
+{
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    char32_t c = t.single[b];
+    if (c == kLeadByte) {
+        c = i + 1 < bytes.size() ? pairRow(t, b)[static_cast<unsigned char>(bytes[i + 1])] : kNoChar;
+        if (c != kNoChar) return {c, 2};
+    }
+    return {c == kNoChar ? rawByte(b) : c, 1};
+}
+
 Text decodeWithTables(std::string_view bytes, PageTables& t)
 {
     Text out;
     out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        char32_t c = t.single[b];
-        if (c == kLeadByte) {
-            c = i + 1 < bytes.size() ? pairRow(t, b)[static_cast<unsigned char>(bytes[i + 1])] : kNoChar;
-            if (c != kNoChar) ++i;
-        }
-        out.push_back(c == kNoChar ? rawByte(b) : c);
+    for (size_t i = 0; i < bytes.size();) {
+        const auto [c, length] = charAt(bytes, i, t);
+        out.push_back(c);
+        i += length;
     }
     return out;
 }
@@ -224,6 +232,12 @@ Text decodeCodePage(std::string_view bytes, FileEncoding page)
 {
     if (page == FileEncoding::Cp437) return decodeCp437(bytes);
     return decodeWithTables(bytes, tablesOf(page));
+}
+
+size_t codePageCharLength(std::string_view bytes, size_t i, FileEncoding page)
+{
+    if (!isMultiByteCodePage(page)) return 1;
+    return charAt(bytes, i, tablesOf(page)).second;
 }
 
 std::optional<std::string> encodeCodePage(const Text& text, FileEncoding page)

@@ -20,6 +20,9 @@ bool isMultiByteCodePage(FileEncoding page);
 // data). A byte the page has no character for, or whose character would not encode back to
 // the same bytes, becomes its raw-byte code point: encodeCodePage(decodeCodePage(b)) == b.
 Text decodeCodePage(std::string_view bytes, FileEncoding page);
+// Bytes of the character at bytes[i] as decodeCodePage reads them: 2 for a lead byte whose
+// pair is a character of the page, else 1.
+size_t codePageCharLength(std::string_view bytes, size_t i, FileEncoding page);
 // Raw-byte code points are written as their byte; nullopt when any other character has no
 // form in the page. A character is never written as another one.
 std::optional<std::string> encodeCodePage(const Text& text, FileEncoding page);

@@ -126,3 +126,8 @@ Text encodingLabel(FileEncoding encoding)
     }
     return U"?";
 }
+
+bool isUtf16(FileEncoding encoding)
+{
+    return encoding == FileEncoding::Utf16Le || encoding == FileEncoding::Utf16Be;
+}

@@ -26,6 +26,8 @@ std::optional<std::string> encodeFileText(const Text& text, FileEncoding encodin
 std::vector<char32_t> charsEncodingCannotHold(const Text& text, FileEncoding encoding);
 // The byte order mark that a file of this encoding starts with ("" for none).
 std::string byteOrderMark(FileEncoding encoding);
+// UTF-16 in either byte order: its characters are two-byte code units.
+bool isUtf16(FileEncoding encoding);
 // The encoding a new file, or one whose characters no longer fit, is written in:
 // Ascii when every character is ASCII, else UTF-8 with a byte order mark.
 FileEncoding encodingForNewFile(const Text& text);
