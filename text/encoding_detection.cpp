@@ -127,11 +127,10 @@ FileEncoding chooseFileEncoding(std::string_view bytes, const NameMatcher& isEnt
                                 std::optional<FileEncoding> fixedPage)
 {
     assert(!fixedPage || isLegacyCodePage(*fixedPage));
-    for (FileEncoding marked : {FileEncoding::Utf8Bom, FileEncoding::Utf16Le, FileEncoding::Utf16Be})
-        if (bytes.substr(0, byteOrderMark(marked).size()) == byteOrderMark(marked)) return marked;
-    if (!hasHighByte(bytes)) return FileEncoding::Ascii;
-    // The whole file first: most files are valid UTF-8 through and through.
-    if (isValidUtf8(bytes) || linesAreUtf8Text(bytes)) return FileEncoding::Utf8;
+    // A mark, ASCII, or valid UTF-8 as a whole, as most files are; CP437 stands for "none of them".
+    const FileEncoding plain = detectEncoding(bytes);
+    if (plain != FileEncoding::Cp437) return plain;
+    if (linesAreUtf8Text(bytes)) return FileEncoding::Utf8;
     return fixedPage ? *fixedPage : bestLegacyCodePage(bytes, isEntryName);
 }
 
