@@ -1,11 +1,10 @@
 #include "host/host_private_file.hpp"
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host/host_file_writing.hpp"
 
 namespace {
 
@@ -20,26 +19,6 @@ PrivateFileOutcome replaceable(const std::string& path)
     return PrivateFileOutcome::Written;
 }
 
-// "dir/.name.XXXXXX" beside the path, or a short fixed stem when the name is too long for it.
-std::string temporaryTemplate(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return directory + (name.size() + 8 <= NAME_MAX ? "." + name : ".talvo2") + ".XXXXXX";
-}
-
-bool writeWhole(int fd, std::string_view bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) done += static_cast<size_t>(n);
-        else if (n == 0 || errno != EINTR) return false;
-    }
-    return fsync(fd) == 0;
-}
-
 } // namespace
 
 // The check before the rename is not what keeps a planted link out: rename replaces a name
@@ -48,10 +27,10 @@ PrivateFileOutcome hostWritePrivateFile(const std::string& path, std::string_vie
 {
     const PrivateFileOutcome existing = replaceable(path);
     if (existing != PrivateFileOutcome::Written) return existing;
-    std::string temporary = temporaryTemplate(path);
+    std::string temporary = temporaryTemplateBeside(path);
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);   // O_CREAT | O_EXCL, mode 0600
     if (fd < 0) return PrivateFileOutcome::Failed;
-    const bool written = writeWhole(fd, bytes);
+    const bool written = writeAllFromStart(fd, bytes) && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (written && closed && rename(temporary.c_str(), path.c_str()) == 0) return PrivateFileOutcome::Written;
     unlink(temporary.c_str());

@@ -1,11 +1,11 @@
 // The save that never leaves a half-written file: temp file, fsync, rename over the old one.
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host/host_file_writing.hpp"
 #include "host/host_files.hpp"
 #include "host/host_link_walk.hpp"
 
@@ -19,32 +19,6 @@ std::string directoryOf(const std::string& path)
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string tempTemplate(const std::string& targetPath)
-{
-    const std::string dir = directoryOf(targetPath), base = baseOf(targetPath);
-    const std::string name = base.size() + 8 <= NAME_MAX ? "." + base + ".XXXXXX" : ".talvo2.XXXXXX";
-    return dir == "/" ? dir + name : dir + "/" + name;
-}
-
-// From offset 0: the temporary file is new, the in-place rewrite starts over the old bytes.
-bool writeAll(int fd, std::string_view bytes)
-{
-    for (off_t at = 0; !bytes.empty();) {
-        const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-        at += n;
-    }
-    return true;
 }
 
 // What fopen would have given a new file.
@@ -77,7 +51,7 @@ bool readWhole(int fd, off_t size, std::string& out)
 
 bool replaceContent(int fd, std::string_view bytes)
 {
-    return writeAll(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+    return writeAllFromStart(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
 }
 
 // Without the reservation a write could stop half way, and on file systems that allocate
@@ -135,13 +109,13 @@ SaveOutcome hostSaveFile(const Text& name, std::string_view bytes)
     WalkedPath target;
     if (!walkPath(hostNameBytes(name), target)) return SaveOutcome::OpenFailed;
     if (target.exists && !S_ISREG(target.status.st_mode)) return SaveOutcome::OpenFailed;
-    std::string tempPath = tempTemplate(target.path);
+    std::string tempPath = temporaryTemplateBeside(target.path);
     const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
     if (fd < 0)
         return target.exists ? rewriteInPlace(target.path, bytes) : SaveOutcome::OpenFailed;
     takeOverOwnerAndMode(fd, target);
     // Quota and network file systems may report a full disk only at fsync or close.
-    const bool written = writeAll(fd, bytes) && fsync(fd) == 0;
+    const bool written = writeAllFromStart(fd, bytes) && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (!written || !closed || rename(tempPath.c_str(), target.path.c_str()) != 0) {
         unlink(tempPath.c_str());

@@ -1,0 +1,26 @@
+#include "host/host_file_writing.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <unistd.h>
+
+std::string temporaryTemplateBeside(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return directory + (name.size() + 8 <= NAME_MAX ? "." + name : ".talvo2") + ".XXXXXX";
+}
+
+// From offset 0: a temporary file is new, an in-place rewrite starts over the old bytes.
+bool writeAllFromStart(int fd, std::string_view bytes)
+{
+    for (off_t at = 0; !bytes.empty();) {
+        const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+        at += n;
+    }
+    return true;
+}
