@@ -197,7 +197,9 @@ TEST(KeyDecoder, TrieAnswersAsTheTableScanDoes)
         const KeyMatch want = scanTable(table, bytes), got = matchKey(trie, bytes);
         EXPECT_EQ(got.length, want.length) << testing::PrintToString(bytes);
         EXPECT_EQ(got.partial, want.partial) << testing::PrintToString(bytes);
-        if (want.length > 0) EXPECT_EQ(got.key, want.key) << testing::PrintToString(bytes);
+        if (want.length > 0) {
+            EXPECT_EQ(got.key, want.key) << testing::PrintToString(bytes);
+        }
     }
 }
 
