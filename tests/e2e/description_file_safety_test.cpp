@@ -13,10 +13,6 @@
 
 namespace {
 
-const std::string kOpenError = "ERROR : Could not open file DESCRIPT.ION  (Hit any key)";
-const std::string kWriteError = "ERROR : Could not write to file DESCRIPT.ION (Hit any key)";
-const std::string kExitQuestion =
-    "WARNING: Descriptionfile not saved. Save before exit ?          (Yes/No/Cancel)";
 const std::string kUnreadable = "ERROR : Could not read file DESCRIPT.ION (permission denied)  (Hit any key)";
 const std::string kOld = "a.txt old\r\n";
 const std::string kNew = "a.txt new old\r\n";   // "new " typed before the old description

@@ -112,6 +112,12 @@ bool modifiedMark(const PtyTerminal& t);
 
 // ---- expected screen texts (UTF-8; a column is one character, as all names here are narrow)
 
+// The save's bottom-row errors and the exit question, as the program writes them.
+inline const std::string kOpenError = "ERROR : Could not open file DESCRIPT.ION  (Hit any key)";
+inline const std::string kWriteError = "ERROR : Could not write to file DESCRIPT.ION (Hit any key)";
+inline const std::string kExitQuestion =
+    "WARNING: Descriptionfile not saved. Save before exit ?          (Yes/No/Cancel)";
+
 std::string repeat(std::string_view piece, int times);
 std::string rtrim(std::string text);
 std::string padRight(const std::string& text, int columns);

@@ -9,7 +9,6 @@ namespace {
 
 const std::string kDeleteQuestion =
     "WARNING: Do you really want to delete the current file ?               (Yes/No)";
-const std::string kOpenError = "ERROR : Could not open file DESCRIPT.ION  (Hit any key)";
 const std::string kNotFound = "DosDelete ERROR 2  : 'File not found'                             (Hit any key)";
 const std::string kEnterQuestion =
     "WARNING: Descriptionfile not saved. Save before changing dir.?  (Yes/No/Cancel)";

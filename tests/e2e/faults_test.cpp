@@ -11,10 +11,6 @@
 
 namespace {
 
-const std::string kOpenError = "ERROR : Could not open file DESCRIPT.ION  (Hit any key)";
-const std::string kWriteError = "ERROR : Could not write to file DESCRIPT.ION (Hit any key)";
-const std::string kExitQuestion =
-    "WARNING: Descriptionfile not saved. Save before exit ?          (Yes/No/Cancel)";
 const std::string kNotFound = "DosDelete ERROR 2  : 'File not found'                             (Hit any key)";
 const std::string kSizeNotice = "Talvo/2 needs a window";
 const std::string kOld = "a.txt old\r\n";

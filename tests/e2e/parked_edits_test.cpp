@@ -16,8 +16,6 @@ const std::string kBesideQuestion =
     "WARNING: Unsaved descriptions in DESCRIPT.ION.unsaved. Take them in?   (Yes/No)";
 const std::string kStateQuestion =
     "WARNING: Unsaved descriptions of this dir. were parked. Take them in?  (Yes/No)";
-const std::string kExitQuestion =
-    "WARNING: Descriptionfile not saved. Save before exit ?          (Yes/No/Cancel)";
 const std::string kOld = "a.txt old\r\n";
 const std::string kEdited = "a.txt new old\r\n";
 const std::string kParked = "DESCRIPT.ION.unsaved";

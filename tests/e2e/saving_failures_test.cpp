@@ -7,10 +7,6 @@
 
 namespace {
 
-const std::string kWriteError = "ERROR : Could not write to file DESCRIPT.ION (Hit any key)";
-const std::string kOpenError = "ERROR : Could not open file DESCRIPT.ION  (Hit any key)";
-const std::string kExitQuestion =
-    "WARNING: Descriptionfile not saved. Save before exit ?          (Yes/No/Cancel)";
 const std::string kOld = "a.txt old\r\n";
 
 class SavingFailures : public E2ETest {

@@ -3,9 +3,6 @@
 
 namespace {
 
-const std::string kExitQuestion =
-    "WARNING: Descriptionfile not saved. Save before exit ?          (Yes/No/Cancel)";
-
 using Saving = E2ETest;
 
 }  // namespace

@@ -21,7 +21,6 @@ constexpr int kLoadedWait = 20000;
 
 const std::string kOld = "a.txt old\r\nb.txt bee\r\n";
 const std::string kEdited = "a.txt new old\r\nb.txt bee\r\n";
-const std::string kWriteError = "ERROR : Could not write to file DESCRIPT.ION (Hit any key)";
 const std::string kDefaultSignals = "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n";
 
 // `stty -a` of the terminal the program runs in, from outside it.
