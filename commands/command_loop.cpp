@@ -37,7 +37,7 @@ void redrawForNewSize(LoopState& s)
     // The help box stays until its key; the list follows when it closes. With no entry
     // left the "Program terminated." screen is up and there is no list to draw.
     if (s.helpOpen) s.resizedUnderHelp = true;
-    if (s.helpOpen || table.count == 0) return;
+    if (s.helpOpen || entryCount(table) == 0) return;
     const int column = cursorColumn();
     // The grid keeps the cursor on its last row when it was there: a question is open.
     const bool questionOpen = cursorRow() == screenGrid.rows - 1;
@@ -71,7 +71,7 @@ bool isEmpty(const DirEntry& entry) { return entry.description.empty(); }
 // The step of a navigation code, 0 when the move does not apply.
 int navigationStep(const EntryTable& t, CommandCode code)
 {
-    const int cur = t.currentIndex, last = t.count - 1, page = screenRows - 3;
+    const int cur = t.currentIndex, last = entryCount(t) - 1, page = screenRows - 3;
     switch (code) {
     case CommandCode::CursorUp: return cur > 0 ? -1 : 0;
     case CommandCode::CursorDown: return cur < last ? 1 : 0;
@@ -88,7 +88,7 @@ int navigationStep(const EntryTable& t, CommandCode code)
 // The step to the nearest entry with an empty description in direction, 0 when none.
 int emptyStep(const EntryTable& t, int direction)
 {
-    for (int i = t.currentIndex + direction; i >= 0 && i < t.count; i += direction)
+    for (int i = t.currentIndex + direction; i >= 0 && i < entryCount(t); i += direction)
         if (isEmpty(t.entries[i])) return i - t.currentIndex;
     return 0;
 }
@@ -115,11 +115,11 @@ void enterCommand(LoopState& s)
     const DirEntry& entry = currentEntry(table);
     if (!entry.isDirectory) {
         s.editColumn = 0;
-        if (table.currentIndex < table.count - 1) moveSelection(table, +1);
+        if (table.currentIndex < entryCount(table) - 1) moveSelection(table, +1);
         return;
     }
     // Checked before the question: a directory that cannot be listed costs no edits.
-    const HostDirTarget target = enterDirectory(entry.name);
+    const HostDirTarget target = enterDirectory(entryName(entry));
     if (target.error != PcError::NoError) return showListingFailure(table, target.error);
     if (!passUnsavedGuard(table, CommandCode::Enter)) return;
     changeToTarget(target);

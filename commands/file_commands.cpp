@@ -64,14 +64,14 @@ void showNoFilesLeft()
 void DeleteFile(EntryTable& table, int& continueFlag, int& passResult)
 {
     if (!confirmDelete(table)) return;
-    const PcError code = hostDelete(currentEntry(table).name);
+    const PcError code = hostDelete(entryName(currentEntry(table)));
     setCursor(0, screenRows - 1);
     if (code != PcError::NoError) {
         showBottomError(table, deleteErrorText(code));
         return;
     }
     // The user removed the description file itself: no other program's change to ask about.
-    if (currentEntry(table).name == table.descriptionFileName) rememberDescriptionFile(table);
+    if (entryName(currentEntry(table)) == table.descriptionFileName) rememberDescriptionFile(table);
     if (removeCurrentEntry(table)) {
         showNoFilesLeft();
         continueFlag = 0;
@@ -86,11 +86,9 @@ int removeCurrentEntry(EntryTable& table)
     const int cur = table.currentIndex;
     // Its line goes at the next save; F8 alone marks nothing unsaved.
     dropSourceLine(table, table.entries[cur]);
-    for (int i = cur; i + 1 < table.count; ++i) table.entries[i] = std::move(table.entries[i + 1]);
-    table.entries[table.count - 1] = DirEntry{};
-    --table.count;
-    if (table.count == 0) return 1;
-    moveSelection(table, cur == table.count ? -1 : 0);
+    table.entries.erase(table.entries.begin() + cur);
+    if (table.entries.empty()) return 1;
+    moveSelection(table, cur == entryCount(table) ? -1 : 0);
     return 0;
 }
 

@@ -15,7 +15,7 @@
 namespace {
 
 // The host path in the shell's single quotes: a name never runs as code.
-std::string quotedPath(const DirEntry& entry) { return shellQuote(entryHostPath(entry.name)); }
+std::string quotedPath(const DirEntry& entry) { return shellQuote(entryHostPath(entryName(entry))); }
 
 std::string hostText(const Text& text) { return encodeUtf8Lossless(text); }
 
@@ -55,7 +55,7 @@ std::string viewerCommandLine(const DirEntry& entry)
 {
     const std::string path = quotedPath(entry);
     std::string line = hostText(programSettings.viewerProgram) + " " + path;
-    const Text extension = extensionOf(entry.name);
+    const Text extension = extensionOf(entryName(entry));
     if (extension.empty()) return line;
     // Every association is tried, so the last match wins.
     for (const ViewerAssociation& association : programSettings.viewerAssociations)

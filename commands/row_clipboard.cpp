@@ -6,7 +6,7 @@
 
 namespace {
 
-bool isLast(const EntryTable& table) { return table.currentIndex >= table.count - 1; }
+bool isLast(const EntryTable& table) { return table.currentIndex >= entryCount(table) - 1; }
 
 // Redraws the selected row and leaves the cursor on it, where the row editor had it.
 void redrawCurrentRow(EntryTable& table)
@@ -19,7 +19,7 @@ void redrawCurrentRow(EntryTable& table)
 
 void setDescription(EntryTable& table, const Text& text)
 {
-    currentEntry(table).description = text;
+    setEntryDescription(currentEntry(table), text);
     markEdited(currentEntry(table));
     table.modified = 1;
     redrawCurrentRow(table);
@@ -29,13 +29,13 @@ void setDescription(EntryTable& table, const Text& text)
 
 void CopyRow(EntryTable& table)
 {
-    const Text& description = currentEntry(table).description;
+    const Text description = entryDescription(currentEntry(table));
     if (!description.empty()) clipboard = description;
 }
 
 void CutRow(EntryTable& table)
 {
-    const Text description = currentEntry(table).description;
+    const Text description = entryDescription(currentEntry(table));
     if (description.empty()) return;
     clipboard = description;
     setDescription(table, Text());

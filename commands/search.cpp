@@ -49,7 +49,7 @@ void showNotFound()
 int searchFrom(EntryTable& table, int index)
 {
     if (!searchText.empty())
-        for (; index < table.count; ++index)
+        for (; index < entryCount(table); ++index)
             if (entryMatchesSearch(table, index)) return index;
     showNotFound();
     return -1;
@@ -81,12 +81,12 @@ int searchNext(EntryTable& table)
 
 int entryMatchesSearch(const EntryTable& table, int index)
 {
-    assert(index >= 0 && index < table.count);
+    assert(index >= 0 && index < entryCount(table));
     const DirEntry& entry = table.entries[index];
-    const bool inName = containsFolded(entry.name, searchText);
+    const bool inName = containsFolded(entryName(entry), searchText);
     // As the row shows it: a break is its pilcrow, so a typed "¶" finds it and no word spans it.
     const bool inDescription =
-        !entry.description.empty() && containsFolded(withLineBreakGlyphs(entry.description), searchText);
+        !entry.description.empty() && containsFolded(withLineBreakGlyphs(entryDescription(entry)), searchText);
     switch (searchScope) {
     case U'F': return inName;
     case U'D': return inDescription;

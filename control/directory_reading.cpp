@@ -14,14 +14,6 @@ void writeFlushed(const Text& text)
     ttyFlush();
 }
 
-void reportTableFull()
-{
-    ttyWrite(U"ERROR : Maximum number of Entries per directory reached.\n");
-    ttyWrite(U"        You will now edit only the first " + padNumber(kMaxEntries, 4) + U" Entries.\n");
-    writeFlushed(U"        <Hit a key>\n");
-    waitForAnyKey();
-}
-
 void reportScanFailure(const ScanReport& report)
 {
     if (report.outcome == ScanOutcome::SearchFailed) writeFlushed(searchFailedText(report.code) + U"\n");
@@ -33,7 +25,6 @@ void reportScanFailure(const ScanReport& report)
 PcError scanDirectory(EntryTable& table)
 {
     const ScanReport report = listDirectory(table);
-    if (report.tableFull) reportTableFull();
     if (report.outcome != ScanOutcome::Listed) {
         reportScanFailure(report);
         return report.code;
@@ -46,9 +37,9 @@ PcError scanDirectory(EntryTable& table)
 // had been written during its pass.
 void sortEntries(EntryTable& table)
 {
-    writeFlushed(U"Sorting " + numberText(table.count) + U" Files:");
+    writeFlushed(U"Sorting " + numberText(entryCount(table)) + U" Files:");
     orderEntries(table);
-    for (int i = 0; i < table.count - 1; ++i) ttyWrite(U".");
+    for (int i = 0; i < entryCount(table) - 1; ++i) ttyWrite(U".");
     ttyFlush();
 }
 

@@ -16,12 +16,12 @@ EntryTable* liveTable = nullptr;
 void applyLiveEdit(EntryTable& table)
 {
     const LiveEdit& edit = liveEdit();
-    if (!edit.text || edit.index < 0 || edit.index >= table.count) return;
+    if (!edit.text || edit.index < 0 || edit.index >= entryCount(table)) return;
     DirEntry& entry = table.entries[edit.index];
     Text text = *edit.text;
     trimTrailingBlanks(text);
-    if (text != entry.description) markEdited(entry);
-    entry.description = *edit.text;
+    if (text != entryDescription(entry)) markEdited(entry);
+    setEntryDescription(entry, *edit.text);
 }
 
 // Nobody is there to answer: a file another program changed is not merged, and one whose code

@@ -50,14 +50,14 @@ DescriptionLoad mergeDescriptionFile(EntryTable& table)
 {
     // Read into a copy, so a file that cannot be read costs no description.
     auto merged = std::make_unique<EntryTable>(table);
-    for (int i = 0; i < merged->count; ++i) forgetDescription(merged->entries[i]);
+    for (DirEntry& entry : merged->entries) forgetDescription(entry);
     const DescriptionLoad load = loadDescriptionFile(*merged);
     if (load.file == ReadStatus::Unreadable) {
         table.descriptionFileUnreadable = true;
         table.descriptionReadReason = merged->descriptionReadReason;
         return load;
     }
-    for (int i = 0; i < table.count; ++i)
+    for (int i = 0; i < entryCount(table); ++i)
         if (table.entries[i].edited) keepEdit(merged->entries[i], table.entries[i]);
     dropDeletedLines(*merged, table);
     table = std::move(*merged);

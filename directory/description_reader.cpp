@@ -150,9 +150,9 @@ Text descriptionFileNameOnDisk(const EntryTable& table, const HostNames& hostNam
     if (exactFile) return kDescriptionFileName;
     std::vector<Text> candidates = hostNames.descriptionFiles;
     if (!table.truncated)
-        for (int i = 0; i < table.count; ++i)
-            if (!table.entries[i].isDirectory && isDescriptionFileName(table.entries[i].name))
-                candidates.push_back(table.entries[i].name);
+        for (const DirEntry& entry : table.entries)
+            if (!entry.isDirectory && isDescriptionFileName(entryName(entry)))
+                candidates.push_back(entryName(entry));
     Text chosen;
     for (const Text& name : candidates)
         if (chosen.empty() || name < chosen) chosen = name;
@@ -196,10 +196,10 @@ void attachLine(ReadContext& ctx, int index, Text stored, Text extension, int li
         entry.sourceLine = line;
         // The cut text is what a save writes.
         entry.edited = cut;
-    } else if (cut || description != entry.description || extension != entry.extension) {
+    } else if (cut || description != entryDescription(entry) || extension != entryExtension(entry)) {
         markEdited(entry);
     }
-    entry.extension = std::move(extension);
+    setEntryExtension(entry, extension);
     attachDescription(ctx.table, index, description);
 }
 
@@ -324,7 +324,7 @@ void forgetFileModel(EntryTable& table)
     table.lines.clear();
     table.fileBytes.clear();
     table.endOfFileMark.clear();
-    for (int i = 0; i < table.count; ++i) table.entries[i].sourceLine = -1;
+    for (DirEntry& entry : table.entries) entry.sourceLine = -1;
 }
 
 // The file's bytes become the table's lines and descriptions; returns the over-long count.
@@ -380,5 +380,5 @@ Text lineName(const Text& line, bool& ok)
 
 void attachDescription(EntryTable& table, int index, const Text& text)
 {
-    table.entries[index].description = text;
+    setEntryDescription(table.entries[index], text);
 }

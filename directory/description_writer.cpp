@@ -50,7 +50,7 @@ Text nameToken(const Text& line, const DirEntry& entry)
     const Text token = line.substr(0, line.find(U' '));
     const size_t tab = token.find(U'\t');
     // The reader took the part before a tab only when the whole token named nothing.
-    if (tab != Text::npos && foldText(token) != foldText(entry.name)) return token.substr(0, tab);
+    if (tab != Text::npos && foldText(token) != foldText(entryName(entry))) return token.substr(0, tab);
     return token;
 }
 
@@ -71,14 +71,16 @@ std::optional<Text> editedLineText(const EntryTable& table, const DirEntry& entr
     if (entry.description.empty() && entry.extension.empty()) return std::nullopt;
     const Text line = decodeEncodedText(lineBytes(table, table.lines[entry.sourceLine]), table.descriptionEncoding);
     return nameToken(line, entry) + U" " +
-           storedDescriptionAndExtension(entry.description, entry.extension, table.descriptionEncoding, encoding);
+           storedDescriptionAndExtension(entryDescription(entry), entryExtension(entry), table.descriptionEncoding,
+                                         encoding);
 }
 
 // The line of an entry that had none, written in encoding.
 Text newLineText(const DirEntry& entry, FileEncoding encoding)
 {
-    const Text name = needsQuotes(entry.name) ? U"\"" + entry.name + U"\"" : entry.name;
-    return name + U" " + storedDescriptionAndExtension(entry.description, entry.extension, encoding, encoding);
+    const Text bare = entryName(entry);
+    const Text name = needsQuotes(bare) ? U"\"" + bare + U"\"" : bare;
+    return name + U" " + storedDescriptionAndExtension(entryDescription(entry), entryExtension(entry), encoding, encoding);
 }
 
 // The most frequent line end of the file; empty for a file without any.
@@ -115,10 +117,11 @@ void gatherRows(ImageBuilder& b)
 {
     EntryTable& table = b.table;
     b.owner.assign(table.lines.size(), -1);
-    b.image.entryLines.assign(table.count, -1);
-    for (int i = 0; i < table.count; ++i) {
+    b.image.entryLines.assign(table.entries.size(), -1);
+    for (int i = 0; i < entryCount(table); ++i) {
         DirEntry& entry = table.entries[i];
-        trimTrailingBlanks(entry.description);
+        // Blanks are one byte each, packed as well.
+        while (!entry.description.empty() && entry.description.back() == ' ') entry.description.pop_back();
         if (entry.sourceLine >= 0) {
             b.owner[entry.sourceLine] = i;
             continue;
@@ -206,7 +209,7 @@ void writeNewLines(ImageBuilder& b)
     endLastLine(b, end);
     for (int row : b.appended) {
         const DirEntry& entry = b.table.entries[row];
-        if (!isWritableName(entry.name, b.image.encoding)) {
+        if (!isWritableName(entryName(entry), b.image.encoding)) {
             ++b.image.namesSkipped;
             continue;
         }
@@ -219,12 +222,12 @@ Text newText(const ImageBuilder& b)
 {
     Text text;
     for (int row : b.appended) text += newLineText(b.table.entries[row], FileEncoding::Utf8);
-    for (int i = 0; i < b.table.count; ++i) {
-        const DirEntry& entry = b.table.entries[i];
+    for (const DirEntry& entry : b.table.entries) {
         if (entry.sourceLine < 0 || !entry.edited) continue;
-        text += entry.description;
+        const Text description = entryDescription(entry);
+        text += description;
         // The marker's second byte has no ASCII form.
-        if (hasLineBreaks(entry.description)) text += breakMarker(FileEncoding::Utf8);
+        if (hasLineBreaks(description)) text += breakMarker(FileEncoding::Utf8);
     }
     return text;
 }
@@ -258,7 +261,7 @@ void takeImage(EntryTable& table, FileImage& image)
     table.fileBytes = std::move(image.bytes);
     table.lines = std::move(image.lines);
     table.endOfFileMark = std::move(image.endOfFileMark);
-    for (int i = 0; i < table.count; ++i) {
+    for (int i = 0; i < entryCount(table); ++i) {
         table.entries[i].sourceLine = image.entryLines[i];
         table.entries[i].edited = false;
     }

@@ -11,10 +11,9 @@ enum class ScanOutcome {
 struct ScanReport {
     ScanOutcome outcome = ScanOutcome::Listed;
     PcError code = PcError::NoError;   // the search's code when it failed
-    bool tableFull = false;            // the directory held more than the table takes
+    bool tableFull = false;            // the scan was stopped before the directory's end
 };
 // Fills an empty table from the current directory, in the search's order; says nothing.
-// A full table keeps the first 600 entries found and sets table.truncated.
 ScanReport listDirectory(EntryTable& table);
 // Directories first, then files, each by folded name.
 void orderEntries(EntryTable& table);
@@ -22,6 +21,3 @@ void orderEntries(EntryTable& table);
 // equals it with A-Z folded; -1 when none.
 int findEntry(const EntryTable& table, const Text& name);
 
-// "dd.mm.yy" and "hh:mm" of packed FAT date and time.
-Text fatDateText(uint16_t fatDate);
-Text fatTimeText(uint16_t fatTime);

@@ -268,7 +268,7 @@ void finishEditing(EditState& s, int& editColumn)
     trimTrailingBlanks(s.text);
     // Typing stops at the length limit, so the text never outgrows what the table holds.
     assert(s.text.size() <= size_t(kMaxDescription));
-    currentEntry(s.table).description = s.text;
+    setEntryDescription(currentEntry(s.table), s.text);
     if (s.changed) markEdited(currentEntry(s.table));
     const int row = selectedScreenRow(s.table);
     setCursor(0, row);
@@ -304,7 +304,7 @@ bool isOtherLetter(char32_t c)
 
 CommandCode editCurrentRow(EntryTable& table, int& editColumn)
 {
-    EditState s{table, currentEntry(table).description};
+    EditState s{table, entryDescription(currentEntry(table))};
     ActiveEditScope scope(s);
     startEditing(s, editColumn);
     while (s.result == CommandCode::None) {

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static auto second = std::make_unique<EntryTable>();
     *first = listedTable();
     takeDescriptionBytes(*first, std::string(reinterpret_cast<const char*>(data), size));
-    for (int i = 0; i < first->count; ++i)
+    for (int i = 0; i < entryCount(*first); ++i)
         if (!first->entries[i].description.empty()) markEdited(first->entries[i]);
     int namesSkipped = 0;
     std::string written = descriptionFileBytes(*first, namesSkipped);
@@ -64,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     *second = listedTable();
     takeDescriptionBytes(*second, std::move(written));
     programSettings.codePage = fixedPage;
-    for (int i = 0; i < first->count; ++i) {
+    for (int i = 0; i < entryCount(*first); ++i) {
         const DirEntry& a = first->entries[i];
-        if (trimmed(a.description).empty()) continue;
-        const int j = findEntry(*second, a.name);
+        if (trimmed(entryDescription(a)).empty()) continue;
+        const int j = findEntry(*second, entryName(a));
         if (j < 0 || second->entries[j].name != a.name) std::abort();
         const DirEntry& b = second->entries[j];
-        if (trimmed(a.description) != trimmed(b.description) || a.extension != b.extension) std::abort();
+        if (trimmed(entryDescription(a)) != trimmed(entryDescription(b)) || a.extension != b.extension) std::abort();
     }
     return 0;
 }

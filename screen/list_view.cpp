@@ -45,7 +45,7 @@ Text topBarFormat(const EntryTable& table, int column)
     if (column == -1) bar += glyphs(0xC4, 5) + glyph(0xB4);
     else bar += Text(1, glyph(0xB4)) + U"C" + padNumber(column, 3) + glyph(0xB3);
     bar += U"L" + padNumber(programSettings.maxDescLength, 3) + glyph(0xB3);
-    bar += U"Entry " + padNumber(table.currentIndex + 1, 3) + U" of " + padNumber(table.count, 3);
+    bar += U"Entry " + padNumber(table.currentIndex + 1, 3) + U" of " + padNumber(entryCount(table), 3);
     return bar + glyph(0xC3) + glyphs(0xC4, 5);
 }
 
@@ -55,7 +55,7 @@ void drawListRows(EntryTable& table)
     drawTopBar(table, -1);
     setCursor(0, 1);
     hideCursor();
-    for (int k = 0; k < listRows() && table.topIndex + k < table.count; ++k)
+    for (int k = 0; k < listRows() && table.topIndex + k < entryCount(table); ++k)
         drawEntryRow(table, table.topIndex + k);
     for (int row = cursorRow(); row <= screenRows - 2; ++row)
         VioWrtCharStrAtt(Text(80, U' '), row, 0, programSettings.colors.fileRow);
@@ -82,7 +82,7 @@ void bringSelectionIntoView(EntryTable& table, int step)
         setCursor(0, screenRows - 2);
         drawEntryRow(table, table.topIndex + n - 1);
     } else if (step < 0) {
-        table.topIndex = std::min(table.currentIndex, table.count - n);
+        table.topIndex = std::min(table.currentIndex, entryCount(table) - n);
         drawList(table);
     } else {
         table.topIndex = std::max(0, table.currentIndex - (n - 1));
@@ -104,7 +104,7 @@ void drawList(EntryTable& table)
 
 void drawEntryRow(EntryTable& table, int index)
 {
-    assert(index >= 0 && index < table.count);
+    assert(index >= 0 && index < entryCount(table));
     const DirEntry& entry = table.entries[index];
     const uint8_t attr = index == table.currentIndex ? programSettings.colors.editRow : rowColor(entry);
     const int row = cursorRow();
@@ -114,7 +114,7 @@ void drawEntryRow(EntryTable& table, int index)
 
 void drawStatusLine(EntryTable& table)
 {
-    const Text line = table.count > 0 ? formatStatusLine(currentEntry(table)) : Text(80, U' ');
+    const Text line = entryCount(table) > 0 ? formatStatusLine(currentEntry(table)) : Text(80, U' ');
     VioWrtCharStrAtt(line, screenRows - 1, 0, programSettings.colors.bottomRow);
 }
 
@@ -128,13 +128,13 @@ void moveSelection(EntryTable& table, int step)
     const int n = listRows();
     // The selection may stand just past the end when its entry, the last, was removed: its
     // row is painted as the blank row it now is, and the move brings the selection back.
-    assert(table.currentIndex >= 0 && table.currentIndex <= table.count);
-    const bool pastEnd = table.currentIndex == table.count;
+    assert(table.currentIndex >= 0 && table.currentIndex <= entryCount(table));
+    const bool pastEnd = table.currentIndex == entryCount(table);
     paintRow(selectedScreenRow(table), pastEnd ? rowColor(DirEntry{}) : rowColor(currentEntry(table)));
-    table.currentIndex = std::clamp(table.currentIndex + step, 0, std::max(table.count - 1, 0));
+    table.currentIndex = std::clamp(table.currentIndex + step, 0, std::max(entryCount(table) - 1, 0));
     const bool offScreen = table.currentIndex < table.topIndex || table.currentIndex > table.topIndex + n - 1;
-    if (table.count > n && offScreen) bringSelectionIntoView(table, step);
-    else if (table.count <= n && table.topIndex > 0) table.topIndex = 0;
+    if (entryCount(table) > n && offScreen) bringSelectionIntoView(table, step);
+    else if (entryCount(table) <= n && table.topIndex > 0) table.topIndex = 0;
     assert(positionsInRange(table));
     drawTopBar(table, -1);
     drawStatusLine(table);
@@ -144,11 +144,11 @@ void moveSelection(EntryTable& table, int step)
 void redrawAfterResize(EntryTable& table)
 {
     const int n = listRows();
-    if (table.count <= n) {
+    if (entryCount(table) <= n) {
         table.topIndex = 0;
     } else {
         table.topIndex = std::clamp(table.topIndex, table.currentIndex - (n - 1), table.currentIndex);
-        table.topIndex = std::min(table.topIndex, table.count - n);
+        table.topIndex = std::min(table.topIndex, entryCount(table) - n);
     }
     assert(positionsInRange(table));
     drawListRows(table);
@@ -159,16 +159,16 @@ void redrawAfterResize(EntryTable& table)
 Text formatEntryRow(const DirEntry& entry)
 {
     const Text middle = entry.isDirectory ? Text(U"<DIR>     ") : formatSize(entry.size) + U"  ";
-    const Text shown = withLineBreakGlyphs(entry.description);
+    const Text shown = withLineBreakGlyphs(entryDescription(entry));
     const Text description = textColumns(shown) > 55 ? fitColumns(shown, 55) + glyph(0x10) + U" "
                                                      : fitColumns(shown, 55) + U"  ";
-    return markedField(entry.name, 12) + U" " + middle + description;
+    return markedField(entryName(entry), 12) + U" " + middle + description;
 }
 
 Text formatStatusLine(const DirEntry& entry)
 {
-    return markedField(entry.name, 59) + U" " + attributeLetters(entry.attributes) + U" " +
-           fitColumns(entry.date, 8) + U" " + fitColumns(entry.time, 5) + U" ";
+    return markedField(entryName(entry), 59) + U" " + attributeLetters(entry.attributes) + U" " +
+           fitColumns(entryDate(entry), 8) + U" " + fitColumns(entryTime(entry), 5) + U" ";
 }
 
 Text formatTopBar(const EntryTable& table, int column)

@@ -4,14 +4,18 @@
 
 bool positionsInRange(const EntryTable& table)
 {
-    if (table.count < 0 || table.count > kMaxEntries) return false;
-    if (table.count == 0) return table.currentIndex == 0 && table.topIndex == 0;
-    return table.topIndex >= 0 && table.topIndex <= table.currentIndex && table.currentIndex < table.count;
+    if (table.entries.empty()) return table.currentIndex == 0 && table.topIndex == 0;
+    return table.topIndex >= 0 && table.topIndex <= table.currentIndex && table.currentIndex < entryCount(table);
 }
 
 DirEntry& currentEntry(EntryTable& table)
 {
     assert(positionsInRange(table));
+    if (table.entries.empty()) {
+        static DirEntry blank;
+        blank = DirEntry();
+        return blank;
+    }
     return table.entries[table.currentIndex];
 }
 
@@ -38,4 +42,30 @@ DescriptionLine& sourceLineOf(EntryTable& table, const DirEntry& entry)
 void dropSourceLine(EntryTable& table, const DirEntry& entry)
 {
     if (entry.sourceLine >= 0) sourceLineOf(table, entry).dropped = true;
+}
+
+namespace {
+
+Text twoDigits(int value)
+{
+    Text digits = numberText(value);
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), U'0');
+    return digits;
+}
+
+}  // namespace
+
+Text fatDateText(uint16_t fatDate)
+{
+    const int day = fatDate & 0x1F;
+    const int month = (fatDate >> 5) & 0x0F;
+    const int years = (fatDate >> 9) & 0x7F;
+    return twoDigits(day) + U"." + twoDigits(month) + U"." + twoDigits((years + 80) % 100);
+}
+
+Text fatTimeText(uint16_t fatTime)
+{
+    const int minutes = (fatTime >> 5) & 0x3F;
+    const int hours = (fatTime >> 11) & 0x1F;
+    return twoDigits(hours) + U":" + twoDigits(minutes);
 }

@@ -1,28 +1,27 @@
-// What one pass knows of the current directory: at most 600 rows, the list position and
-// the mark for unsaved descriptions.
+// What one pass knows of the current directory: its rows, the list position and the mark for
+// unsaved descriptions. A row holds its texts packed; they are unpacked where shown, searched
+// or edited, so a directory of a million entries costs little more than its names.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "host/host_file_identity.hpp"
 #include "state/description_limits.hpp"
+#include "text/packed_text.hpp"
 #include "text/text.hpp"
 #include "text/text_encoding.hpp"
 
-constexpr int kMaxEntries = 600;
-
 struct DirEntry {
-    Text name;                  // as the file system reports it
-    Text description;           // empty counts as none; at most kMaxDescription characters
+    PackedText name;            // as the file system reports it
+    PackedText description;     // empty counts as none; at most kMaxDescription characters
     int isDirectory = 0;
     uint64_t size = 0;
     uint16_t attributes = 0;
-    Text date;                  // "dd.mm.yy"
-    Text time;                  // "hh:mm"
+    uint16_t fatDate = 0;       // packed as the PC file services give it
+    uint16_t fatTime = 0;
     // Other programs' data after the description (from the first U+0004 on); written back
     // after the description, never shown or edited.
-    Text extension;
+    PackedText extension;
     // The line of the description file this entry was read from (an index into
     // EntryTable.lines, -1 for none): an untouched entry is written back with its bytes.
     int sourceLine = -1;
@@ -40,8 +39,7 @@ struct DescriptionLine {
 };
 
 struct EntryTable {
-    std::array<DirEntry, kMaxEntries> entries;
-    int count = 0;
+    std::vector<DirEntry> entries;
     int topIndex = 0;
     int currentIndex = 0;
     int modified = 0;
@@ -62,12 +60,14 @@ struct EntryTable {
     std::vector<DescriptionLine> lines;
     // The file's trailing end-of-file mark (0x1A, in UTF-16 its code unit), kept at the end.
     std::string endOfFileMark;
-    // Set by the scan when the directory held more entries than the table takes.
+    // Set when the scan was stopped before the directory's end: names on disk may be missing.
     bool truncated = false;
 };
 
-// True when the rows and the list position are inside the table: 0 <= count <= kMaxEntries,
-// 0 <= topIndex <= currentIndex < count, or both indexes 0 when the table is empty.
+// The rows of the table.
+inline int entryCount(const EntryTable& table) { return static_cast<int>(table.entries.size()); }
+// True when the list position is inside the table: 0 <= topIndex <= currentIndex < count, or
+// both indexes 0 when the table is empty.
 bool positionsInRange(const EntryTable& table);
 // A line's bytes without its end, and its end (in the file's encoding).
 std::string_view lineBytes(const EntryTable& table, const DescriptionLine& line);
@@ -78,6 +78,19 @@ void markEdited(DirEntry& entry);
 DescriptionLine& sourceLineOf(EntryTable& table, const DirEntry& entry);
 // Drops the line of a deleted entry from the next save (no-op for an entry without one).
 void dropSourceLine(EntryTable& table, const DirEntry& entry);
+
+// A row's texts, unpacked, and their replacement.
+inline Text entryName(const DirEntry& entry) { return unpackText(entry.name); }
+inline Text entryDescription(const DirEntry& entry) { return unpackText(entry.description); }
+inline Text entryExtension(const DirEntry& entry) { return unpackText(entry.extension); }
+inline void setEntryName(DirEntry& entry, const Text& name) { entry.name = packText(name); }
+inline void setEntryDescription(DirEntry& entry, const Text& text) { entry.description = packText(text); }
+inline void setEntryExtension(DirEntry& entry, const Text& text) { entry.extension = packText(text); }
+// "dd.mm.yy" and "hh:mm" of packed FAT date and time, and of a row's.
+Text fatDateText(uint16_t fatDate);
+Text fatTimeText(uint16_t fatTime);
+inline Text entryDate(const DirEntry& entry) { return fatDateText(entry.fatDate); }
+inline Text entryTime(const DirEntry& entry) { return fatTimeText(entry.fatTime); }
 
 // The selected entry; the table must hold one (or be empty, which gives the blank row 0).
 DirEntry& currentEntry(EntryTable& table);

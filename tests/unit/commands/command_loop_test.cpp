@@ -277,7 +277,7 @@ TEST_F(NavigationTest, ChangeDriveAnsweredNoThenEscKeepsTheChanges)
     console.keys("d<A-d>n<Esc><Esc>c");
     runUntilKeysEnd([&] { runCommandLoop(*table); });
     EXPECT_EQ(table->modified, 1);
-    EXPECT_EQ(utf8(table->entries[1].description), "d");
+    EXPECT_EQ(utf8(entryDescription(table->entries[1])), "d");
     EXPECT_EQ(cwd(), tempDir);
 }
 

@@ -41,11 +41,11 @@ TEST_F(ClipboardTest, RowCommands)
         show({{U"f0", c.before[0]}, {U"f1", c.before[1]}, {U"f2", c.before[2]}}, c.cur);
         clipboard = c.clipBefore;
         c.op(*table);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(utf8(table->entries[i].description), utf8(c.after[i])) << c.what;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(utf8(entryDescription(table->entries[i])), utf8(c.after[i])) << c.what;
         EXPECT_EQ(table->currentIndex, c.curAfter) << c.what;
         EXPECT_EQ(utf8(clipboard), utf8(c.clipAfter)) << c.what;
         EXPECT_EQ(table->modified, c.modified) << c.what;
-        EXPECT_EQ(table->count, 3) << c.what;
+        EXPECT_EQ(entryCount(*table), 3) << c.what;
     }
 }
 
@@ -54,8 +54,8 @@ TEST_F(ClipboardTest, CutAndPasteMoveADescriptionAcrossRows)
     show({{U"f0", U"moved"}, {U"f1", U""}, {U"f2", U""}});
     console.keys("<A-u><Down><A-p>");
     runUntilKeysEnd([&] { runCommandLoop(*table); });
-    EXPECT_EQ(table->entries[0].description, U"");
-    EXPECT_EQ(table->entries[1].description, U"moved");
+    EXPECT_EQ(entryDescription(table->entries[0]), U"");
+    EXPECT_EQ(entryDescription(table->entries[1]), U"moved");
     EXPECT_EQ(clipboard, U"moved");
     EXPECT_EQ(table->currentIndex, 2);
     EXPECT_EQ(gridCells(2, 23, 6), U"moved ");
@@ -87,7 +87,7 @@ TEST_F(DeleteFileTest, AnswersAndPlaces)
         for (const char* name : {"a", "b", "c"}) writeFile(name, "x");
         show({{U"a", U"da"}, {U"b", U"db"}, {U"c", U"dc"}}, c.cur);
         remove(c.keys);
-        EXPECT_EQ(table->count, c.count) << c.what;
+        EXPECT_EQ(entryCount(*table), c.count) << c.what;
         EXPECT_EQ(table->currentIndex, c.curAfter) << c.what;
         EXPECT_EQ(continueFlag, 1) << c.what;
         EXPECT_EQ(table->modified, 0) << c.what;
@@ -99,9 +99,9 @@ TEST_F(DeleteFileTest, AnswersAndPlaces)
     for (const char* name : {"a", "b", "c"}) writeFile(name, "x");
     show({{U"a", U"da"}, {U"b", U"db"}, {U"c", U"dc"}}, 0);
     remove("y");
-    EXPECT_EQ(table->entries[0].name, U"b");
-    EXPECT_EQ(table->entries[0].description, U"db");
-    EXPECT_EQ(table->entries[1].description, U"dc");
+    EXPECT_EQ(entryName(table->entries[0]), U"b");
+    EXPECT_EQ(entryDescription(table->entries[0]), U"db");
+    EXPECT_EQ(entryDescription(table->entries[1]), U"dc");
 }
 
 TEST_F(DeleteFileTest, QuestionText)
@@ -132,7 +132,7 @@ TEST_F(DeleteFileTest, RefusedDeletesShowTheirMessage)
         console.script.clear();
         show({{U"x", U""}, {c.name, U"kept"}}, 1);
         remove("y<F1>");   // the key that closes the message is taken whole
-        EXPECT_EQ(table->count, 2) << utf8(c.name);
+        EXPECT_EQ(entryCount(*table), 2) << utf8(c.name);
         EXPECT_TRUE(console.script.empty()) << utf8(c.name);
         EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[1]))) << utf8(c.name);
     }
@@ -150,7 +150,7 @@ TEST_F(DeleteFileTest, BackslashNamesDeleteThemselves)
     for (const Text name : {U"..\\victim", U"sub\\x"}) {
         show({{U"sub", U"", true}, {name, U""}}, 1);
         remove("y");
-        EXPECT_EQ(table->count, 1) << utf8(name);
+        EXPECT_EQ(entryCount(*table), 1) << utf8(name);
         EXPECT_FALSE(exists("d/" + utf8(name))) << utf8(name);
     }
     EXPECT_TRUE(exists("victim"));
@@ -162,7 +162,7 @@ TEST_F(DeleteFileTest, TheOnlyEntryEndsTheProgram)
     writeFile("only", "x");
     show({{U"only", U""}});
     runUntilKeysEnd([&] { remove("y"); });
-    EXPECT_EQ(table->count, 0);
+    EXPECT_EQ(entryCount(*table), 0);
     EXPECT_EQ(rowText(1).substr(0, 19), "Program terminated.");
     EXPECT_EQ(rowText(2).substr(0, 34), "There are no files left anymore...");
     EXPECT_EQ(rowText(4).substr(0, 25), "(Hit any key to continue)");
@@ -208,7 +208,7 @@ protected:
     DirEntry entry(const Text& name)
     {
         DirEntry e;
-        e.name = name;
+        setEntryName(e, name);
         return e;
     }
     void associate(const Text& extension, const Text& prefix, const Text& suffix)

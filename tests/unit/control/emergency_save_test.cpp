@@ -54,11 +54,11 @@ protected:
         writeFile("a.txt", "x");
         writeFile("b.txt", "y");
         writeFile("DESCRIPT.ION", "a.txt old words\r\n");
-        table.entries[0].name = U"a.txt";
-        table.entries[0].description = U"new words";
-        table.entries[1].name = U"b.txt";
-        table.entries[2].name = U"DESCRIPT.ION";
-        table.count = 3;
+        table.entries.resize(3);
+        setEntryName(table.entries[0], U"a.txt");
+        setEntryDescription(table.entries[0], U"new words");
+        setEntryName(table.entries[1], U"b.txt");
+        setEntryName(table.entries[2], U"DESCRIPT.ION");
         table.descriptionFileExisted = true;
         table.descriptionFileIdentity = hostFileIdentity(U"DESCRIPT.ION");   // as read
         table.modified = 1;
@@ -117,7 +117,7 @@ TEST_F(EmergencySaveTest, AutosaveParksWhereASaveWouldAsk)
         {"the code page cannot hold a character",
          [](EntryTable& t) {
              t.descriptionEncoding = FileEncoding::Cp437;
-             t.entries[0].description = U"new \u20AC";
+             setEntryDescription(t.entries[0], U"new \u20AC");
          },
          "a.txt old words\r\n", "\xEF\xBB\xBF" "a.txt new \xE2\x82\xAC\r\n"},
     };
@@ -127,7 +127,7 @@ TEST_F(EmergencySaveTest, AutosaveParksWhereASaveWouldAsk)
         writeFile("DESCRIPT.ION", "a.txt old words\r\n");
         table.descriptionFileIdentity = hostFileIdentity(U"DESCRIPT.ION");
         table.descriptionEncoding = FileEncoding::Ascii;
-        table.entries[0].description = U"new words";
+        setEntryDescription(table.entries[0], U"new words");
         table.modified = 1;
         programSettings.autoSave = 1;
         c.setUp(table);
@@ -226,7 +226,7 @@ protected:
     void SetUp() override
     {
         EmergencySaveTest::SetUp();
-        table.entries[0].description = U"old words";
+        setEntryDescription(table.entries[0], U"old words");
         table.modified = 0;
         setConsoleBackend(&note);
     }
@@ -262,9 +262,9 @@ TEST_F(ParkedQuestionTest, YesMakesTheParkedDescriptionsEditsAndRemovesTheFileOn
             c.inStateDirectory ? "state/talvo2/unsaved/" + parkedFileName(tempDir + "/" + dir) : dir + "/" + kParked;
         // As a CP437 DESCRIPT.ION is parked: "caf\x82.txt" names the UTF-8 "café.txt".
         writeFile(file, "a.txt parked words\r\nB.TXT folded name\r\nabsent.txt nobody\r\ncaf\x82.txt cp437\r\n");
-        table.entries[0].description = U"old words";
+        setEntryDescription(table.entries[0], U"old words");
         table.entries[1].description.clear();
-        table.entries[2].name = U"café.txt";
+        setEntryName(table.entries[2], U"café.txt");
         table.entries[2].description.clear();
         table.modified = 0;
         setLiveTable(&table);
@@ -276,9 +276,9 @@ TEST_F(ParkedQuestionTest, YesMakesTheParkedDescriptionsEditsAndRemovesTheFileOn
         EXPECT_EQ(note.seen[0][79], U' ');
         EXPECT_EQ(note.seenAttr, programSettings.colors.warning);
         EXPECT_TRUE(note.script.empty());
-        EXPECT_EQ(table.entries[0].description, U"parked words");
-        EXPECT_EQ(table.entries[1].description, U"folded name");
-        EXPECT_EQ(table.entries[2].description, U"cp437");
+        EXPECT_EQ(entryDescription(table.entries[0]), U"parked words");
+        EXPECT_EQ(entryDescription(table.entries[1]), U"folded name");
+        EXPECT_EQ(entryDescription(table.entries[2]), U"cp437");
         EXPECT_EQ(table.modified, 1);
         EXPECT_EQ(gridCells(0, 77, 1), U"\u263C") << "the top bar shows the mark";
         EXPECT_EQ(bottomRow().substr(0, 6), U"a.txt ");   // the status line is back
@@ -296,7 +296,7 @@ TEST_F(ParkedQuestionTest, NoLeavesTheTableAndTheFileAsTheyAre)
     writeFile(kParked, "a.txt parked words\r\n");
     note.keys("n");
     offerParkedDescriptions(table);
-    EXPECT_EQ(table.entries[0].description, U"old words");
+    EXPECT_EQ(entryDescription(table.entries[0]), U"old words");
     EXPECT_EQ(table.modified, 0);
     EXPECT_EQ(readFile(kParked), "a.txt parked words\r\n");
     EXPECT_EQ(bottomRow().substr(0, 6), U"a.txt ");
@@ -314,8 +314,8 @@ TEST_F(ParkedQuestionTest, BothFilesAreAskedForInTurnAndEachIsAskedOncePerRun)
     ASSERT_EQ(note.seen.size(), 2u);
     EXPECT_EQ(note.seen[0].substr(0, 79), kBesideQuestion);
     EXPECT_EQ(note.seen[1].substr(0, 79), kStateQuestion);
-    EXPECT_EQ(table.entries[0].description, U"old words");
-    EXPECT_EQ(table.entries[1].description, U"from the state directory");
+    EXPECT_EQ(entryDescription(table.entries[0]), U"old words");
+    EXPECT_EQ(entryDescription(table.entries[1]), U"from the state directory");
     offerParkedDescriptions(table);   // no second question: no key is awaited
     EXPECT_EQ(note.seen.size(), 2u);
 }

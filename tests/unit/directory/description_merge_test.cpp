@@ -23,7 +23,7 @@ protected:
     void edit(const Text& name, const Text& description)
     {
         DirEntry& entry = entryNamed(*table, name);
-        entry.description = description;
+        setEntryDescription(entry, description);
         markEdited(entry);
         table->modified = 1;
     }
@@ -42,9 +42,9 @@ TEST_F(MergeTest, EditsWinTheRestTakesTheFileAsItNowIs)
     EXPECT_EQ(descriptionFileChange(*table), FileChange::Changed);
     EXPECT_EQ(mergeDescriptionFile(*table).file, ReadStatus::Read);
     EXPECT_EQ(descriptionFileChange(*table), FileChange::None);
-    EXPECT_TRUE(entryNamed(*table, U"a.txt").description.empty());   // its line is gone there
-    EXPECT_EQ(entryNamed(*table, U"b.txt").description, U"my two");
-    EXPECT_EQ(entryNamed(*table, U"c.txt").description, U"their three");
+    EXPECT_TRUE(entryDescription(entryNamed(*table, U"a.txt")).empty());   // its line is gone there
+    EXPECT_EQ(entryDescription(entryNamed(*table, U"b.txt")), U"my two");
+    EXPECT_EQ(entryDescription(entryNamed(*table, U"c.txt")), U"their three");
     EXPECT_EQ(saved(), "c.txt their three\r\nb.txt my two\r\nx.txt absent\r\n");
 }
 
@@ -60,7 +60,7 @@ TEST_F(MergeTest, SavedAfterTheMerge)
         {"the line of an entry deleted here stays out", "a.txt one\r\nb.txt two\r\nc.txt three\r\n",
          [this] {
              dropSourceLine(*table, entryNamed(*table, U"c.txt"));   // F8 on the last row
-             --table->count;
+             table->entries.pop_back();
              edit(U"b.txt", U"my two");
          },
          "a.txt one\r\nb.txt two\r\nc.txt three\r\nd.txt four\r\n", "a.txt one\r\nb.txt my two\r\nd.txt four\r\n"},
@@ -88,8 +88,8 @@ TEST_F(MergeTest, FileThatCannotBeReadNowLeavesTheDescriptions)
     EXPECT_EQ(descriptionFileChange(*table), FileChange::Changed);
     EXPECT_EQ(mergeDescriptionFile(*table).file, ReadStatus::Unreadable);
     EXPECT_TRUE(table->descriptionFileUnreadable);
-    EXPECT_EQ(entryNamed(*table, U"a.txt").description, U"one");
-    EXPECT_EQ(entryNamed(*table, U"b.txt").description, U"my two");
+    EXPECT_EQ(entryDescription(entryNamed(*table, U"a.txt")), U"one");
+    EXPECT_EQ(entryDescription(entryNamed(*table, U"b.txt")), U"my two");
     EXPECT_EQ(saveDescriptions(*table).outcome, SaveOutcome::OpenFailed);
 }
 

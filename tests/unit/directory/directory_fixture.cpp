@@ -7,18 +7,18 @@ std::unique_ptr<EntryTable> tableOf(const std::vector<Text>& names)
 {
     auto table = std::make_unique<EntryTable>();
     for (const Text& name : names) {
-        DirEntry& entry = table->entries[table->count++];
-        entry.name = name;
-        entry.date = U"01.01.80";
-        entry.time = U"00:00";
+        DirEntry& entry = table->entries.emplace_back();
+        setEntryName(entry, name);
+        entry.fatDate = (1 << 5) | 1;
+        entry.fatTime = 0;
     }
     return table;
 }
 
 DirEntry& entryNamed(EntryTable& table, const Text& name)
 {
-    for (int i = 0; i < table.count; ++i)
-        if (table.entries[i].name == name) return table.entries[i];
+    for (int i = 0; i < entryCount(table); ++i)
+        if (entryName(table.entries[i]) == name) return table.entries[i];
     ADD_FAILURE() << "no entry " << utf8(name);
     static DirEntry none;
     return none;

@@ -16,7 +16,7 @@ using ScanTest = DirectoryTest;
 std::vector<std::string> namesOf(const EntryTable& table)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < table.count; ++i) names.push_back(utf8(table.entries[i].name));
+    for (int i = 0; i < entryCount(table); ++i) names.push_back(utf8(entryName(table.entries[i])));
     return names;
 }
 
@@ -64,8 +64,8 @@ TEST_F(ScanTest, EntriesCarryAttributesSizeDateAndTime)
         EXPECT_EQ(entry.attributes, row.attributes) << utf8(row.name);
         EXPECT_EQ(entry.size, row.size) << utf8(row.name);
     }
-    EXPECT_EQ(entryNamed(*table, U"locked").date, U"15.06.03");
-    EXPECT_EQ(entryNamed(*table, U"locked").time, U"12:34");
+    EXPECT_EQ(entryDate(entryNamed(*table, U"locked")), U"15.06.03");
+    EXPECT_EQ(entryTime(entryNamed(*table, U"locked")), U"12:34");
 }
 
 TEST_F(ScanTest, PackedDateAndTimeTexts)
@@ -85,25 +85,22 @@ TEST_F(ScanTest, PackedDateAndTimeTexts)
 
 // With ".." a subdirectory of n files has n + 1 listable entries; the 600th row is followed
 // by one more fetch, so exactly 600 already gives the message.
-TEST_F(ScanTest, TableFullAtSixHundredTellsTheUserAndWaitsForAKey)
+TEST_F(ScanTest, EveryEntryIsListedWithoutAWord)
 {
-    struct Row { int files; bool full; };
-    for (const Row& row : std::vector<Row>{{598, false}, {599, true}, {700, true}}) {
-        const std::string dir = "r" + std::to_string(row.files);
-        for (int i = 0; i < row.files; ++i) writeFile(dir + "/f" + std::to_string(i), "");
+    for (int files : {599, 1500}) {
+        const std::string dir = "r" + std::to_string(files);
+        for (int i = 0; i < files; ++i) writeFile(dir + "/f" + std::to_string(i), "");
         ASSERT_EQ(chdir(dir.c_str()), 0);
         screenGrid = ScreenGrid{};
         console.script.clear();
         console.keys("x");
         auto table = std::make_unique<EntryTable>();
-        ASSERT_EQ(scanDirectory(*table), PcError::NoError) << row.files;
+        ASSERT_EQ(scanDirectory(*table), PcError::NoError) << files;
         ASSERT_EQ(chdir(tempDir.c_str()), 0);
-        EXPECT_EQ(table->count, row.full ? 600 : row.files + 1) << row.files;
-        EXPECT_EQ(table->truncated, row.full) << row.files;
-        EXPECT_EQ(console.script.empty(), row.full) << row.files;
-        EXPECT_EQ(screenShows("ERROR : Maximum number of Entries per directory reached."), row.full);
-        EXPECT_EQ(screenShows("        You will now edit only the first  600 Entries."), row.full);
-        EXPECT_EQ(screenShows("        <Hit a key>"), row.full);
+        EXPECT_EQ(entryCount(*table), files + 1) << files;
+        EXPECT_FALSE(table->truncated) << files;
+        EXPECT_EQ(console.script.size(), 1u) << "no key waited for, " << files;
+        EXPECT_FALSE(screenShows("Maximum number of Entries")) << files;
     }
 }
 
@@ -125,7 +122,7 @@ TEST_F(ScanTest, ListingReportsWhatHappenedAndSaysNothing)
                  int count; };
     const std::vector<Row> rows = {
         {"three files and ..", 3, false, ScanOutcome::Listed, PcError::NoError, false, 4},
-        {"599 files and ..: the table is full", 599, false, ScanOutcome::Listed, PcError::NoError, true, 600},
+        {"599 files and ..: all of them", 599, false, ScanOutcome::Listed, PcError::NoError, false, 600},
         {"a removed directory", 0, true, ScanOutcome::SearchFailed, PcError::NoMoreFiles, false, 0},
     };
     for (const Row& row : rows) {
@@ -146,7 +143,7 @@ TEST_F(ScanTest, ListingReportsWhatHappenedAndSaysNothing)
         EXPECT_EQ(report.code, row.code) << row.what;
         EXPECT_EQ(report.tableFull, row.full) << row.what;
         EXPECT_EQ(table->truncated, row.full) << row.what;
-        EXPECT_EQ(table->count, row.count) << row.what;
+        EXPECT_EQ(entryCount(*table), row.count) << row.what;
         EXPECT_FALSE(console.script.empty()) << row.what << ": no key is read";
         EXPECT_TRUE(screenBlank()) << row.what;
     }

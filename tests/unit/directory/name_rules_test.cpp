@@ -29,7 +29,7 @@ TEST_F(NameRulesTest, WrittenNamesReadBackAndTheRestAreCounted)
     };
     for (const Row& row : rows) {
         auto table = tableOf({row.name});
-        table->entries[0].description = U"d";
+        setEntryDescription(table->entries[0], U"d");
         int skipped = -1;
         const std::string bytes = descriptionFileBytes(*table, skipped);
         EXPECT_EQ(bytes, row.line) << utf8(row.name);
@@ -39,7 +39,7 @@ TEST_F(NameRulesTest, WrittenNamesReadBackAndTheRestAreCounted)
         const std::string asItStands = utf8(descriptionLine(table->entries[0])) + "\r\n";
         auto reread = tableOf({row.name});
         attachDescriptionBytes(*reread, asItStands);
-        EXPECT_EQ(reread->entries[0].description == U"d", !row.line.empty()) << utf8(row.name);
+        EXPECT_EQ(entryDescription(reread->entries[0]) == U"d", !row.line.empty()) << utf8(row.name);
     }
 }
 
@@ -47,7 +47,7 @@ TEST_F(NameRulesTest, WrittenNamesReadBackAndTheRestAreCounted)
 TEST_F(NameRulesTest, SkippedNameLeavesTheOthersWritten)
 {
     auto table = tableOf({U"a", U"\"b", U"c"});
-    for (int i = 0; i < 3; ++i) table->entries[i].description = U"x";
+    for (int i = 0; i < 3; ++i) setEntryDescription(table->entries[i], U"x");
     int skipped = 0;
     EXPECT_EQ(descriptionFileBytes(*table, skipped), "a x\r\nc x\r\n");
     EXPECT_EQ(skipped, 1);

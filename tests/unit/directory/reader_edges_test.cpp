@@ -13,24 +13,6 @@ namespace {
 using ReaderEdgesTest = DirectoryTest;
 
 // 700 files, of which the table holds 600: every line for a left-out name is kept, in order.
-TEST_F(ReaderEdgesTest, LinesForALeftOutNameAreKept)
-{
-    for (int i = 0; i < 700; ++i) writeFile("f" + std::to_string(i), "");
-    auto table = std::make_unique<EntryTable>();
-    ASSERT_EQ(listDirectory(*table).outcome, ScanOutcome::Listed);
-    ASSERT_TRUE(table->truncated);
-    std::string leftOut;
-    for (int i = 0; i < 700 && leftOut.empty(); ++i)
-        if (findEntry(*table, decodeUtf8Lossless("f" + std::to_string(i))) < 0) leftOut = "f" + std::to_string(i);
-    ASSERT_FALSE(leftOut.empty());
-    writeFile("DESCRIPT.ION", leftOut + " first\r\n" + leftOut + " second\r\n" + leftOut + " third\r\n");
-    loadDescriptionFile(*table);
-    ASSERT_EQ(table->lines.size(), 3u);
-    EXPECT_EQ(lineBytes(*table, table->lines[0]), leftOut + " first");
-    EXPECT_EQ(lineBytes(*table, table->lines[2]), leftOut + " third");
-    EXPECT_EQ(lineEnd(*table, table->lines[2]), "\r\n");
-}
-
 // The first MiB ends inside a character of every length; the cut goes before it, so the
 // character comes back whole in the extension.
 TEST_F(ReaderEdgesTest, CutAtOneMebibyteSplitsNoCharacter)
@@ -44,9 +26,9 @@ TEST_F(ReaderEdgesTest, CutAtOneMebibyteSplitsNoCharacter)
             auto table = tableOf({U"a.txt"});
             loadDescriptionFile(*table);
             const Text expected = U"\x04" + Text(pad, U'x') + decodeUtf8Lossless(character + character);
-            EXPECT_TRUE(table->entries[0].extension == expected) << character.size() << " bytes, " << before
+            EXPECT_TRUE(entryExtension(table->entries[0]) == expected) << character.size() << " bytes, " << before
                                                                  << " before the cut";
-            EXPECT_EQ(table->entries[0].description, U"desc");
+            EXPECT_EQ(entryDescription(table->entries[0]), U"desc");
         }
     }
 }
@@ -66,8 +48,8 @@ TEST_F(ReaderEdgesTest, CutAtOneMebibyteSplitsNoTwoByteCharacter)
         loadDescriptionFile(*table);
         programSettings.codePage.reset();
         const Text expected = U"\x04" + Text(pad, U'x') + decodeUtf8Lossless(std::string(row.character) + row.character);
-        EXPECT_TRUE(table->entries[0].extension == expected) << row.page;
-        EXPECT_EQ(table->entries[0].description, U"desc") << row.page;
+        EXPECT_TRUE(entryExtension(table->entries[0]) == expected) << row.page;
+        EXPECT_EQ(entryDescription(table->entries[0]), U"desc") << row.page;
     }
 }
 

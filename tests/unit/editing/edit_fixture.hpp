@@ -34,13 +34,13 @@ protected:
     {
         table = std::make_unique<EntryTable>();
         for (const Row& r : rows) {
-            DirEntry& e = table->entries[table->count++];
-            e.name = r.name;
-            e.description = r.description;
+            DirEntry& e = table->entries.emplace_back();
+            setEntryName(e, r.name);
+            setEntryDescription(e, r.description);
             e.isDirectory = r.isDirectory;
             e.attributes = r.isDirectory ? 0x10 : 0;
-            e.date = U"24.12.03";
-            e.time = U"17:05";
+            e.fatDate = (23 << 9) | (12 << 5) | 24;
+            e.fatTime = (17 << 11) | (5 << 5);
         }
         table->currentIndex = index;
         table->topIndex = top;

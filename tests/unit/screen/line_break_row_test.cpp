@@ -18,9 +18,9 @@ TEST_F(LineBreakRowTest, EachBreakIsOnePilcrowCell)
     };
     for (const Case& c : cases) {
         std::unique_ptr<EntryTable> table = std::make_unique<EntryTable>();
+        table->entries.resize(2);
         table->entries[0] = fileEntry(U"a.txt", 1, c.description);
         table->entries[1] = fileEntry(U"b.txt", 1, c.description);
-        table->count = 2;
         drawList(*table);
         for (int row = 1; row <= 2; ++row) {   // the selected row and one that is not
             const std::string cells = utf8(gridCells(row, 23, static_cast<int>(text(c.shown).size()) + 1));

@@ -19,13 +19,13 @@ protected:
     }
     void fixtureDirectory()
     {
+        table.entries.resize(5);
         table.entries[0] = dirEntry(U"..");
         table.entries[1] = dirEntry(U"docs", U"papers");
         table.entries[2] = fileEntry(U"abcdefghijklm.txt", 1234, U"thirteen and more");
         table.entries[3] = fileEntry(U"abcdefghijkl", 5, Text(56, U'd'));
         table.entries[4] = fileEntry(U"ro.txt", 100'000'000);
         table.entries[4].attributes = 0x01 | 0x02 | 0x20;
-        table.count = 5;
     }
 };
 
@@ -59,10 +59,10 @@ TEST_F(ListViewTest, StatusLineShowsNameAttributesDateAndTime)
     table.currentIndex = 4;
     drawStatusLine(table);
     EXPECT_EQ(utf8(gridCells(24, 0, 80)), "ro.txt" + std::string(54, ' ') + "RH-A 24.12.03 17:05 ");
-    table.entries[4].name = Text(60, U'n');
+    setEntryName(table.entries[4], Text(60, U'n'));
     drawStatusLine(table);
     EXPECT_EQ(gridCells(24, 0, 60), Text(58, U'n') + U"► ");
-    table.entries[4].name = Text(59, U'n');
+    setEntryName(table.entries[4], Text(59, U'n'));
     drawStatusLine(table);
     EXPECT_EQ(gridCells(24, 0, 60), Text(59, U'n') + U" ");
 }

@@ -23,11 +23,11 @@ protected:
 inline DirEntry fileEntry(const Text& name, uint64_t size, const Text& description = U"")
 {
     DirEntry e;
-    e.name = name;
+    setEntryName(e, name);
     e.size = size;
-    e.description = description;
-    e.date = U"24.12.03";
-    e.time = U"17:05";
+    setEntryDescription(e, description);
+    e.fatDate = (23 << 9) | (12 << 5) | 24;
+    e.fatTime = (17 << 11) | (5 << 5);
     return e;
 }
 
@@ -42,11 +42,11 @@ inline DirEntry dirEntry(const Text& name, const Text& description = U"")
 // ".." and the files "f1" to "f<count-1>".
 inline void fillTable(EntryTable& table, int count)
 {
+    table.entries.resize(count);
     table.entries[0] = dirEntry(U"..");
     for (int i = 1; i < count; ++i) {
         Text name = U"f" + numberText(i);
         table.entries[i] = fileEntry(name, static_cast<uint64_t>(i) * 10);
     }
-    table.count = count;
 }
 

@@ -12,12 +12,11 @@ TEST(EntryTableTest, PositionsInRange)
     const std::vector<Case> cases = {
         {0, 0, 0, true},      {0, 0, 1, false},   {0, 1, 0, false},   {1, 0, 0, true},
         {10, 3, 9, true},     {10, 0, 10, false}, {10, 4, 3, false},  {10, -1, 0, false},
-        {10, 0, -1, false},   {-1, 0, 0, false},  {kMaxEntries, 577, 599, true},
-        {kMaxEntries + 1, 0, 0, false},
+        {10, 0, -1, false},   {600, 577, 599, true}, {1'000'000, 999'977, 999'999, true},
     };
     auto table = std::make_unique<EntryTable>();
     for (const Case& c : cases) {
-        table->count = c.count;
+        table->entries.resize(c.count);
         table->topIndex = c.topIndex;
         table->currentIndex = c.currentIndex;
         EXPECT_EQ(positionsInRange(*table), c.inRange)
