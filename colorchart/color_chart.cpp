@@ -17,6 +17,14 @@ Text cellText(int value)
     return U"[" + digits + U"]";
 }
 
+// A chart row as its characters alone; it fills its 80 columns, so nothing needs trimming.
+std::string gridRowPlain(int row)
+{
+    std::string out;
+    for (int col = 0; col < screenGrid.cols && col < 80; ++col) appendDisplayUtf8(out, screenGrid.at(row, col).glyph);
+    return out;
+}
+
 }  // namespace
 
 Text chartHeading()
@@ -55,11 +63,11 @@ void drawColorChart()
     for (const Text& line : switchLines()) ttyWrite(line + U"\n");
 }
 
-std::string colorChartOutput(bool toTerminal, int colors)
+std::string colorChartOutput(const ChartOutputForm& form, int colors)
 {
     // The texts go out as written (trailing blanks included); the chart rows come from the grid.
-    const std::string lineEnd = toTerminal ? "\r\n" : "\n";
-    std::string out = toTerminal ? "\x1b[2J\x1b[H" : "";
+    const std::string lineEnd = form.terminalLineEnds ? "\r\n" : "\n";
+    std::string out = form.clearScreen ? "\x1b[2J\x1b[H" : "";
     auto addText = [&](const Text& text) {
         for (char32_t c : text) {
             if (c == U'\n') out += lineEnd;
@@ -68,7 +76,7 @@ std::string colorChartOutput(bool toTerminal, int colors)
     };
     addText(chartHeading());
     for (int row = chartTopRow; row < chartTopRow + kChartRows; ++row)
-        out += gridRowAnsi(screenGrid, row, colors) + lineEnd;
+        out += (form.colours ? gridRowAnsi(screenGrid, row, colors) : gridRowPlain(row)) + lineEnd;
     out += lineEnd;
     for (const Text& line : switchLines()) addText(line + U"\n");
     return out;

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "colorchart/chart_output_form.hpp"
 #include "text/text.hpp"
 
 // The texts before the chart (with their line ends) and the switch lines after it.
@@ -10,6 +11,7 @@ std::vector<Text> switchLines();
 // Builds the chart screen in the virtual grid: heading, 8 rows of 16 cells from row 4, the
 // switch list from row 13; the cursor ends at the start of row 22.
 void drawColorChart();
-// The screen as terminal bytes: rows 0 to 21, colour escapes for the chart cells, and, for a
-// terminal, the clear sequence first, so the cursor ends where the shell prompt belongs.
-std::string colorChartOutput(bool toTerminal, int colors);
+// The screen as bytes: rows 0 to 21 in the given form (colour escapes for the chart cells, the
+// clear sequence first, so the cursor ends where the shell prompt belongs). colors is the
+// terminal's colour count, for the bright foregrounds.
+std::string colorChartOutput(const ChartOutputForm& form, int colors);

@@ -10,43 +10,74 @@
 #include "state/program_settings.hpp"
 #include "terminal/key.hpp"
 #include "text/char_width.hpp"
+#include "text/cp437.hpp"
 
 namespace {
 
 constexpr int kMaxPromptLength = 254;
-// Teletype output that reaches column 79 would wrap and scroll the screen: the field stops
-// one cell earlier, as the fixed 79-character messages do.
-constexpr int kLastUsableColumn = 79;
+// The text cells end at column 77; column 78 shows the marker for text beyond them (teletype
+// output that reaches column 79 would wrap and scroll the screen), and the cell before the
+// start column the marker for text before them, as the row editor's field does.
+constexpr int kRightMarkerColumn = 78;
 
 struct PromptState {
     Text text;
     int pos = 0;
     int limit = 0;
     int startColumn = 0;
-    int shownColumns = 0;   // cells the last write covered, so a shorter text clears them
+    int scroll = 0;             // the first character shown
+    bool leftMarker = false;    // what the marker cells show now, so they are written only
+    bool rightMarker = false;   // when they change: unscrolled, the caller's cells stay its own
 };
 
 int len(const PromptState& p) { return static_cast<int>(p.text.size()); }
 
-int roomFrom(int column) { return std::max(0, kLastUsableColumn - column); }
+int textCells(const PromptState& p) { return kRightMarkerColumn - p.startColumn; }
+
+int columnsBetween(const Text& text, int from, int to) { return textColumns(text.substr(from, to - from)); }
+
+// Cells the character under the cursor needs; the end of the text counts as one blank.
+int cursorCells(const PromptState& p)
+{
+    return p.pos >= len(p) ? 1 : std::max(1, charColumns(p.text[p.pos]));
+}
+
+// The row editor's rules: back past the left edge lands ten characters in; the character
+// under the cursor fits whole; a combining mark never starts the view.
+void adjustScroll(PromptState& p)
+{
+    if (p.pos < p.scroll) p.scroll = std::max(0, p.pos - 10);
+    while (p.scroll < p.pos && columnsBetween(p.text, p.scroll, p.pos) + cursorCells(p) > textCells(p)) {
+        ++p.scroll;
+        while (p.scroll < p.pos && charColumns(p.text[p.scroll]) == 0) ++p.scroll;
+    }
+    assert(p.scroll >= 0 && p.scroll <= p.pos && p.pos <= len(p) && len(p) <= p.limit);
+}
 
 void placeCursor(const PromptState& p)
 {
-    assert(p.pos >= 0 && p.pos <= len(p) && len(p) <= p.limit);
-    const int offset = textColumns(p.text.substr(0, p.pos));
-    moveToColumn(p.startColumn + std::min(offset, roomFrom(p.startColumn)));
+    const int offset = columnsBetween(p.text, p.scroll, p.pos);
+    assert(offset >= 0 && offset < textCells(p));
+    moveToColumn(p.startColumn + offset);
 }
 
-// The whole text from the start column, blanks over cells the text no longer covers.
-void redrawText(PromptState& p)
+void writeMarker(bool& shown, bool wanted, int column, unsigned char marker)
 {
+    if (shown == wanted) return;
+    moveToColumn(column);
+    ttyWrite(Text(1, wanted ? glyph(marker) : U' '));
+    shown = wanted;
+}
+
+// The text cells from the start column, blanks where the text does not reach, and the markers.
+void drawField(PromptState& p)
+{
+    adjustScroll(p);
+    const size_t shown = charsFittingColumns(p.text, p.scroll, textCells(p));
+    if (p.startColumn > 0) writeMarker(p.leftMarker, p.scroll > 0, p.startColumn - 1, 0x11);
     moveToColumn(p.startColumn);
-    const int room = roomFrom(p.startColumn);
-    Text shown = p.text.substr(0, charsFittingColumns(p.text, 0, room));
-    const int columns = textColumns(shown);
-    if (columns < p.shownColumns) shown.append(std::min(p.shownColumns, room) - columns, U' ');
-    ttyWrite(shown);
-    p.shownColumns = columns;
+    ttyWrite(fitColumns(p.text.substr(p.scroll, shown), textCells(p)));
+    writeMarker(p.rightMarker, p.scroll + shown < p.text.size(), kRightMarkerColumn, 0x10);
     placeCursor(p);
 }
 
@@ -61,17 +92,13 @@ void typeCharacter(PromptState& p, char32_t c)
         else p.text[p.pos] = c;
     }
     ++p.pos;
-    redrawText(p);
 }
 
 // Returns false when Enter or Esc ends the prompt.
 bool handleOrdinaryKey(PromptState& p, int key)
 {
     if (key == 8) {
-        if (len(p) > 0 && p.pos > 0) {
-            p.text.erase(--p.pos, 1);
-            redrawText(p);
-        }
+        if (len(p) > 0 && p.pos > 0) p.text.erase(--p.pos, 1);
     } else if (key == 13) {
         return false;
     } else if (key == 27) {
@@ -90,41 +117,37 @@ void handleCursorBlockKey(PromptState& p, int code)
     case scan::Right: if (p.pos < len(p)) ++p.pos; break;
     case scan::Home: p.pos = 0; break;
     case scan::End: p.pos = len(p); break;
-    case scan::Del:
-        if (p.pos < len(p)) {
-            p.text.erase(p.pos, 1);
-            redrawText(p);
-        }
-        break;
+    case scan::Del: if (p.pos < len(p)) p.text.erase(p.pos, 1); break;
     case scan::Ins:
         programSettings.insertMode = !programSettings.insertMode;
         setModeCursor();
         break;
     default: break;
     }
-    placeCursor(p);
 }
 
 }  // namespace
 
 void promptLine(Text& text, int limit, int startColumn)
 {
-    // From the last usable column on, the field would have no cell to type into.
-    assert(startColumn >= 0 && startColumn < kLastUsableColumn);
+    // The field needs a text cell before the right marker's column.
+    assert(startColumn >= 0 && startColumn < kRightMarkerColumn);
     PromptState p;
     p.limit = std::clamp(limit, 0, kMaxPromptLength);
     p.text = text.substr(0, p.limit);
     p.startColumn = startColumn;
-    redrawText(p);
+    drawField(p);
     for (;;) {
         const int key = readKey();
         if (isOrdinaryKey(key)) {
             if (!handleOrdinaryKey(p, key)) break;
-            continue;
+        } else {
+            const int code = readKey();
+            // The numeric keypad's keys (prefix 0) do nothing here.
+            if (key == kCursorBlockPrefix) handleCursorBlockKey(p, code);
         }
-        const int code = readKey();
-        // The numeric keypad's keys (prefix 0) do nothing here.
-        if (key == kCursorBlockPrefix) handleCursorBlockKey(p, code);
+        // Unchanged cells cost the renderer nothing, so every key redraws the whole field.
+        drawField(p);
     }
     text = p.text;
 }

@@ -2,6 +2,7 @@
 
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
+#include "screen/path_in_columns.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
 #include "state/entry_table.hpp"
@@ -79,8 +80,8 @@ void drawHelpWindow()
     const std::vector<Text> lines = helpWindowLines();
     for (size_t i = 0; i < lines.size(); ++i)
         VioWrtCharStrAtt(lines[i], kBoxRow + static_cast<int>(i), kBoxColumn, programSettings.colors.helpWindow);
-    // The path is at most 70 characters; cutting guards the frame all the same.
-    const Text path = displayPath.substr(0, charsFittingColumns(displayPath, 0, 70));
+    // Cut in columns rather than characters: wide characters would push the frame aside.
+    const Text path = pathInColumns(makeDisplayPath(currentDrive, U""), currentDirectory);
     VioWrtCharStrAtt(path, kBoxRow + 19, kBoxColumn + 1, programSettings.colors.currentDir);
 }
 

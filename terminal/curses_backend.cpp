@@ -52,6 +52,7 @@
 #include <unistd.h>
 #include "terminal/pc_colors.hpp"
 #include "terminal/signal_events.hpp"
+#include "terminal/size_notice.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
 #include "text/display_char.hpp"
@@ -66,7 +67,6 @@ const Cell kOutsideCell{Text(1, 0xFFFFFFFE), 0};      // a blank past column 80 
 constexpr size_t kSmallUpdateCells = 32;   // larger updates go to ncurses, which clears runs of blanks (el, ech)
 constexpr int kMaxShift = 2;               // a wide character typed or deleted moves the tail by two
 constexpr int kShiftCost = 4;              // cells an insert or delete must save: about its bytes
-constexpr const char* kSizeNotice = "Talvo/2 needs a window of at least 80 x 25 characters";
 
 // A terminfo string capability, or nullptr when the terminal lacks it.
 const char* capability(const char* name)
@@ -680,9 +680,15 @@ void CursesBackend::showSizeNotice()
 {
     if (!noticeShown_) {
         erase();
-        const int length = static_cast<int>(std::strlen(kSizeNotice));
         attrset(A_NORMAL);
-        mvaddnstr(LINES / 2, std::max(0, (COLS - length) / 2), kSizeNotice, COLS);
+        // Wrapped rather than cut, each line centred, the block in the middle of the window.
+        const std::vector<std::string> lines = sizeNoticeLines(COLS);
+        const int count = std::min(static_cast<int>(lines.size()), LINES);
+        const int top = (LINES - count + 1) / 2;
+        for (int i = 0; i < count; ++i) {
+            const int length = static_cast<int>(lines[i].size());
+            mvaddnstr(top + i, (COLS - length) / 2, lines[i].c_str(), length);
+        }
         noticeShown_ = true;
     }
     showCursor(CursorShape::Hidden);

@@ -211,6 +211,31 @@ TEST_F(ListScreen, TooSmallWindowShowsTheNotice) {
     EXPECT_EQ(t->exitCode(), 0);
 }
 
+// Started in a window narrower than the notice, and narrowed further: the notice wraps, each
+// line centred, nothing else shows, and the list comes back whole once the window is large.
+TEST_F(ListScreen, NarrowWindowWrapsTheNotice) {
+    auto t = start({.rows = 12, .cols = 30});
+    ASSERT_TRUE(t->waitForRowText(6, "   least 80 x 25 characters"));
+    ASSERT_TRUE(t->waitForQuiet());
+    std::vector<std::string> expected(12);
+    expected[5] = " Talvo/2 needs a window of at";
+    expected[6] = "   least 80 x 25 characters";
+    EXPECT_EQ(t->screenText(), expected) << t->screenDump();
+
+    t->resize(9, 11);
+    ASSERT_TRUE(t->waitForRowText(7, "characters"));
+    ASSERT_TRUE(t->waitForQuiet());
+    expected = {"", "", "  Talvo/2", "  needs a", " window of", "at least 80", "   x 25", "characters", ""};
+    EXPECT_EQ(t->screenText(), expected) << t->screenDump();
+
+    t->resize(25, 80);
+    ASSERT_TRUE(waitForList(*t));
+    EXPECT_TRUE(waitForRows(*t, {{1, dirRowText("..")}}));
+    t->type("<Esc>");
+    ASSERT_TRUE(t->waitForExit());
+    EXPECT_EQ(t->exitCode(), 0);
+}
+
 TEST_F(ListScreen, ControlCharactersInNamesNeverReachTheTerminal) {
     makeDir("odd");
     writeFile("odd/\x1b]0;pwned\x07");   // OSC: would set the title and swallow text

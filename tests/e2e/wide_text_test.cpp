@@ -58,3 +58,30 @@ TEST_F(WideText, RowsKeepTheirColumnsShownAndEdited) {
     ASSERT_TRUE(t->waitForExit());
     EXPECT_NE(readFile("w/DESCRIPT.ION").find(kWideName + " " + kKanji + kMixed), std::string::npos);
 }
+
+// The search prompt with more wide text than its field holds: the field scrolls with its
+// markers, the terminal's bottom row never wraps, and the whole text is searched for.
+TEST_F(WideText, SearchPromptScrollsWideText) {
+    makeDir("q");
+    const std::string name = repeat(kKanji, 30) + ".txt";
+    writeFile("q/" + name);
+    writeFile("q/" + repeat(kKanji, 22) + ".txt");   // sorted first: what the field shows matches it
+    auto t = start({.directory = "q"});
+    ASSERT_TRUE(waitForList(*t));
+    const std::string question = padRight("Specify Searchtext (ESC=Cancel) :", 33);
+
+    t->type("<A-s>" + repeat(kKanji, 30));   // 60 columns into a field of 44
+    EXPECT_TRUE(t->waitForRowText(24, question + "\u25C4" + repeat(kKanji, 21)));
+    EXPECT_TRUE(t->waitUntil([&] { return t->cursor() == std::make_pair(24, 76); }, 5000, "the cursor after the text"));
+    t->type("<Home>");
+    EXPECT_TRUE(t->waitForRowText(24, question + " " + repeat(kKanji, 22) + "\u25BA"));
+    EXPECT_TRUE(t->waitUntil([&] { return t->cursor() == std::make_pair(24, 34); }, 5000, "the cursor at the start"));
+    EXPECT_EQ(t->text(0, 4, 7), "TALVO/2");   // no wrap scrolled the top bar away
+
+    t->type("<Enter>");
+    ASSERT_TRUE(waitForBottom(*t, "Examine <F>ilenames, <D>escriptions or <B>oth ?"));
+    t->type("f");
+    ASSERT_TRUE(t->waitForText("Entry   3 of   3"));   // found by all of its 60 columns
+    t->type("<Esc>");
+    ASSERT_TRUE(t->waitForExit());
+}

@@ -1,6 +1,7 @@
 #include "edit_fixture.hpp"
 #include "editing/prompt_line.hpp"
 #include "terminal/key.hpp"
+#include "text/cp437.hpp"
 
 namespace {
 
@@ -22,6 +23,13 @@ std::vector<Key> keysOf(const char* script)
     std::vector<Key> keys;
     for (const InputEvent& e : scratch.script) keys.push_back(e.key);
     return keys;
+}
+
+std::string repeated(const std::string& keys, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) out += keys;
+    return out;
 }
 
 std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b)
@@ -51,6 +59,8 @@ TEST_F(PromptLineTest, EditingCases)
         {"a text longer than the limit is cut", U"abcdef", 3, 1, keysOf("<Enter>"), U"abc"},
         {"the limit is at most 254", Text(300, U'a'), 300, 1, keysOf("<Enter>"), Text(254, U'a')},
         {"control characters are dropped", U"", 40, 1, keysOf("<Tab>a<Enter>"), U"a"},
+        {"wide text past the field is kept whole", U"", 40, 1,
+         keysOf((repeated("\xE5\xAD\x97", 25) + "<Home>x<Enter>").c_str()), U"x" + Text(25, U'\u5B57')},
     };
     for (const PromptCase& c : cases) {
         programSettings.insertMode = c.insertMode;
@@ -96,6 +106,59 @@ TEST_F(PromptLineTest, WideTextNeverWrapsTheBottomRow)
     EXPECT_EQ(utf8(gridCells(0, 0, 80)), utf8(formatTopBar(*table, -1)));
     EXPECT_EQ(screenGrid.cursorRow, 24);
     EXPECT_LE(screenGrid.cursorCol, 79);
+}
+
+// The search field (column 34, limit 40) with text wider than its 44 cells: the view scrolls
+// as the row editor's does, with a marker in column 33 for text before it and in column 78
+// for text after it. Cells are columns 33 to 78, a wide character's right half left out.
+TEST_F(PromptLineTest, TextWiderThanTheFieldScrolls)
+{
+    const std::string wideKey = "\xE5\xAD\x97";
+    const Text wide = U"\u5B57";
+    auto typed = [&](int n) { return repeated(wideKey, n); };
+    auto wides = [&](int n) {
+        Text out;
+        for (int i = 0; i < n; ++i) out += wide;
+        return out;
+    };
+    const Text left(1, glyph(0x11)), right(1, glyph(0x10));
+    struct Case {
+        const char* what;
+        Text initial;
+        std::string keys;
+        Text cells;
+        int cursorColumn;
+    };
+    const std::vector<Case> cases = {
+        {"40 narrow characters fit", U"", std::string(40, 'a'), U" " + Text(40, U'a') + Text(5, U' '), 74},
+        {"22 wide at the end: one scrolled out", U"", typed(22), left + wides(21) + U"   ", 76},
+        {"22 wide from the start: exactly the field", U"", typed(22) + "<Home>", U" " + wides(22) + U" ", 34},
+        {"40 wide at the end", U"", typed(40), left + wides(21) + U"   ", 76},
+        {"40 wide from the start", U"", typed(40) + "<Home>", U" " + wides(22) + right, 34},
+        {"back at the end, the right marker goes", U"", typed(40) + "<Home><End>", left + wides(21) + U"   ", 76},
+        {"past the left edge: ten characters in", U"", typed(40) + repeated("<Left>", 22),
+         left + wides(22) + right, 54},
+        {"Backspace past the left edge", U"", typed(40) + repeated("<BS>", 22),
+         left + wides(10) + Text(25, U' '), 54},
+        {"a wide character on the edge leaves a blank", U"", "a" + typed(25) + "<Home>",
+         U" a" + wides(21) + U" " + right, 34},
+        {"pre-filled wide text shows its start", wides(40), "", U" " + wides(22) + right, 34},
+        {"a wide character under the cursor fits the last two cells", wides(40), repeated("<Right>", 21),
+         U" " + wides(22) + right, 76},
+        {"one further scrolls it in whole", wides(40), repeated("<Right>", 22), left + wides(22) + right, 76},
+    };
+    for (const Case& c : cases) {
+        programSettings.insertMode = 1;
+        VioWrtCharStrAtt(Text(80, U' '), 24, 0, 7);
+        setCursor(0, 24);
+        console.keys(c.keys);
+        Text text = c.initial;
+        runUntilKeysEnd([&] { promptLine(text, 40, 34); });
+        EXPECT_EQ(utf8(gridCells(24, 33, 46)), utf8(c.cells)) << c.what;
+        EXPECT_EQ(screenGrid.cursorCol, c.cursorColumn) << c.what;
+        EXPECT_EQ(screenGrid.cursorRow, 24) << c.what;
+        EXPECT_EQ(gridCells(24, 79, 1), U" ") << c.what;
+    }
 }
 
 TEST_F(PromptLineTest, MaxDescLengthAnswers)

@@ -1,5 +1,6 @@
 // F1's box: its lines, colours and the path line.
 #include "screen/help_window.hpp"
+#include "screen/path_in_columns.hpp"
 #include "screen_test_support.hpp"
 #include "state/current_path.hpp"
 #include "text/char_width.hpp"
@@ -8,18 +9,70 @@ namespace {
 
 class HelpWindowTest : public ScreenTest {
 protected:
-    Text savedPath;
+    uint32_t savedDrive = 0;
+    Text savedDirectory;
     void SetUp() override
     {
         ScreenTest::SetUp();
-        savedPath = displayPath;
+        savedDrive = currentDrive;
+        savedDirectory = currentDirectory;
+        currentDrive = 3;
     }
     void TearDown() override
     {
-        displayPath = savedPath;
+        currentDrive = savedDrive;
+        currentDirectory = savedDirectory;
         ScreenTest::TearDown();
     }
 };
+
+const Text kWide = U"\u6F22";            // one double-width character
+const Text kMarked = U"\u6F22\u0301";   // the same with a combining mark
+
+Text repeated(const Text& piece, int times)
+{
+    Text out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Whole while the path fits 70 columns, else 31 columns, "[...]" and 32 columns, cut in
+// columns: a wide character on a cut leaves a blank, a mark never starts the tail.
+TEST(PathInColumns, CutsCountColumnsNotCharacters)
+{
+    struct Case {
+        const char* what;
+        Text directory;
+        Text shown;   // after "C:"
+    };
+    const std::vector<Case> cases = {
+        {"68 narrow characters", U"\\" + Text(67, U'p'), U"\\" + Text(67, U'p')},
+        {"69 narrow characters", U"\\" + Text(68, U'p'), U"\\" + Text(30, U'p') + U"[...]" + Text(32, U'p')},
+        {"34 wide: 69 columns", U"\\" + repeated(kWide, 34),
+         U"\\" + repeated(kWide, 15) + U"[...]" + repeated(kWide, 16)},
+        {"30 wide: 61 columns fit", U"\\" + repeated(kWide, 30), U"\\" + repeated(kWide, 30)},
+        {"41 characters, 81 columns", U"\\" + repeated(kWide, 40),
+         U"\\" + repeated(kWide, 15) + U"[...]" + repeated(kWide, 16)},
+        {"a wide character on the first cut", U"\\a" + repeated(kWide, 40),
+         U"\\a" + repeated(kWide, 14) + U" [...]" + repeated(kWide, 16)},
+        {"a wide character on the last cut", U"\\" + repeated(kWide, 40) + U"z",
+         U"\\" + repeated(kWide, 15) + U"[...] " + repeated(kWide, 15) + U"z"},
+        {"81 characters with marks, 41 columns", U"\\" + repeated(U"e\u0301", 40),
+         U"\\" + repeated(U"e\u0301", 40)},
+        {"marks stay with their base at both cuts", U"\\" + repeated(kMarked, 40),
+         U"\\" + repeated(kMarked, 15) + U"[...]" + repeated(kMarked, 16)},
+        {"a mark after a base that missed the tail", U"\\" + Text(40, U'x') + kMarked + Text(31, U'y'),
+         U"\\" + Text(30, U'x') + U"[...] " + Text(31, U'y')},
+    };
+    for (const Case& c : cases) {
+        const Text shown = pathInColumns(U"C:", c.directory);
+        EXPECT_EQ(utf8(shown), utf8(U"C:" + c.shown)) << c.what;
+        EXPECT_LE(textColumns(shown), 70) << c.what;
+        if (shown.find(U"[...]") != Text::npos) {
+            EXPECT_EQ(textColumns(shown), 70) << c.what;
+        }
+    }
+}
 
 TEST_F(HelpWindowTest, LinesAreSeventyTwoColumnsWithTheirFrames)
 {
@@ -42,7 +95,7 @@ TEST_F(HelpWindowTest, LinesAreSeventyTwoColumnsWithTheirFrames)
 
 TEST_F(HelpWindowTest, BoxPathAndColoursOnScreenAndAnExtendedKeyReadWhole)
 {
-    displayPath = U"C:\\" + Text(67, U'p');   // 70 characters
+    currentDirectory = U"\\" + Text(67, U'p');   // 70 characters with "C:"
     console.keys("<Up>x");
     showHelpWindow();
     const uint8_t help = programSettings.colors.helpWindow, dir = programSettings.colors.currentDir;
@@ -51,7 +104,7 @@ TEST_F(HelpWindowTest, BoxPathAndColoursOnScreenAndAnExtendedKeyReadWhole)
     EXPECT_EQ(gridCells(22, 75, 1), U"╝");
     EXPECT_EQ(attrAt(2, 4), help);
     EXPECT_EQ(attrAt(12, 40), help);
-    EXPECT_EQ(gridCells(21, 5, 70), displayPath);
+    EXPECT_EQ(gridCells(21, 5, 70), U"C:" + currentDirectory);
     EXPECT_EQ(attrAt(21, 5), dir);
     EXPECT_EQ(attrAt(21, 74), dir);
     EXPECT_EQ(attrAt(21, 75), help);
@@ -60,6 +113,21 @@ TEST_F(HelpWindowTest, BoxPathAndColoursOnScreenAndAnExtendedKeyReadWhole)
     EXPECT_EQ(attrAt(23, 4), 7);   // below the box nothing changed
     EXPECT_EQ(screenGrid.cursorShape, CursorShape::Underline);
     ASSERT_EQ(console.script.size(), 1u);
+}
+
+// On screen the shortened path of wide characters ends at the frame: "[...]" and the tail
+// in view, the frame and its colours untouched.
+TEST_F(HelpWindowTest, AWidePathKeepsItsCutMarkAndTailInsideTheFrame)
+{
+    currentDirectory = U"\\" + repeated(kWide, 40) + U"z";
+    console.keys("x");
+    showHelpWindow();
+    EXPECT_EQ(utf8(gridCells(21, 5, 33)), utf8(U"C:\\" + repeated(kWide, 15)));
+    EXPECT_EQ(gridCells(21, 38, 5), U"[...]");
+    EXPECT_EQ(utf8(gridCells(21, 43, 32)), utf8(U" " + repeated(kWide, 15) + U"z"));
+    EXPECT_EQ(gridCells(21, 75, 1), U"║");
+    EXPECT_EQ(attrAt(21, 74), programSettings.colors.currentDir);
+    EXPECT_EQ(attrAt(21, 75), programSettings.colors.helpWindow);
 }
 
 }  // namespace

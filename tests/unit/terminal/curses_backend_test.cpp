@@ -232,13 +232,33 @@ TEST_F(CursesBackendTest, SuspendShowsTheRowsAboveTheCursorOnTheNormalScreen)
     }
 }
 
+// Each line of the notice centred, the block in the middle rows, nothing else on the screen;
+// a window narrower than the sentence gets it wrapped, not cut.
 TEST_F(CursesBackendTest, SmallTerminalShowsOnlyTheNotice)
 {
-    open(20, 60, "xterm-256color");
-    VioWrtCharStrAtt(U"top row", 0, 0, 7);
-    present();
-    EXPECT_EQ(terminal->rowText(0), "");
-    EXPECT_EQ(terminal->rowText(10), "   Talvo/2 needs a window of at least 80 x 25 characters");
+    struct Case {
+        int rows, cols;
+        int top;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {20, 60, 10, {"   Talvo/2 needs a window of at least 80 x 25 characters"}},
+        {24, 80, 12, {"             Talvo/2 needs a window of at least 80 x 25 characters"}},
+        {25, 40, 12, {"Talvo/2 needs a window of at least 80 x", "             25 characters"}},
+        {10, 20, 4, {"  Talvo/2 needs a", " window of at least", " 80 x 25 characters"}},
+        {8, 11, 1, {"  Talvo/2", "  needs a", " window of", "at least 80", "   x 25", "characters"}},
+        {3, 10, 0, {" Talvo/2", " needs a", "window of"}},   // as much as the rows hold
+    };
+    for (const Case& c : cases) {
+        open(c.rows, c.cols, "xterm-256color");
+        VioWrtCharStrAtt(U"top row", 0, 0, 7);
+        present();
+        for (int row = 0; row < c.rows; ++row) {
+            const int i = row - c.top;
+            const bool inNotice = i >= 0 && i < static_cast<int>(c.lines.size());
+            EXPECT_EQ(terminal->rowText(row), inNotice ? c.lines[i] : "") << c.rows << "x" << c.cols << ", row " << row;
+        }
+    }
 }
 
 TEST_F(CursesBackendTest, KeysArriveWhole)
