@@ -8,7 +8,7 @@ _talvo2_open_switches=(L CF CD CE CT CB CW CH CC F3 F4)
 
 _talvo2()
 {
-    local cur=${COMP_WORDS[COMP_CWORD]} word i prefix words=""
+    local cur=${COMP_WORDS[COMP_CWORD]} word i prefix="" words=()
     COMPREPLY=()
     for ((i = 1; i < COMP_CWORD; i++)); do
         if [[ ${COMP_WORDS[i]} == -- ]]; then
@@ -18,16 +18,17 @@ _talvo2()
         fi
     done
     case $cur in
-        --*) words="--help --version" ;;
-        -*) prefix=- words="-h --help --version" ;;
+        --*) words=(--help --version) ;;
+        -*) prefix=- words=(-h --help --version) ;;
         /*) prefix=/ ;;
     esac
     if [[ -n $prefix ]]; then
-        for word in "${_talvo2_switches[@]}"; do words+=" $prefix$word"; done
+        for word in "${_talvo2_switches[@]}"; do words+=("$prefix$word"); done
     fi
-    if [[ -n $words ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")
-    fi
+    # Switch letters are read in any case, so "/c" offers /C1 ... as well.
+    for word in "${words[@]}"; do
+        [[ ${word^^} == "${cur^^}"* ]] && COMPREPLY+=("$word")
+    done
     if [[ $cur != -* ]]; then
         compopt -o filenames 2>/dev/null
         mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -d -- "$cur")
