@@ -209,7 +209,7 @@ TEST_F(SwitchTest, OnlyAnUnknownLetterIsRefused)
     EXPECT_EQ(programSettings.insertMode, 0);
 }
 
-TEST_F(SwitchTest, UsageScreenNamesNoSwitchItsDesignLeftOut)
+TEST_F(SwitchTest, UsageScreenLeavesOutTheCodePageSwitch)
 {
     for (const Text& line : usageLines()) EXPECT_EQ(line.find(U"/P"), Text::npos) << utf8(line);
 }
