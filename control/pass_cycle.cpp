@@ -2,23 +2,22 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include "commands/command_loop.hpp"
 #include "console/console_input.hpp"
 #include "console/console_session.hpp"
 #include "console/virtual_screen.hpp"
 #include "control/directory_reading.hpp"
 #include "control/emergency_save.hpp"
+#include "control/long_options.hpp"
 #include "control/startup.hpp"
-#include "control/switches.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
 #include "terminal/terminal_session.hpp"
 #include "text/utf8_codec.hpp"
-#include "version.hpp"
 
 namespace {
 
@@ -71,17 +70,6 @@ void showFailureOverList(EntryTable& table, const Text& failure)
     showBottomError(table, pad79(failure));
 }
 
-// The usage screen without its key prompt and trailing blanks: nothing waits for a key here.
-void printUsage()
-{
-    std::vector<Text> lines = helpLines();
-    lines.back() = lines.back().substr(0, lines.back().find(U"Hit any key"));
-    for (Text& line : lines) {
-        line.erase(line.find_last_not_of(U' ') + 1);
-        std::printf("%s\n", encodeUtf8Lossless(line).c_str());
-    }
-}
-
 // Saves or parks unsaved descriptions, restores the terminal and ends: 128 + signal, or 1
 // when the terminal went away.
 void handleTermination(int signal)
@@ -92,22 +80,6 @@ void handleTermination(int signal)
     std::exit(signal > 0 ? 128 + signal : 1);
 }
 
-// --help and --version answer on the real standard output, without a terminal.
-bool answeredWithoutTerminal(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("Talvo/2 %s\n", kVersionText);
-            return true;
-        }
-        if (std::strcmp(argv[i], "--help") == 0) {
-            printUsage();
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 int runPassCycle(int argc, char** argv)
@@ -116,7 +88,7 @@ int runPassCycle(int argc, char** argv)
     startUp(argc, argv);
     for (bool firstPass = true; passResult == 1; firstPass = false) {
         clearScreen();
-        Text failure;
+        Text failure = firstPass ? unknownSwitchNotice() : Text();
         std::unique_ptr<EntryTable> table = tableForPass(firstPass, failure);
         if (!table) {
             printAfterRestore(encodeUtf8Lossless(teletypeText()));
@@ -137,7 +109,7 @@ int runPassCycle(int argc, char** argv)
 
 int talvo2Main(int argc, char** argv)
 {
-    if (answeredWithoutTerminal(argc, argv)) return 0;
+    if (const std::optional<int> answered = answerLongOption(argc, argv)) return *answered;
     if (!standardStreamsAreTerminals()) {
         std::fprintf(stderr, "talvo2: standard input and output must be a terminal\n");
         return 1;

@@ -1,5 +1,6 @@
 #include "control/startup.hpp"
 
+#include <string_view>
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "control/ini_reader.hpp"
@@ -22,6 +23,8 @@ namespace {
 
 // Whether start-up had to ask for a larger screen; only then the farewell asks for the old size.
 bool screenRaised = false;
+// The command-line arguments that named no switch, as typed, for the first list's bottom row.
+std::vector<Text> unknownSwitches;
 
 void raiseScreenSize()
 {
@@ -68,17 +71,30 @@ void changeToStartDirectory(const Text& argument)
     changeDirectory(currentDrive, path);
 }
 
+void applyCommandLineSwitch(const Text& argument, const Text& asSwitch)
+{
+    if (!parseSwitch(asSwitch)) unknownSwitches.push_back(argument);
+}
+
 // "-X" spells "/X"; "/..." naming an existing directory is a start directory (a host path).
 void applyArgument(const Text& argument)
 {
     if (argument.empty()) return;
-    if (argument[0] == U'-') return parseSwitch(U"/" + argument.substr(1));
+    if (argument[0] == U'-') return applyCommandLineSwitch(argument, U"/" + argument.substr(1));
     if (argument[0] == U'/') {
         if (hostIsDirectory(argument)) return changeToStartDirectory(argument);
-        return parseSwitch(argument);
+        return applyCommandLineSwitch(argument, argument);
     }
     if (argument[0] == U'.') return;
     changeToStartDirectory(argument);
+}
+
+// After "--" every argument is a directory, so one named "-x" or "/Q" can be given.
+void applyArguments(int argc, char** argv)
+{
+    int i = 1;
+    for (; i < argc && std::string_view(argv[i]) != "--"; ++i) applyArgument(decodeUtf8Lossless(argv[i]));
+    for (++i; i < argc; ++i) changeToStartDirectory(decodeUtf8Lossless(argv[i]));
 }
 
 Text framedLine(const Text& inner) { return glyph(0xBA) + fitColumns(inner, 78) + glyph(0xBA); }
@@ -93,8 +109,17 @@ void startUp(int argc, char** argv)
     VioSetAnsi(true);
     raiseScreenSize();
     readIniIfPresent(argc > 0 ? argv[0] : "");
-    for (int i = 1; i < argc; ++i) applyArgument(decodeUtf8Lossless(argv[i]));
+    unknownSwitches.clear();
+    applyArguments(argc, argv);
     setModeCursor();
+}
+
+Text unknownSwitchNotice()
+{
+    if (unknownSwitches.empty()) return Text();
+    Text names;
+    for (const Text& name : unknownSwitches) names += U" " + withControlGlyphs(name);
+    return (unknownSwitches.size() == 1 ? U"Unknown switch" : U"Unknown switches") + names + U" ignored";
 }
 
 void farewell()

@@ -9,6 +9,9 @@ extern int savedScreenCols;
 // Start values, ANSI on, screen at least 80x25, INI file, arguments (switches and start
 // directories), cursor shape.
 void startUp(int argc, char** argv);
+// "Unknown switch /Z ignored" (or "Unknown switches /Z -Y ignored") for the command-line
+// switches of the last startUp whose letter is unknown; empty when there were none.
+Text unknownSwitchNotice();
 // The closing box and a key unless quiet, the screen size given back, the screen cleared.
 void farewell();
 // The closing box as its fifteen 80-column lines.

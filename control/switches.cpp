@@ -64,7 +64,8 @@ void codePageSwitch(const Text& text)
     if (page) programSettings.codePage = page;
 }
 
-void applySwitch(const Text& text)
+// False for a letter the program does not know.
+bool applySwitch(const Text& text)
 {
     switch (text.size() > 1 ? upperChar(text[1]) : U'\0') {
     case U'?': showUsage(); break;
@@ -79,8 +80,9 @@ void applySwitch(const Text& text)
     case U'O': programSettings.insertMode = 0; break;
     case U'P': codePageSwitch(text); break;
     case U'Q': programSettings.quiet = 1; break;
-    default: break;
+    default: return false;
     }
+    return true;
 }
 
 // ".ext^prefix^suffix": records beyond the limit are dropped. As for /F3 and /F4, a line break
@@ -118,11 +120,12 @@ long long leadingNumber(const Text& text, size_t from)
     return value;
 }
 
-void parseSwitch(const Text& text)
+bool parseSwitch(const Text& text)
 {
-    if (text.empty()) return;
-    if (text[0] == U'/') applySwitch(text);
-    else if (text[0] == U'.') applyAssociation(text);
+    if (text.empty()) return true;
+    if (text[0] == U'/') return applySwitch(text);
+    if (text[0] == U'.') applyAssociation(text);
+    return true;
 }
 
 std::vector<Text> usageLines()
@@ -151,18 +154,6 @@ std::vector<Text> usageLines()
     for (const Text& address : makerAddressLines()) lines.push_back(usageBoxLine(address));
     lines.push_back(fitColumns(Text(7, U' ') + glyph(0xC0) + glyphs(0xC4, 21) + glyph(0xD9), 66) +
                     U"Hit any key");
-    return lines;
-}
-
-std::vector<Text> helpLines()
-{
-    std::vector<Text> lines = usageLines();
-    const auto afterSwitches = std::find(lines.begin(), lines.end(), Text());
-    lines.insert(afterSwitches, {
-        U"/Pname   - Code page of DESCRIPT.ION files that are neither UTF-8 nor UTF-16,",
-        U"           and of new ones (default: chosen per file): 437 850 852 866 1250",
-        U"           1251 1252 gbk shift_jis big5, also as cp1252, windows-1251, sjis",
-    });
     return lines;
 }
 

@@ -3,13 +3,12 @@
 #include <vector>
 #include "text/text.hpp"
 
-// A switch ("/X..."), a viewer association (".ext^prefix^suffix") or nothing.
-void parseSwitch(const Text& text);
+// A switch ("/X..."), a viewer association (".ext^prefix^suffix") or nothing. False only for a
+// switch whose letter is unknown (it changes nothing).
+bool parseSwitch(const Text& text);
 // Clears the screen, writes the usage text, waits for a key.
 void showUsage();
-// The usage text as lines (also printed by --help).
+// The usage text of "/?" as lines.
 std::vector<Text> usageLines();
-// The usage text with the /P lines after the other switches, for --help (the /? screen is full).
-std::vector<Text> helpLines();
 // Reads decimal digits after leading blanks; stops at the first non-digit; no digits give 0.
 long long leadingNumber(const Text& text, size_t from);

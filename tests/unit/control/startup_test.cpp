@@ -162,4 +162,45 @@ TEST_F(StartUpTest, FarewellShowsTheBoxWaitsForAKeyAndClears)
     setConsoleBackend(&console);
 }
 
+struct NoticeCase {
+    std::vector<std::string> arguments;
+    std::string notice;
+};
+
+TEST_F(StartUpTest, UnknownSwitchesAreNamedAsTypedAndChangeNothing)
+{
+    makeDir("abs");
+    makeDir("-d");
+    const std::vector<NoticeCase> cases = {
+        {{"/A", "-Quiet", "/L60"}, ""},
+        {{"/Z"}, "Unknown switch /Z ignored"},
+        {{"/zebra", "-A", "-9", "-", "/"}, "Unknown switches /zebra -9 - ignored"},   // "/" is the root
+        {{tempDir + "/abs"}, ""},   // a directory, not a switch
+        {{"--", "-d"}, ""},
+    };
+    for (const NoticeCase& c : cases) {
+        programSettings = ProgramSettings{};
+        start(c.arguments);
+        EXPECT_EQ(utf8(unknownSwitchNotice()), c.notice) << c.arguments[0];
+    }
+    start({"/Z"});
+    start({});
+    EXPECT_EQ(unknownSwitchNotice(), U"");   // each start-up tells only its own
+}
+
+TEST_F(StartUpTest, ControlCharactersOfAnUnknownSwitchAreShownAsGlyphs)
+{
+    start({"/Z\x1b[2J"});
+    EXPECT_EQ(unknownSwitchNotice(), U"Unknown switch /Z\u2190[2J ignored");
+}
+
+TEST_F(StartUpTest, AfterDoubleDashEveryArgumentIsADirectory)
+{
+    makeDir("-d");
+    makeDir("-d/-Q");
+    start({"--", "-d", "-Q"});
+    EXPECT_EQ(currentDirectory, tempDirectory() + U"\\-d\\-Q");
+    EXPECT_EQ(programSettings.quiet, 0);
+}
+
 }  // namespace

@@ -200,16 +200,18 @@ TEST_F(SwitchTest, AnUnknownCodePageKeepsTheOneGivenBefore)
     EXPECT_EQ(programSettings.codePage, std::nullopt);
 }
 
-TEST_F(SwitchTest, HelpListsTheCodePageSwitchTheUsageScreenDoesNot)
+TEST_F(SwitchTest, OnlyAnUnknownLetterIsRefused)
 {
-    const std::vector<Text> usage = usageLines();
-    const std::vector<Text> help = helpLines();
-    ASSERT_EQ(help.size(), usage.size() + 3);
-    EXPECT_EQ(help[12], usage[12]);   // "/O ..." stays the last switch before it
-    EXPECT_EQ(help[13].substr(0, 11), U"/Pname   - ");
-    EXPECT_EQ(help[16], usage[13]);
-    for (const Text& line : help) EXPECT_LE(line.size(), 79u) << utf8(line);
-    for (const Text& line : usage) EXPECT_EQ(line.find(U"/P"), Text::npos) << utf8(line);
+    for (const char32_t* known : {U"/A", U"/q", U"/Cx", U"/F9", U"/L", U"/Pnone", U"/Overwrite"})
+        EXPECT_TRUE(parseSwitch(known)) << utf8(known);
+    for (const char32_t* unknown : {U"/Z", U"/", U"/-x", U"/1"}) EXPECT_FALSE(parseSwitch(unknown)) << utf8(unknown);
+    for (const char32_t* other : {U"", U"A", U".txt", U".txt^less"}) EXPECT_TRUE(parseSwitch(other)) << utf8(other);
+    EXPECT_EQ(programSettings.insertMode, 0);
+}
+
+TEST_F(SwitchTest, UsageScreenLeavesOutTheCodePageSwitch)
+{
+    for (const Text& line : usageLines()) EXPECT_EQ(line.find(U"/P"), Text::npos) << utf8(line);
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include "control/long_options.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include "control/switches_help.hpp"
+#include "version.hpp"
+
+namespace {
+
+constexpr std::string_view::size_type kTextColumn = 20;
+constexpr std::string_view::size_type kWidth = 79;
+
+int printHelp(const std::vector<std::string>&)
+{
+    const std::string text = helpText();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
+int printVersion(const std::vector<std::string>&)
+{
+    std::printf("talvo2 %s\n", kProgramVersion);
+    return 0;
+}
+
+// The left column padded to kTextColumn (or on a line of its own when longer), then the
+// summary cut into lines at blanks, every line after the first indented to kTextColumn.
+std::string helpRow(const std::string& left, std::string_view summary)
+{
+    std::string out = left;
+    if (out.size() >= kTextColumn - 1) out += "\n" + std::string(kTextColumn, ' ');
+    else out.resize(kTextColumn, ' ');
+    std::string::size_type column = kTextColumn;
+    bool first = true;
+    for (std::string_view::size_type at = 0; at < summary.size();) {
+        const auto end = std::min(summary.find(' ', at), summary.size());
+        const std::string_view word = summary.substr(at, end - at);
+        if (!first && column + 1 + word.size() > kWidth) {
+            out += "\n" + std::string(kTextColumn, ' ');
+            column = kTextColumn;
+            first = true;
+        }
+        if (!first) out += ' ', ++column;
+        out += word;
+        column += word.size();
+        first = false;
+        at = end + 1;
+    }
+    return out + "\n";
+}
+
+std::string switchRows()
+{
+    std::string out;
+    for (const SwitchHelp& row : switchHelp()) {
+        const std::string slash(row.spelling);
+        const std::string dash = "-" + slash.substr(1);
+        out += helpRow("  " + slash + std::string(slash.size() < 8 ? 9 - slash.size() : 1, ' ') + dash,
+                       row.summary);
+    }
+    return out;
+}
+
+std::string optionRows()
+{
+    std::string out;
+    for (const LongOption& option : longOptions()) {
+        std::string left = option.alias.empty() ? "      " : "  " + std::string(option.alias) + ", ";
+        left += option.name;
+        if (!option.operands.empty()) left += " " + std::string(option.operands);
+        out += helpRow(left, option.summary);
+    }
+    return out;
+}
+
+const LongOption* optionNamed(std::string_view argument)
+{
+    for (const LongOption& option : longOptions())
+        if (argument == option.name || (!option.alias.empty() && argument == option.alias)) return &option;
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<LongOption>& longOptions()
+{
+    static const std::vector<LongOption> options = {
+        {"--help", "-h", "", "print this help and end", printHelp},
+        {"--version", "", "", "print the version and end", printVersion},
+    };
+    return options;
+}
+
+std::string helpText()
+{
+    return "Usage: talvo2 [switches] [directory]\n"
+           "Edit the descriptions of a directory's files, kept in its DESCRIPT.ION, on the\n"
+           "full screen. Without a directory, the current one.\n"
+           "\n"
+           "Switches (-X is the same as /X, but -h is help; the letters in any case):\n" +
+           switchRows() +
+           "\n"
+           "An argument that names a directory is the directory to start in, also when it\n"
+           "begins with /. After -- every argument is a directory.\n"
+           "\n"
+           "Options:\n" +
+           optionRows() +
+           "\n"
+           "INI file: $XDG_CONFIG_HOME/talvo2/talvo2.ini, or ~/.config/talvo2/talvo2.ini,\n"
+           "read before the command line: one switch per line, as above, and viewer lines\n"
+           "such as .pdf^zathura ^ (extension, the command before the file, after it).\n"
+           "Alt-I writes it.\n"
+           "\n"
+           "F1 in the program lists the keys. Read more: man talvo2, and\n"
+           "share/doc/talvo2/README.md where talvo2 is installed (/usr or /usr/local).\n";
+}
+
+std::optional<int> answerLongOption(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") break;
+        if (argument != "-h" && !argument.starts_with("--")) continue;
+        if (const LongOption* option = optionNamed(argument))
+            return option->run(std::vector<std::string>(argv + i + 1, argv + argc));
+        std::fprintf(stderr, "talvo2: unknown option %s (talvo2 --help lists them)\n", argv[i]);
+        return 2;
+    }
+    return std::nullopt;
+}

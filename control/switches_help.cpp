@@ -1,0 +1,27 @@
+#include "control/switches_help.hpp"
+
+const std::vector<SwitchHelp>& switchHelp()
+{
+    static const std::vector<SwitchHelp> rows = {
+        {"/A", "autosave: save on leaving a directory and on ending"},
+        {"/E", "Editor mode: the cursor keeps its column from row to row"},
+        {"/H", "list hidden files (names beginning with a dot) too"},
+        {"/K", "in the parent, select the directory just left"},
+        {"/Lnnn", "maximum description length, 20 to 511 (default 40)"},
+        {"/M", "monochrome colours"},
+        {"/N", "no mouse"},
+        {"/O", "overwrite mode (default: insert)"},
+        {"/Q", "no closing screen"},
+        {"/C1", "the monochrome colours, as /M"},
+        {"/C2", "the second colour set"},
+        {"/Cxnnn", "one colour: x is F D E T B W H or C (file row, directory row, edit row, top row, "
+                   "bottom row, warnings, help window, current directory in the help), nnn 0 to 127 "
+                   "as tintaro shows them"},
+        {"/F3prog", "the F3 viewer (default: $PAGER, else less)"},
+        {"/F4prog", "the F4 editor (default: $VISUAL, else $EDITOR, else vi)"},
+        {"/Ppage", "code page of DESCRIPT.ION files that are neither UTF-8 nor UTF-16, and of new "
+                   "ones: 437 850 852 866 1250 1251 1252 gbk shift_jis big5 (default: chosen per file)"},
+        {"/?", "the original usage screen, then start"},
+    };
+    return rows;
+}

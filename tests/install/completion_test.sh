@@ -1,0 +1,51 @@
+#!/bin/bash
+# The bash completion as a shell calls it: COMP_WORDS and COMP_CWORD in, COMPREPLY out, in a
+# scratch directory with directories, a file and a one-letter file a "?" could glob to.
+# Arguments: source directory.
+set -u
+source=$(cd "$1" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" && mkdir docs data -- -x && touch dfile Z
+# compopt needs a completion in progress; here it only records what was asked.
+compopt() { options+=" $*"; }
+source "$source/completion/talvo2.bash"
+status=0
+
+# complete COMMAND WORD... : the sorted replies for the last word, one line.
+complete_words() {
+    local function=_$1
+    COMP_WORDS=("$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    options=""
+    COMPREPLY=()
+    "$function"
+    ((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | tr '\n' ' '
+}
+
+expect() {
+    local want=$1 got
+    shift
+    got=$(complete_words "$@")
+    [[ $got == "$want" ]] || { echo "FAIL: $* -> [$got], want [$want]" >&2; status=1; }
+}
+
+expect "--help --version " talvo2 --
+expect "--help --version -? -A -C1 -C2 -CB -CC -CD -CE -CF -CH -CT -CW -E -F3 -F4 -H -K -L -M -N -O -P1250 -P1251 -P1252 -P437 -P850 -P852 -P866 -Pbig5 -Pgbk -Pshift_jis -Q -h " talvo2 -
+expect "/C1 /C2 /CB /CC /CD /CE /CF /CH /CT /CW " talvo2 /c
+expect "/P1250 /P1251 /P1252 " talvo2 /P12
+expect "data docs " talvo2 d
+expect "-x " talvo2 -- -
+expect "-x " talvo2 /A -- -
+expect "$scratch/data $scratch/docs " talvo2 "$scratch/d"
+expect "-h " tintaro -h
+expect "--help --version -h " tintaro -
+expect "" talvo2 /Z
+expect "/? " talvo2 /?
+expect "/Pshift_jis " talvo2 /ps
+
+# Switches that take a value get no blank after them; the others and directories do.
+complete_words talvo2 /L >/dev/null; [[ $options == *nospace* ]] || { echo "FAIL: /L is followed by a blank" >&2; status=1; }
+complete_words talvo2 /F3 >/dev/null; [[ $options == *nospace* ]] || { echo "FAIL: /F3 is followed by a blank" >&2; status=1; }
+complete_words talvo2 /Q >/dev/null; [[ $options != *nospace* ]] || { echo "FAIL: /Q gets no blank" >&2; status=1; }
+exit $status
