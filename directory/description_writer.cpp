@@ -29,9 +29,8 @@ bool holdsSurrogate(const Text& text)
 
 bool needsQuotes(const Text& name) { return name.find_first_of(U" \t") != Text::npos; }
 
-// A name the reader gives back from its line: no line break (it would start a line for
-// another name), no double quote where it would end or open the name early, and in UTF-16
-// no character that would be a lone surrogate there.
+}  // namespace
+
 bool isWritableName(const Text& name, FileEncoding encoding)
 {
     if (name.empty() || name.find_first_of(U"\r\n") != Text::npos) return false;
@@ -39,6 +38,8 @@ bool isWritableName(const Text& name, FileEncoding encoding)
     if (needsQuotes(name)) return name.find(U'"') == Text::npos;
     return name[0] != U'"';
 }
+
+namespace {
 
 // The name as the line spells it (quotes included): an edit keeps it byte for byte.
 Text nameToken(const Text& line, const DirEntry& entry)

@@ -39,6 +39,10 @@ std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, bool forc
 // True when a save would need a character the file's encoding cannot hold (saveDescriptions
 // would report needsUtf8). Trims trailing blanks in the table as a save does.
 bool saveNeedsUtf8(EntryTable& table);
+// A name the reader gives back from its line: no line break (it would start a line for
+// another name), no double quote where it would end or open the name early, and in UTF-16
+// no character that would be a lone surrogate there.
+bool isWritableName(const Text& name, FileEncoding encoding);
 // One line for an entry (name quoted when it holds a blank or a tab, one blank, description,
 // extension).
 Text descriptionLine(const DirEntry& entry);

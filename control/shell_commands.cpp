@@ -1,0 +1,252 @@
+#include "control/shell_commands.hpp"
+
+#include <unistd.h>
+#include <cstdio>
+#include <memory>
+#include "control/ini_reader.hpp"
+#include "directory/description_reader.hpp"
+#include "directory/description_writer.hpp"
+#include "directory/directory_scan.hpp"
+#include "directory/line_breaks.hpp"
+#include "host/host_files.hpp"
+#include "state/current_path.hpp"
+#include "state/ini_file.hpp"
+#include "state/description_limits.hpp"
+#include "state/program_settings.hpp"
+#include "text/display_char.hpp"
+#include "text/text_encoding.hpp"
+#include "text/utf8_codec.hpp"
+
+namespace {
+
+// A FILE argument: the directory whose DESCRIPT.ION holds it, and its own name.
+struct FilePlace {
+    std::string directory;
+    std::string name;
+};
+
+FilePlace placeOf(const std::string& file)
+{
+    const size_t slash = file.find_last_of('/');
+    if (slash == std::string::npos) return {".", file};
+    return {slash == 0 ? "/" : file.substr(0, slash), file.substr(slash + 1)};
+}
+
+void complain(const std::string& what)
+{
+    std::fprintf(stderr, "talvo2: %s\n", what.c_str());
+}
+
+std::string bytesOf(const Text& text) { return encodeUtf8Lossless(text); }
+
+// The directory listed and its descriptions read, as the editor's pass does; nullptr when it
+// cannot be listed (said on stderr).
+std::unique_ptr<EntryTable> readDirectory(const std::string& directory)
+{
+    // Each FILE is relative to where the command started.
+    hostReturnToRememberedDir();
+    if (!hostSetCurrentDirBytes(directory)) {
+        complain(directory + ": cannot enter the directory");
+        return nullptr;
+    }
+    refreshCurrentPath();
+    auto table = std::make_unique<EntryTable>();
+    if (listDirectory(*table).outcome != ScanOutcome::Listed) {
+        complain(directory + ": cannot list the directory");
+        return nullptr;
+    }
+    orderEntries(*table);
+    loadDescriptionFile(*table);
+    return table;
+}
+
+// The row of exactly this name ("." and ".." are no files to describe); -1 for none.
+int rowNamed(const EntryTable& table, const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..") return -1;
+    const PackedText packed = packText(decodeUtf8Lossless(name));
+    for (int i = 0; i < entryCount(table); ++i)
+        if (table.entries[i].name == packed) return i;
+    return -1;
+}
+
+// Like ls: to a terminal a text shows as the list draws it; to a pipe it is the text as
+// stored, so one line stays one line.
+std::string shown(const Text& text, bool terminal)
+{
+    if (!terminal) return bytesOf(storedFromDescription(text));
+    Text cells = withLineBreakGlyphs(text);
+    for (char32_t& c : cells) c = displayChar(c);
+    return bytesOf(cells);
+}
+
+int getDescriptions(const std::vector<std::string>& files)
+{
+    if (files.empty()) {
+        complain("--get needs at least one FILE");
+        return 2;
+    }
+    const bool terminal = isatty(STDOUT_FILENO);
+    int status = 0;
+    for (const std::string& file : files) {
+        const FilePlace place = placeOf(file);
+        const std::unique_ptr<EntryTable> table = readDirectory(place.directory);
+        const int row = table ? rowNamed(*table, place.name) : -1;
+        if (row < 0) {
+            if (table) complain(file + ": no such file");
+            status = 1;
+            continue;
+        }
+        std::printf("%s\n", shown(entryDescription(table->entries[row]), terminal).c_str());
+    }
+    return status;
+}
+
+// The editor's words for a save that failed, without the key prompt.
+std::string saveFailure(const DescriptionSave& save)
+{
+    if (save.outcome == SaveOutcome::OpenFailed) return "ERROR : Could not open file DESCRIPT.ION";
+    if (save.outcome == SaveOutcome::WriteFailed) return "ERROR : Could not write to file DESCRIPT.ION";
+    return "";
+}
+
+int setDescription(const std::vector<std::string>& args)
+{
+    if (args.size() != 2) {
+        complain("--set needs FILE and TEXT");
+        return 2;
+    }
+    const FilePlace place = placeOf(args[0]);
+    const std::unique_ptr<EntryTable> table = readDirectory(place.directory);
+    if (!table) return 1;
+    const int row = rowNamed(*table, place.name);
+    if (row < 0) {
+        complain(args[0] + ": no such file");
+        return 1;
+    }
+    Text text = decodeUtf8Lossless(args[1]);
+    trimTrailingBlanks(text);
+    if (text.size() > static_cast<size_t>(kMaxDescription)) {
+        complain(args[0] + ": a description holds at most " + std::to_string(kMaxDescription) +
+                 " characters; this one has " + std::to_string(text.size()) + ": not set");
+        return 1;
+    }
+    DirEntry& entry = table->entries[row];
+    if (entryDescription(entry) == text) return 0;
+    if (!descriptionFileReplaceable(*table)) {
+        complain(bytesOf(U"ERROR : Could not read file " + table->descriptionFileName + U" (" +
+                         table->descriptionReadReason + U")"));
+        return 1;
+    }
+    const FileEncoding encoding = table->descriptionFileExisted ? table->descriptionEncoding : FileEncoding::Utf8;
+    if (entry.sourceLine < 0 && !isWritableName(entryName(entry), encoding)) {
+        complain(args[0] + ": a description line cannot carry this name: not set");
+        return 1;
+    }
+    setEntryDescription(entry, text);
+    markEdited(entry);
+    table->modified = 1;
+    // Nobody is there to ask whether the whole file may become UTF-8.
+    if (saveNeedsUtf8(*table)) {
+        complain(args[0] + ": " + bytesOf(table->descriptionFileName) + " is in " +
+                 bytesOf(encodingLabel(table->descriptionEncoding)) +
+                 ", which cannot hold every character of the text: not set");
+        return 1;
+    }
+    const DescriptionSave save = saveDescriptions(*table);
+    if (save.outcome != SaveOutcome::Saved) {
+        complain(saveFailure(save));
+        return 1;
+    }
+    return 0;
+}
+
+void appendJsonString(std::string& out, const Text& text)
+{
+    out += '"';
+    for (char32_t c : text) {
+        if (c == U'"' || c == U'\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            // Raw bytes and lone surrogates have no JSON form: U+FFFD (the name's bytes follow).
+            appendUtf8(out, (c >= 0xD800 && c <= 0xDFFF) ? U'\uFFFD' : c);
+        }
+    }
+    out += '"';
+}
+
+std::string base64(const std::string& bytes)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
+        uint32_t v = 0;
+        for (size_t k = 0; k < 3; ++k) v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0);
+        for (size_t k = 0; k < 4; ++k) out += k <= n ? digits[(v >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+    return out;
+}
+
+std::string jsonLine(const DirEntry& entry)
+{
+    const Text name = entryName(entry);
+    std::string line = "{\"name\":";
+    appendJsonString(line, name);
+    const std::string nameBytes = bytesOf(name);
+    if (!isValidUtf8(nameBytes)) line += ",\"name_bytes\":\"" + base64(nameBytes) + "\"";
+    line += ",\"size\":" + std::to_string(entry.size);
+    line += std::string(",\"dir\":") + (entry.isDirectory ? "true" : "false");
+    line += ",\"description\":";
+    appendJsonString(line, entryDescription(entry));
+    return line + "}";
+}
+
+int listDescriptions(const std::vector<std::string>& args)
+{
+    bool json = false;
+    std::vector<std::string> directories;
+    for (const std::string& arg : args) {
+        if (arg == "--json") json = true;
+        else directories.push_back(arg);
+    }
+    if (directories.size() > 1) {
+        complain("--list takes at most one DIR");
+        return 2;
+    }
+    const std::unique_ptr<EntryTable> table = readDirectory(directories.empty() ? "." : directories[0]);
+    if (!table) return 1;
+    const bool terminal = isatty(STDOUT_FILENO);
+    for (const DirEntry& entry : table->entries) {
+        if (entry.name == "..") continue;
+        if (json) {
+            std::printf("%s\n", jsonLine(entry).c_str());
+            continue;
+        }
+        const std::string name = terminal ? shown(entryName(entry), true) : bytesOf(entryName(entry));
+        std::printf("%s\t%s\n", name.c_str(), shown(entryDescription(entry), terminal).c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<int> runShellCommand(const std::vector<std::string>& args)
+{
+    if (args.empty()) return std::nullopt;
+    const std::string& command = args[0];
+    if (command != "--get" && command != "--set" && command != "--list") return std::nullopt;
+    applyStartValues();
+    // Its code page setting; what it writes goes to no terminal.
+    if (iniFileReadable()) readIniFile();
+    hostRememberCurrentDir();
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "--get") return getDescriptions(rest);
+    if (command == "--set") return setDescription(rest);
+    return listDescriptions(rest);
+}

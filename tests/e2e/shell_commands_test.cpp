@@ -1,0 +1,173 @@
+// Descriptions read and set from the shell: output, exit status and the file's bytes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <poll.h>
+#include "e2e/e2e_fixture.hpp"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class ShellCommandsTest : public E2ETest {
+protected:
+    // talvo2 with args in root, standard output and error to pipes, no terminal at all.
+    Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& wrapper = {})
+    {
+        std::vector<std::string> argv = wrapper;
+        argv.push_back(TALVO2_BINARY);
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        std::vector<std::string> env = {"HOME=" + home, "XDG_CONFIG_HOME=" + configHome, "PATH=/usr/bin:/bin",
+                                        "LANG=C.UTF-8"};
+        std::vector<char*> cenv;
+        for (std::string& e : env) cenv.push_back(e.data());
+        cenv.push_back(nullptr);
+        int out[2], err[2];
+        EXPECT_EQ(pipe(out), 0);
+        EXPECT_EQ(pipe(err), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        close(err[1]);
+        Outcome result;
+        pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        for (int open = 2; open > 0;) {
+            if (poll(fds, 2, 10000) <= 0) break;
+            for (pollfd& f : fds) {
+                if (f.fd < 0 || !(f.revents & (POLLIN | POLLHUP))) continue;
+                char buffer[4096];
+                const ssize_t n = read(f.fd, buffer, sizeof buffer);
+                if (n <= 0) {
+                    close(f.fd);
+                    f.fd = -1;
+                    --open;
+                    continue;
+                }
+                (f.fd == out[0] ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+            }
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return result;
+    }
+};
+
+TEST_F(ShellCommandsTest, GetPrintsOneLinePerFile)
+{
+    makeDir("d");
+    writeFile("a.txt");
+    writeFile("plain.txt");
+    writeFile("d/b c.txt");
+    writeFile("DESCRIPT.ION", "a.txt first one\r\n");
+    writeFile("d/DESCRIPT.ION", "\"b c.txt\" second\\nline\x04\xC2\n");
+    const Outcome r = run({"--get", "a.txt", "plain.txt", "d/b c.txt", root + "/a.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // A break is stored as backslash-n: one line per FILE.
+    EXPECT_EQ(r.out, "first one\n\nsecond\\nline\nfirst one\n");
+    EXPECT_EQ(r.err, "");
+
+    const Outcome missing = run({"--get", "gone.txt", "a.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "first one\n");
+    EXPECT_NE(missing.err.find("gone.txt"), std::string::npos) << missing.err;
+}
+
+TEST_F(ShellCommandsTest, SetChangesOnlyItsLineOrRefusesWithTheFileIntact)
+{
+    const std::string cp437 = "caf\x82.txt caf\x82 au lait\r\nforeign line\nb.txt two\r\n";
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        int status;
+        std::string file;        // DESCRIPT.ION afterwards
+        std::string errorHas;    // on stderr
+    };
+    const std::vector<Case> cases = {
+        {"a new description appended", {"--set", "a.txt", "new one"}, 0, cp437 + "a.txt new one\r\n", ""},
+        {"an existing one rewritten in place", {"--set", "b.txt", "deux"}, 0,
+         "caf\x82.txt caf\x82 au lait\r\nforeign line\nb.txt deux\r\n", ""},
+        {"an empty text clears it", {"--set", "b.txt", ""}, 0, "caf\x82.txt caf\x82 au lait\r\nforeign line\n", ""},
+        {"over the limit", {"--set", "a.txt", std::string(512, 'x')}, 1, cp437, "511"},
+        {"a character the page cannot hold", {"--set", "a.txt", "\xE2\x82\xAC 5"}, 1, cp437, "CP437"},
+        {"a file that does not exist", {"--set", "gone.txt", "x"}, 1, cp437, "gone.txt"},
+        {"a name no line can carry", {"--set", "new\nline", "x"}, 1, cp437, "cannot carry"},
+    };
+    for (const Case& c : cases) {
+        writeFile("a.txt");
+        writeFile("b.txt");
+        writeFile("caf\xC3\xA9.txt");
+        writeFile("new\nline");
+        writeFile("DESCRIPT.ION", cp437);
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+        EXPECT_EQ(readFile("DESCRIPT.ION"), c.file) << c.what;
+        if (c.errorHas.empty()) EXPECT_EQ(r.err, "") << c.what;
+        else EXPECT_NE(r.err.find(c.errorHas), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
+TEST_F(ShellCommandsTest, SetInADirectoryThatRefusesTheSaveKeepsTheOldFile)
+{
+    makeDir("ro");
+    writeFile("ro/a.txt");
+    writeFile("ro/DESCRIPT.ION", "a.txt old\r\n");
+    setMode("ro/DESCRIPT.ION", 0444);
+    setMode("ro", 0555);
+    const Outcome r = run({"--set", "ro/a.txt", "new"}, {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    setMode("ro", 0755);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ERROR : Could not"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile("ro/DESCRIPT.ION"), "a.txt old\r\n");
+}
+
+TEST_F(ShellCommandsTest, ListGivesEveryEntryAsTextOrJson)
+{
+    makeDir("sub");
+    writeFile("a.txt", "12345");
+    writeFile("raw\xFF.bin");
+    writeFile("DESCRIPT.ION", "a.txt tab\there \"quoted\"\r\nsub a folder\r\n");
+    const Outcome text = run({"--list"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    // To a pipe, names and descriptions as stored.
+    EXPECT_EQ(text.out, "sub\ta folder\na.txt\ttab\there \"quoted\"\nDESCRIPT.ION\t\nraw\xFF.bin\t\n");
+
+    const Outcome json = run({"--list", "--json", "."});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out,
+              "{\"name\":\"sub\",\"size\":0,\"dir\":true,\"description\":\"a folder\"}\n"
+              "{\"name\":\"a.txt\",\"size\":5,\"dir\":false,\"description\":\"tab\\u0009here \\\"quoted\\\"\"}\n"
+              "{\"name\":\"DESCRIPT.ION\",\"size\":39,\"dir\":false,\"description\":\"\"}\n"
+              "{\"name\":\"raw\xEF\xBF\xBD.bin\",\"name_bytes\":\"cmF3/y5iaW4=\",\"size\":0,\"dir\":false,"
+              "\"description\":\"\"}\n");
+}
+
+TEST_F(ShellCommandsTest, ToATerminalControlCharactersShowAsTheListDrawsThem)
+{
+    writeFile("bell\x07.txt");
+    writeFile("DESCRIPT.ION", "bell\x07.txt ring\x1B[31m\r\n");
+    auto t = start({.args = {"--list"}, .quiet = false});
+    ASSERT_TRUE(t->waitForText("bell\xE2\x80\xA2.txt"));   // 0x07 as its glyph U+2022
+    EXPECT_TRUE(t->waitForText("ring\xE2\x86\x90[31m"));    // ESC as U+2190, no colour change
+    ASSERT_TRUE(t->waitForExit());
+    EXPECT_EQ(t->exitCode(), 0);
+}
+
+}  // namespace
