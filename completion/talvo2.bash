@@ -10,6 +10,18 @@ _talvo2()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} word i prefix="" words=()
     COMPREPLY=()
+    # After --get and --set come files; after --list a directory.
+    ((COMP_CWORD > 1)) && case ${COMP_WORDS[1]} in
+        --get|--set)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return 0 ;;
+        --list)
+            compopt -o filenames 2>/dev/null
+            [[ $cur == --* ]] && COMPREPLY=($(compgen -W "--json" -- "$cur"))
+            mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -d -- "$cur")
+            return 0 ;;
+    esac
     for ((i = 1; i < COMP_CWORD; i++)); do
         if [[ ${COMP_WORDS[i]} == -- ]]; then
             compopt -o filenames 2>/dev/null
@@ -18,8 +30,8 @@ _talvo2()
         fi
     done
     case $cur in
-        --*) words=(--help --version) ;;
-        -*) prefix=- words=(-h --help --version) ;;
+        --*) words=(--help --version --get --set --list --json) ;;
+        -*) prefix=- words=(-h --help --version --get --set --list --json) ;;
         /*) prefix=/ ;;
     esac
     if [[ -n $prefix ]]; then

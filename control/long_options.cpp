@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "control/shell_commands.hpp"
 #include "control/switches_help.hpp"
 #include "version.hpp"
 
@@ -87,6 +88,11 @@ const std::vector<LongOption>& longOptions()
     static const std::vector<LongOption> options = {
         {"--help", "-h", "", "print this help and end", printHelp},
         {"--version", "", "", "print the version and end", printVersion},
+        {"--get", "", "FILE...", "print each FILE's description, one line per FILE", getDescriptions},
+        {"--set", "", "FILE TEXT", "set FILE's description to TEXT (empty: remove it), at most 511 characters",
+         setDescription},
+        {"--list", "", "[--json] [DIR]",
+         "print every entry of DIR with its description; --json: one JSON object per line", listDescriptions},
     };
     return options;
 }

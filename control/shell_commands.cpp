@@ -80,12 +80,25 @@ std::string shown(const Text& text, bool terminal)
     return bytesOf(cells);
 }
 
+// The settings the editor starts with (the INI file's code page among them); each FILE is
+// relative to where the command started.
+void prepare()
+{
+    applyStartValues();
+    // What reading it writes goes to no terminal.
+    if (iniFileReadable()) readIniFile();
+    hostRememberCurrentDir();
+}
+
+}  // namespace
+
 int getDescriptions(const std::vector<std::string>& files)
 {
     if (files.empty()) {
         complain("--get needs at least one FILE");
         return 2;
     }
+    prepare();
     const bool terminal = isatty(STDOUT_FILENO);
     int status = 0;
     for (const std::string& file : files) {
@@ -102,6 +115,8 @@ int getDescriptions(const std::vector<std::string>& files)
     return status;
 }
 
+namespace {
+
 // The editor's words for a save that failed, without the key prompt.
 std::string saveFailure(const DescriptionSave& save)
 {
@@ -110,12 +125,15 @@ std::string saveFailure(const DescriptionSave& save)
     return "";
 }
 
+}  // namespace
+
 int setDescription(const std::vector<std::string>& args)
 {
     if (args.size() != 2) {
         complain("--set needs FILE and TEXT");
         return 2;
     }
+    prepare();
     const FilePlace place = placeOf(args[0]);
     const std::unique_ptr<EntryTable> table = readDirectory(place.directory);
     if (!table) return 1;
@@ -160,6 +178,8 @@ int setDescription(const std::vector<std::string>& args)
     }
     return 0;
 }
+
+namespace {
 
 void appendJsonString(std::string& out, const Text& text)
 {
@@ -207,6 +227,8 @@ std::string jsonLine(const DirEntry& entry)
     return line + "}";
 }
 
+}  // namespace
+
 int listDescriptions(const std::vector<std::string>& args)
 {
     bool json = false;
@@ -219,6 +241,7 @@ int listDescriptions(const std::vector<std::string>& args)
         complain("--list takes at most one DIR");
         return 2;
     }
+    prepare();
     const std::unique_ptr<EntryTable> table = readDirectory(directories.empty() ? "." : directories[0]);
     if (!table) return 1;
     const bool terminal = isatty(STDOUT_FILENO);
@@ -234,19 +257,3 @@ int listDescriptions(const std::vector<std::string>& args)
     return 0;
 }
 
-}  // namespace
-
-std::optional<int> runShellCommand(const std::vector<std::string>& args)
-{
-    if (args.empty()) return std::nullopt;
-    const std::string& command = args[0];
-    if (command != "--get" && command != "--set" && command != "--list") return std::nullopt;
-    applyStartValues();
-    // Its code page setting; what it writes goes to no terminal.
-    if (iniFileReadable()) readIniFile();
-    hostRememberCurrentDir();
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "--get") return getDescriptions(rest);
-    if (command == "--set") return setDescription(rest);
-    return listDescriptions(rest);
-}

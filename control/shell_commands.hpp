@@ -1,10 +1,12 @@
 // Descriptions read and set from the shell, with the editor's own reader and writer and
-// without a terminal: --get FILE..., --set FILE TEXT, --list [--json] [DIR], --prune [DIR].
+// without a terminal. Each takes the arguments after its option and returns the exit status.
 #pragma once
-#include <optional>
 #include <string>
 #include <vector>
 
-// The exit status when the arguments (without the program name) ask for one of them;
-// nullopt when they do not.
-std::optional<int> runShellCommand(const std::vector<std::string>& args);
+// --get FILE...: each file's description, one line per FILE.
+int getDescriptions(const std::vector<std::string>& files);
+// --set FILE TEXT: sets it; an empty TEXT clears it.
+int setDescription(const std::vector<std::string>& args);
+// --list [--json] [DIR]: every entry with its description.
+int listDescriptions(const std::vector<std::string>& args);
