@@ -89,6 +89,7 @@ void startUp(int argc, char** argv)
 {
     refreshCurrentPath();
     applyStartValues();
+    setMouseReporting(true);
     resetProgramBuffers();
     VioSetAnsi(true);
     raiseScreenSize();
@@ -102,7 +103,7 @@ void farewell()
     if (!programSettings.quiet) {
         for (const Text& line : closingBoxLines()) ttyWrite(line);
         ttyFlush();
-        waitForAnyKey();
+        waitForKeyOrClick();
     }
     if (screenRaised) {
         VioMode mode;

@@ -105,7 +105,7 @@ Text encodingLabelText(const EntryTable& table)
 void showHelpWindow()
 {
     drawHelpWindow();
-    waitForAnyKey();
+    waitForKeyOrClick();
     setModeCursor();
 }
 
@@ -113,6 +113,6 @@ void showHelpWindow(const EntryTable& table)
 {
     drawHelpWindow();
     drawEncoding(table);
-    waitForAnyKey();
+    waitForKeyOrClick();
     setModeCursor();
 }

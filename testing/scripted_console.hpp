@@ -19,7 +19,12 @@ public:
     // Appends keys written as text with <Name> keys (see keyFromName) and <Resize RxC>;
     // "<<" is a literal '<'. Text is UTF-8.
     void keys(std::string_view keyScript);
-    void key(Key k) { script.push_back({InputEvent::Kind::KeyPress, k, 0}); }
+    void key(Key k) { script.push_back({InputEvent::Kind::KeyPress, k, 0, {}}); }
+    // A mouse report at a cell (from 0), read at atMs.
+    void mouse(MouseReport::Action action, int row, int col, int64_t atMs, int button = 0)
+    {
+        script.push_back({InputEvent::Kind::Mouse, {}, 0, {action, button, row, col, 0, atMs}});
+    }
 
     void present(ScreenGrid&) override { ++presents; }
     InputEvent waitInput() override;
