@@ -2,6 +2,7 @@
 #pragma once
 #include <deque>
 #include <string_view>
+#include <vector>
 #include "terminal/console_backend.hpp"
 
 // Thrown by the scripted backend when the program waits for a key the script does not have,
@@ -15,6 +16,7 @@ public:
     int presents = 0;
     int suspends = 0;
     bool typeAhead = false;   // the script's keys count as already waiting (inputPending)
+    std::vector<bool> mouseReports;   // what reportMouse was told, in order
 
     // Appends keys written as text with <Name> keys (see keyFromName) and <Resize RxC>;
     // "<<" is a literal '<'. Text is UTF-8.
@@ -33,4 +35,5 @@ public:
     void requestTerminalSize(int rows, int cols) override;
     void suspend() override { ++suspends; }
     void resume() override {}
+    void reportMouse(bool on) override { mouseReports.push_back(on); }
 };
