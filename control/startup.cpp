@@ -89,12 +89,12 @@ void startUp(int argc, char** argv)
 {
     refreshCurrentPath();
     applyStartValues();
-    setMouseReporting(true);
     resetProgramBuffers();
     VioSetAnsi(true);
     raiseScreenSize();
     readIniIfPresent(argc > 0 ? argv[0] : "");
     for (int i = 1; i < argc; ++i) applyArgument(decodeUtf8Lossless(argv[i]));
+    setMouseReporting(programSettings.noMouse == 0);
     setModeCursor();
 }
 

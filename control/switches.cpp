@@ -64,13 +64,6 @@ void codePageSwitch(const Text& text)
     if (page) programSettings.codePage = page;
 }
 
-// At once, so that a later "/?" screen already leaves the mouse to the terminal.
-void mouseOff()
-{
-    programSettings.noMouse = 1;
-    setMouseReporting(false);
-}
-
 void applySwitch(const Text& text)
 {
     switch (text.size() > 1 ? upperChar(text[1]) : U'\0') {
@@ -83,7 +76,7 @@ void applySwitch(const Text& text)
     case U'K': programSettings.keepLastDir = 1; break;
     case U'L': programSettings.maxDescLength = clampDescLength(leadingNumber(text, 2)); break;
     case U'M': applyMonochromePreset(); break;
-    case U'N': mouseOff(); break;
+    case U'N': programSettings.noMouse = 1; break;
     case U'O': programSettings.insertMode = 0; break;
     case U'P': codePageSwitch(text); break;
     case U'Q': programSettings.quiet = 1; break;
@@ -179,5 +172,7 @@ void showUsage()
     clearScreen();
     for (const Text& line : usageLines()) ttyWrite(line + U"\n");
     ttyFlush();
+    // Start-up has not yet asked for mouse reports: the switches before this one decide.
+    setMouseReporting(programSettings.noMouse == 0);
     waitForKeyOrClick();
 }

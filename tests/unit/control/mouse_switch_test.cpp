@@ -38,10 +38,10 @@ TEST_F(MouseSwitchTest, StartUpTurnsTheMouseOnUnlessTheCommandLineOrTheIniFileSa
     struct Case { std::vector<std::string> args; std::string ini; std::vector<bool> reports; int noMouse; };
     const std::vector<Case> cases = {
         {{"/Q"}, "", {true}, 0},
-        {{"/Q", "/N"}, "", {true, false}, 1},
-        {{"/Q", "-N"}, "", {true, false}, 1},
-        {{"/Q", "/nomouse"}, "", {true, false}, 1},
-        {{"/Q"}, "/NoMouse\n", {true, false}, 1},
+        {{"/Q", "/N"}, "", {false}, 1},
+        {{"/Q", "-N"}, "", {false}, 1},
+        {{"/Q", "/nomouse"}, "", {false}, 1},
+        {{"/Q"}, "/NoMouse\n", {false}, 1},
         {{"/Q"}, "/Quiet\n", {true}, 0},
     };
     for (const Case& c : cases) {
