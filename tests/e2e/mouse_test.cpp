@@ -161,10 +161,13 @@ TEST_F(Mouse, TheExitLabelPassesTheUnsavedQuestion) {
     EXPECT_EQ(readFile("d/DESCRIPT.ION"), "f04.txt abcdef\r\n");
 }
 
-// The closing box ends with a click as with a key.
-TEST_F(Mouse, AClickEndsTheClosingBox) {
+// The usage screen of /? and the closing box end with a click as with a key.
+TEST_F(Mouse, AClickEndsTheUsageScreenAndTheClosingBox) {
     makeList();
-    auto t = start({.directory = "d", .quiet = false});
+    auto t = start({.directory = "d", .args = {"/?"}, .quiet = false});
+    ASSERT_TRUE(t->waitForText("/?       - This helpscreen"));
+    ASSERT_TRUE(t->waitUntil([&] { return mouseModesOn(*t); }, 5000, "mouse reports on"));
+    ASSERT_TRUE(t->click(10, 10));
     ASSERT_TRUE(waitForList(*t));
     t->type("<Esc>");
     ASSERT_TRUE(t->waitForText("Thank you for using TALVO/2"));
