@@ -103,6 +103,20 @@ void moveToFound(EntryTable& table, int index)
     if (index != -1) moveSelection(table, index - table.currentIndex);
 }
 
+// Rows the wheel moves the selection by, one at a time, so the list scrolls line by line.
+constexpr int kWheelRows = 3;
+
+void wheelCommand(EntryTable& table, CommandCode step)
+{
+    for (int i = 0; i < kWheelRows; ++i) moveBy(table, navigationStep(table, step));
+}
+
+void pointRowCommand(LoopState& s)
+{
+    moveBy(s.table, pointedRow.index - s.table.currentIndex);
+    if (pointedRow.textPos >= 0) s.editColumn = pointedRow.textPos;
+}
+
 void endPass(LoopState& s, int passResult)
 {
     s.passResult = passResult;
@@ -166,6 +180,9 @@ void carryOut(LoopState& s, CommandCode code)
     case CommandCode::PreviousEmpty: moveBy(table, emptyStep(table, -1)); break;
     case CommandCode::NextEmpty: moveBy(table, emptyStep(table, +1)); break;
     case CommandCode::Enter: enterCommand(s); break;
+    case CommandCode::PointRow: pointRowCommand(s); break;
+    case CommandCode::WheelUp: wheelCommand(table, CommandCode::CursorUp); break;
+    case CommandCode::WheelDown: wheelCommand(table, CommandCode::CursorDown); break;
     case CommandCode::Help: helpCommand(s); break;
     case CommandCode::Save: if (table.modified) writeDescriptionFile(table); break;
     case CommandCode::Search: moveToFound(table, startSearch(table)); break;

@@ -11,6 +11,11 @@ unsigned long presentedGeneration = ~0UL;
 int pendingScanCode = -1;
 std::function<void()> resizeHandler;
 std::function<void(int)> terminationHandler;
+MouseEvent mouseEvent;
+struct {
+    int row = -1;
+    int64_t atMs = 0;
+} lastLeftPress;   // row -1: the next press starts a new click
 
 void handleResize()
 {
@@ -20,6 +25,54 @@ void handleResize()
     // width only): it is presented again in any case.
     presentedGeneration = ~0UL;
     if (resizeHandler) resizeHandler();
+}
+
+enum class MouseUse { None, LeftAndWheel, AnyPress };
+
+// True when the report is of the kind use takes; mouseEvent then describes it.
+bool takeMouse(const MouseReport& r, MouseUse use)
+{
+    using Action = MouseReport::Action;
+    if (use == MouseUse::None) return false;
+    if (r.action == Action::WheelUp || r.action == Action::WheelDown) {
+        if (use == MouseUse::AnyPress) return false;
+        mouseEvent = {r.action == Action::WheelUp ? MouseEvent::Kind::WheelUp : MouseEvent::Kind::WheelDown, r.row, r.col, 1};
+        return true;
+    }
+    if (r.action != Action::Press || (use == MouseUse::LeftAndWheel && r.button != 0)) return false;
+    const bool second = r.button == 0 && lastLeftPress.row == r.row && r.atMs - lastLeftPress.atMs <= kDoubleClickMs;
+    lastLeftPress = {second || r.button != 0 ? -1 : r.row, r.atMs};
+    mouseEvent = {MouseEvent::Kind::Click, r.row, r.col, second ? 2 : 1};
+    return true;
+}
+
+int readEvent(MouseUse use)
+{
+    if (pendingScanCode >= 0) {
+        const int code = pendingScanCode;
+        pendingScanCode = -1;
+        return code;
+    }
+    if (!activeBackend) return 27;
+    for (;;) {
+        if (!activeBackend->inputPending()) presentScreen();
+        const InputEvent event = activeBackend->waitInput();
+        switch (event.kind) {
+        case InputEvent::Kind::Resize:
+            handleResize();
+            break;
+        case InputEvent::Kind::Terminate:
+            if (terminationHandler) terminationHandler(event.signal);
+            std::exit(1);
+        case InputEvent::Kind::Mouse:
+            if (takeMouse(event.mouse, use)) return kMouseEvent;
+            break;
+        case InputEvent::Kind::KeyPress:
+            if (event.key.prefix < 0) return event.key.code;
+            pendingScanCode = event.key.code;
+            return event.key.prefix == 0 ? 0 : kCursorBlockPrefix;
+        }
+    }
 }
 
 }  // namespace
@@ -39,31 +92,11 @@ void presentScreen()
     presentedGeneration = screenGrid.generation;
 }
 
-int readKey()
-{
-    if (pendingScanCode >= 0) {
-        const int code = pendingScanCode;
-        pendingScanCode = -1;
-        return code;
-    }
-    if (!activeBackend) return 27;
-    for (;;) {
-        if (!activeBackend->inputPending()) presentScreen();
-        const InputEvent event = activeBackend->waitInput();
-        switch (event.kind) {
-        case InputEvent::Kind::Resize:
-            handleResize();
-            break;
-        case InputEvent::Kind::Terminate:
-            if (terminationHandler) terminationHandler(event.signal);
-            std::exit(1);
-        case InputEvent::Kind::KeyPress:
-            if (event.key.prefix < 0) return event.key.code;
-            pendingScanCode = event.key.code;
-            return event.key.prefix == 0 ? 0 : kCursorBlockPrefix;
-        }
-    }
-}
+int readKey() { return readEvent(MouseUse::None); }
+
+int readKeyOrMouse() { return readEvent(MouseUse::LeftAndWheel); }
+
+const MouseEvent& lastMouseEvent() { return mouseEvent; }
 
 int readKeyEcho()
 {
@@ -79,8 +112,23 @@ void waitForAnyKey()
     if (!isOrdinaryKey(readKey())) readKey();
 }
 
+void waitForKeyOrClick()
+{
+    const int key = readEvent(MouseUse::AnyPress);
+    if (key != kMouseEvent && !isOrdinaryKey(key)) readKey();
+}
+
+void setMouseReporting(bool on)
+{
+    if (activeBackend) activeBackend->reportMouse(on);
+}
+
 void setResizeHandler(std::function<void()> handler) { resizeHandler = std::move(handler); }
 
 void setTerminationHandler(std::function<void(int)> handler) { terminationHandler = std::move(handler); }
 
-void resetKeyState() { pendingScanCode = -1; }
+void resetKeyState()
+{
+    pendingScanCode = -1;
+    lastLeftPress.row = -1;
+}

@@ -17,6 +17,24 @@ bool isOrdinaryKey(int key);
 // Reads a key and, for an extended one, its scan code too: a key press swallowed whole.
 void waitForAnyKey();
 
+// A mouse report as the program acts on it: a left click or a step of the wheel at a cell.
+struct MouseEvent {
+    enum class Kind { Click, WheelUp, WheelDown } kind = Kind::Click;
+    int row = 0, col = 0;
+    int clicks = 1;   // 2: the second click of a double click (same row, within kDoubleClickMs)
+};
+constexpr int kDoubleClickMs = 500;
+// What readKeyOrMouse returns for a mouse event: outside Unicode, never a key.
+constexpr int kMouseEvent = 0x1100FF;
+// As readKey, and a left click or a wheel step gives kMouseEvent, which lastMouseEvent()
+// describes. Releases, motion and other buttons are dropped here, and every report by readKey.
+int readKeyOrMouse();
+const MouseEvent& lastMouseEvent();
+// As waitForAnyKey, and a press of any mouse button counts as the key.
+void waitForKeyOrClick();
+// Asks the terminal for mouse reports, or tells it to stop.
+void setMouseReporting(bool on);
+
 // Called after the grid took the terminal's new size, before the next key is awaited.
 void setResizeHandler(std::function<void()> handler);
 // Called for a signal that ends the program (see installSignalEvents) or a vanished terminal;

@@ -111,6 +111,7 @@ void startUp(int argc, char** argv)
     readIniIfPresent(argc > 0 ? argv[0] : "");
     unknownSwitches.clear();
     applyArguments(argc, argv);
+    setMouseReporting(programSettings.noMouse == 0);
     setModeCursor();
 }
 
@@ -127,7 +128,7 @@ void farewell()
     if (!programSettings.quiet) {
         for (const Text& line : closingBoxLines()) ttyWrite(line);
         ttyFlush();
-        waitForAnyKey();
+        waitForKeyOrClick();
     }
     if (screenRaised) {
         VioMode mode;

@@ -77,6 +77,7 @@ bool applySwitch(const Text& text)
     case U'K': programSettings.keepLastDir = 1; break;
     case U'L': programSettings.maxDescLength = clampDescLength(leadingNumber(text, 2)); break;
     case U'M': applyMonochromePreset(); break;
+    case U'N': programSettings.noMouse = 1; break;
     case U'O': programSettings.insertMode = 0; break;
     case U'P': codePageSwitch(text); break;
     case U'Q': programSettings.quiet = 1; break;
@@ -162,5 +163,7 @@ void showUsage()
     clearScreen();
     for (const Text& line : usageLines()) ttyWrite(line + U"\n");
     ttyFlush();
-    waitForAnyKey();
+    // Start-up has not yet asked for mouse reports: the switches before this one decide.
+    setMouseReporting(programSettings.noMouse == 0);
+    waitForKeyOrClick();
 }

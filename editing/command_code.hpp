@@ -29,5 +29,8 @@ enum class CommandCode : int {
     Shell = 30,
     SaveSetup = 31,
     DeleteFile = 32,
+    PointRow = 40,    // a click on another entry's row: pointedRow says where
+    WheelUp = 41,
+    WheelDown = 42,
     Exit = 99,
 };

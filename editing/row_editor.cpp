@@ -1,6 +1,8 @@
 #include "editing/row_editor.hpp"
 
+#include <algorithm>
 #include <cassert>
+#include <string_view>
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "editing/command_code.hpp"
@@ -33,6 +35,10 @@ struct EditState {
     bool promptOpen = false; // Alt-L's question has the cursor on the bottom row
     bool refused = false;    // the last key, a character, did not fit: the screen stays as it is
 };
+
+// The columns a click on the top bar acts on: its labels of F1 and Esc.
+constexpr std::u32string_view kHelpLabel = U"F1=Help";
+constexpr std::u32string_view kExitLabel = U"ESC=Exit";
 
 // The call in progress, so a resize can repaint the field while the editor waits for a key.
 EditState* activeEdit = nullptr;
@@ -300,7 +306,60 @@ bool isOtherLetter(char32_t c)
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3);   // CJK, Hangul
 }
 
+bool onLabel(const Text& bar, std::u32string_view label, int col)
+{
+    const size_t at = bar.find(label);
+    return at != Text::npos && col >= static_cast<int>(at) && col < static_cast<int>(at + label.size());
+}
+
+void clickOnTopBar(EditState& s, int col)
+{
+    const Text bar = formatTopBar(s.table, s.topBarColumn);
+    if (onLabel(bar, kHelpLabel, col)) s.result = CommandCode::Help;
+    else if (onLabel(bar, kExitLabel, col)) s.result = CommandCode::Exit;
+}
+
+// The text cell of the field a click at col stands for, from 0; -1 outside the field.
+int fieldOffset(int col)
+{
+    if (col < kFieldColumn || col > kFieldColumn + kTextCells + 1) return -1;
+    return std::clamp(col - kTextColumn, 0, kTextCells - 1);
+}
+
+// The current row: the cursor goes where the field was clicked; a second click on a
+// directory enters it.
+void clickOnCurrentRow(EditState& s, const MouseEvent& click)
+{
+    const int offset = fieldOffset(click.col);
+    if (offset >= 0) moveTo(s, s.scroll + static_cast<int>(charsFittingColumns(s.text, s.scroll, offset)));
+    if (click.clicks == 2 && currentEntry(s.table).isDirectory) s.result = CommandCode::Enter;
+}
+
+// Another row: the editor leaves this one as for Up and Down, the loop moves to that one.
+void clickOnOtherRow(EditState& s, int index, int col)
+{
+    const int offset = fieldOffset(col);
+    const Text description = entryDescription(s.table.entries[index]);
+    pointedRow = {index, offset < 0 ? -1 : static_cast<int>(charsFittingColumns(description, 0, offset))};
+    s.result = CommandCode::PointRow;
+}
+
+void handleMouse(EditState& s, const MouseEvent& event)
+{
+    if (event.kind != MouseEvent::Kind::Click) {
+        s.result = event.kind == MouseEvent::Kind::WheelUp ? CommandCode::WheelUp : CommandCode::WheelDown;
+        return;
+    }
+    if (event.row == 0) return clickOnTopBar(s, event.col);
+    const int index = s.table.topIndex + event.row - 1;
+    if (event.row > listRows() || index >= entryCount(s.table)) return;
+    if (index == s.table.currentIndex) clickOnCurrentRow(s, event);
+    else clickOnOtherRow(s, index, event.col);
+}
+
 }  // namespace
+
+PointedRow pointedRow;
 
 CommandCode editCurrentRow(EntryTable& table, int& editColumn)
 {
@@ -308,8 +367,9 @@ CommandCode editCurrentRow(EntryTable& table, int& editColumn)
     ActiveEditScope scope(s);
     startEditing(s, editColumn);
     while (s.result == CommandCode::None) {
-        const int key = readKey();
-        if (isOrdinaryKey(key)) handleOrdinaryKey(s, key);
+        const int key = readKeyOrMouse();
+        if (key == kMouseEvent) handleMouse(s, lastMouseEvent());
+        else if (isOrdinaryKey(key)) handleOrdinaryKey(s, key);
         else handleExtendedKey(s, key, readKey());
         if (!s.refused) redrawAfterKey(s);
         s.refused = false;

@@ -1,5 +1,6 @@
 // Terminal bytes in, keys out: the decoder always makes progress, never hands out a key that
-// is not a character or a known extended key, and never stalls once the pause has passed.
+// is not a character or a known extended key (or a mouse report off the screen), and never
+// stalls once the pause has passed.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -24,6 +25,12 @@ void checkKey(const Key& k)
     if (k.prefix != -1 && (k.code <= 0 || k.code > 0xFF)) std::abort();
 }
 
+// A mouse report names a cell of the screen, counted from 0.
+void checkMouse(const MouseReport& m)
+{
+    if (m.row < 0 || m.col < 0 || m.button < 0 || m.button > 3) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -40,7 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (decoded.status == DecodedKey::Status::Incomplete) decoded = decodeKey(decoder, bytes, true);
         if (decoded.status == DecodedKey::Status::Incomplete) std::abort();
         if (decoded.used == 0 || decoded.used > bytes.size()) std::abort();
-        if (decoded.status == DecodedKey::Status::Complete) checkKey(decoded.key);
+        if (decoded.status == DecodedKey::Status::Complete) {
+            if (decoded.isMouse) checkMouse(decoded.mouse);
+            else checkKey(decoded.key);
+        }
         bytes.remove_prefix(decoded.used);
     }
     return 0;

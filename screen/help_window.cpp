@@ -106,7 +106,7 @@ Text encodingLabelText(const EntryTable& table)
 void showHelpWindow()
 {
     drawHelpWindow();
-    waitForAnyKey();
+    waitForKeyOrClick();
     setModeCursor();
 }
 
@@ -114,6 +114,6 @@ void showHelpWindow(const EntryTable& table)
 {
     drawHelpWindow();
     drawEncoding(table);
-    waitForAnyKey();
+    waitForKeyOrClick();
     setModeCursor();
 }

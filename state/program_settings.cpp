@@ -10,6 +10,7 @@ void applyStartValues()
 {
     programSettings.maxDescLength = 40;
     programSettings.quiet = 0;
+    programSettings.noMouse = 0;
     programSettings.insertMode = 1;
     programSettings.showHidden = 0;
     programSettings.editorMode = 0;

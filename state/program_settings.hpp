@@ -34,6 +34,7 @@ struct ProgramSettings {
     int maxDescLength = 40;     // 20..511
     int insertMode = 1;
     int quiet = 0;
+    int noMouse = 0;            // /N: the terminal keeps the mouse for selecting text
     Text viewerProgram;         // start value: defaultViewer()
     Text editorProgram;         // start value: defaultEditor()
     ColorSet colors;

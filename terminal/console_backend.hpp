@@ -2,12 +2,14 @@
 // scripted backend in tests.
 #pragma once
 #include "terminal/key.hpp"
+#include "terminal/mouse_report.hpp"
 #include "terminal/screen_grid.hpp"
 
 struct InputEvent {
-    enum class Kind { KeyPress, Resize, Terminate } kind = Kind::KeyPress;
+    enum class Kind { KeyPress, Resize, Terminate, Mouse } kind = Kind::KeyPress;
     Key key;
     int signal = 0;     // for Terminate: the signal, or 0 when the terminal went away
+    MouseReport mouse;  // for Mouse
 };
 
 class ConsoleBackend {
@@ -26,4 +28,6 @@ public:
     // Hands the terminal to an outside program in its normal state, and takes it back.
     virtual void suspend() = 0;
     virtual void resume() = 0;
+    // Mouse reports wanted (on) or not; a terminal without them ignores this.
+    virtual void reportMouse(bool) {}
 };

@@ -25,6 +25,10 @@
 //                        Se (or CSI 0 SP q) at the end
 //   CSI ? 2004 h / l     bracketed paste while the program runs, so pasted text arrives as
 //                        characters and cannot act as commands
+//   CSI ? 1000 h, CSI ? 1006 h   mouse reports in xterm's SGR form while the program runs, on
+//                        terminals whose terminfo has kmous and whose TERM is of the xterm
+//                        family (the Linux console's reports belong to gpm); off with the
+//                        other modes, and never when the user said /N
 //   CSI 8 ; r ; c t      xterm's window resize request, only when the terminal is smaller
 //                        than the program asks for
 //
@@ -43,6 +47,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <curses.h>
@@ -67,6 +72,8 @@ const Cell kOutsideCell{Text(1, 0xFFFFFFFE), 0};      // a blank past column 80 
 constexpr size_t kSmallUpdateCells = 32;   // larger updates go to ncurses, which clears runs of blanks (el, ech)
 constexpr int kMaxShift = 2;               // a wide character typed or deleted moves the tail by two
 constexpr int kShiftCost = 4;              // cells an insert or delete must save: about its bytes
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
 // A terminfo string capability, or nullptr when the terminal lacks it.
 const char* capability(const char* name)
@@ -337,6 +344,7 @@ void CursesBackend::learnTerminal(const char* term)
     const char* styleReset = capability("Se");
     cursorStyleReset_ = styleReset ? withoutPadding(styleReset) : "\x1b[0 q";
     bracketedPaste_ = capability("BE") || looksXtermLike(term);
+    mouseSupported_ = capability("kmous") && looksXtermLike(term);
     KeyTable keys = xtermKeyTable();
     addTerminfoKeys(keys);
     const char eraseChar = erasechar();   // the tty's erase character is Backspace too
@@ -348,6 +356,7 @@ void CursesBackend::learnTerminal(const char* term)
         if (const char* s = capability(cap)) emergencyReset_ += withoutPadding(s);
     if (cursorStyle_) emergencyReset_ += cursorStyleReset_;
     if (bracketedPaste_) emergencyReset_ += "\x1b[?2004l";
+    if (mouseSupported_) emergencyReset_ += kMouseOff;
     const char* rmcup = capability("rmcup");
     emergencyReset_ += rmcup ? withoutPadding(rmcup) : "\r\n";
     learnPatchStrings();
@@ -695,13 +704,28 @@ void CursesBackend::showSizeNotice()
     refresh();
 }
 
-// The modes the program holds while it owns the terminal: bracketed paste, cursor shape.
+// The modes the program holds while it owns the terminal: bracketed paste, mouse, cursor shape.
 void CursesBackend::sendModes(bool on)
 {
     if (bracketedPaste_) sendRaw(on ? "\x1b[?2004h" : "\x1b[?2004l");
+    sendMouseMode(on);
     if (!on && cursorStyleSent_) sendRaw(cursorStyleReset_);
     cursorStyleSent_ = cursorStyleSent_ && on;
     shownCursor_ = -1;
+}
+
+void CursesBackend::sendMouseMode(bool on)
+{
+    on = on && mouseWanted_ && mouseSupported_;
+    if (on == mouseOn_) return;
+    sendRaw(on ? kMouseOn : kMouseOff);
+    mouseOn_ = on;
+}
+
+void CursesBackend::reportMouse(bool on)
+{
+    mouseWanted_ = on;
+    if (state_ == State::Active) sendMouseMode(true);
 }
 
 VioMode CursesBackend::terminalSize()
@@ -746,13 +770,19 @@ InputEvent CursesBackend::waitInput()
         if (takeResizeSignal() || resizePending_) {
             resizePending_ = false;
             applyTerminalSize();
-            return {InputEvent::Kind::Resize, {}, 0};
+            return {InputEvent::Kind::Resize, {}, 0, {}};
         }
         const DecodedKey d = frontKey(escTimedOut_);
         escTimedOut_ = false;
         if (d.status == DecodedKey::Status::Complete) {
             inputUsed_ += d.used;
-            return {InputEvent::Kind::KeyPress, d.key, 0};
+            if (!d.isMouse) return {InputEvent::Kind::KeyPress, d.key, 0, {}};
+            // Under the size notice there is nothing to point at.
+            if (LINES < 25 || COLS < kGridColumns) continue;
+            InputEvent event{InputEvent::Kind::Mouse, {}, 0, d.mouse};
+            event.mouse.atMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch()).count();
+            return event;
         }
         pollfd fds[2] = {{inFd_, POLLIN, 0}, {signalEventFd(), POLLIN, 0}};
         const int waitMs = inputUsed_ < input_.size() ? kEscPauseMs : -1;   // an Esc or a cut-off sequence

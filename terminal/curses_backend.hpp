@@ -28,6 +28,7 @@ public:
     // its row, so the program's output follows them. resume() takes the terminal back.
     void suspend() override;
     void resume() override;
+    void reportMouse(bool on) override;
     // Leaves curses mode for good: normal screen, cursor visible in its default shape,
     // bracketed paste off, the tty modes found at open.
     void close();
@@ -65,6 +66,7 @@ private:
     void sendRaw(const std::string& bytes);
     void showSizeNotice();
     void sendModes(bool on);
+    void sendMouseMode(bool on);
     void applyTerminalSize();
     InputEvent terminate(int signal);
     DecodedKey frontKey(bool escTimeout);
@@ -98,6 +100,9 @@ private:
     std::string cursorStyleReset_;
     bool cursorStyleSent_ = false;        // the terminal has a shape of ours to undo
     bool bracketedPaste_ = false;
+    bool mouseSupported_ = false;         // the terminal sends SGR mouse reports when asked
+    bool mouseWanted_ = false;            // reportMouse's setting
+    bool mouseOn_ = false;                // the terminal was asked for reports and not told to stop
     std::string emergencyReset_;
 
     std::vector<Cell> shadow_;            // what the terminal shows, rows x 80

@@ -104,9 +104,9 @@ bool altFormOf(const Key& key, Key& alt)
     return false;
 }
 
-DecodedKey complete(Key key, size_t used) { return {key, used, Status::Complete}; }
-DecodedKey invalid(size_t used) { return {{}, used, Status::Invalid}; }
-DecodedKey incomplete() { return {{}, 0, Status::Incomplete}; }
+DecodedKey complete(Key key, size_t used) { return {key, used, Status::Complete, false, {}}; }
+DecodedKey invalid(size_t used) { return {{}, used, Status::Invalid, false, {}}; }
+DecodedKey incomplete() { return {{}, 0, Status::Incomplete, false, {}}; }
 
 DecodedKey controlKey(unsigned char b)
 {
@@ -209,9 +209,21 @@ DecodedKey escapeBeforeEscape(std::string_view bytes, const KeyTrie& keys, bool 
     return complete({-1, 27}, 1);
 }
 
+DecodedKey mouseReport(std::string_view bytes, bool escTimeout)
+{
+    const DecodedMouse m = decodeMouseReport(bytes);
+    if (m.status == DecodedMouse::Status::Invalid) return invalid(m.used);
+    if (m.status == DecodedMouse::Status::Incomplete) return escTimeout ? invalid(bytes.size()) : incomplete();
+    DecodedKey d = complete({}, m.used);
+    d.isMouse = true;
+    d.mouse = m.report;
+    return d;
+}
+
 DecodedKey decodeEscape(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
 {
     if (bytes.size() == 1) return escTimeout ? complete({-1, 27}, 1) : incomplete();
+    if (startsMouseReport(bytes)) return mouseReport(bytes, escTimeout);
     const KeyMatch match = matchKey(keys, bytes);
     if (match.partial && !escTimeout) return incomplete();
     if (match.length > 0) return complete(match.key, match.length);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 #include "terminal/key.hpp"
+#include "terminal/mouse_report.hpp"
 
 // A byte string a terminal sends for a key.
 struct KeySequence {
@@ -24,6 +25,8 @@ struct DecodedKey {
     Key key;
     size_t used = 0;
     Status status = Status::Incomplete;
+    bool isMouse = false;   // Complete: a mouse report (mouse) rather than a key
+    MouseReport mouse;
 };
 
 // The forms of xterm, VT220, rxvt, tmux/screen and the Linux console, with xterm modifier
@@ -62,7 +65,7 @@ struct KeyDecoder {
 // Decodes the key at the front of bytes. escTimeout says no byte followed within the pause:
 // then nothing is Incomplete, a lone ESC is the Esc key (27) and a cut-off sequence is dropped.
 // Pasted text arrives as its printable characters; line breaks and other control
-// characters in it are dropped.
+// characters in it are dropped. An SGR mouse report is Complete with isMouse set.
 DecodedKey decodeKey(KeyDecoder& decoder, std::string_view bytes, bool escTimeout = false);
 // The same without paste state: paste markers are dropped and what lies between is typed.
 DecodedKey decodeKey(std::string_view bytes, const KeyTrie& keys, bool escTimeout = false);

@@ -6,7 +6,7 @@
 class EnterConsole : public ConsoleBackend {
 public:
     void present(ScreenGrid& grid) override { grid.pendingScrolls.clear(); }
-    InputEvent waitInput() override { return {InputEvent::Kind::KeyPress, {-1, 13}, 0}; }
+    InputEvent waitInput() override { return {InputEvent::Kind::KeyPress, {-1, 13}, 0, {}}; }
     VioMode terminalSize() override { return {80, 25}; }
     void requestTerminalSize(int, int) override {}
     void suspend() override {}

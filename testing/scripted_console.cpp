@@ -27,7 +27,7 @@ void ScriptedConsole::keys(std::string_view keyScript)
         int rows = 0, cols = 0;
         Key k;
         if (std::sscanf(std::string(name).c_str(), "Resize %dx%d", &cols, &rows) == 2) {
-            script.push_back({InputEvent::Kind::Resize, {}, rows * 1000 + cols});
+            script.push_back({InputEvent::Kind::Resize, {}, rows * 1000 + cols, {}});
         } else if (keyFromName(name, k)) {
             key(k);
         }

@@ -2,6 +2,7 @@
 #pragma once
 #include <deque>
 #include <string_view>
+#include <vector>
 #include "terminal/console_backend.hpp"
 
 // Thrown by the scripted backend when the program waits for a key the script does not have,
@@ -15,11 +16,17 @@ public:
     int presents = 0;
     int suspends = 0;
     bool typeAhead = false;   // the script's keys count as already waiting (inputPending)
+    std::vector<bool> mouseReports;   // what reportMouse was told, in order
 
     // Appends keys written as text with <Name> keys (see keyFromName) and <Resize RxC>;
     // "<<" is a literal '<'. Text is UTF-8.
     void keys(std::string_view keyScript);
-    void key(Key k) { script.push_back({InputEvent::Kind::KeyPress, k, 0}); }
+    void key(Key k) { script.push_back({InputEvent::Kind::KeyPress, k, 0, {}}); }
+    // A mouse report at a cell (from 0), read at atMs.
+    void mouse(MouseReport::Action action, int row, int col, int64_t atMs, int button = 0)
+    {
+        script.push_back({InputEvent::Kind::Mouse, {}, 0, {action, button, row, col, 0, atMs}});
+    }
 
     void present(ScreenGrid&) override { ++presents; }
     InputEvent waitInput() override;
@@ -28,4 +35,5 @@ public:
     void requestTerminalSize(int rows, int cols) override;
     void suspend() override { ++suspends; }
     void resume() override {}
+    void reportMouse(bool on) override { mouseReports.push_back(on); }
 };

@@ -333,11 +333,13 @@ TEST_F(SignalEnds, EveryStopFromOutsideGivesTheShellANormalTerminal) {
         ASSERT_TRUE(t->waitUntil([&] { return processState(talvo2) == 'T' && !t->altScreen(); }, kLoadedWait,
                                  "stopped, on the normal screen"));
         EXPECT_TRUE(bracketedPasteOff(*t));
+        EXPECT_FALSE(t->mouseReports());
         EXPECT_TRUE(t->cursorVisible());
         EXPECT_EQ(sttyOf(*t), sttyBefore());
         t->type("<Enter>");   // the shell's read, then fg
         ASSERT_TRUE(t->waitUntil([&] { return t->altScreen() && processState(talvo2) != 'T'; }, kLoadedWait, "back"));
         ASSERT_TRUE(waitForList(*t, kLoadedWait));
+        ASSERT_TRUE(t->waitUntil([&] { return t->mouseReports(); }, kLoadedWait, "mouse reports on again"));
         t->type("<Down>");    // still reading keys
         ASSERT_TRUE(waitForStatus(*t, name, kLoadedWait));
     }

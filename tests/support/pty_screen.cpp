@@ -77,6 +77,7 @@ struct PtyScreen::Callbacks {
         case VTERM_PROP_CURSORBLINK: p.cursorBlink = value->boolean; break;
         case VTERM_PROP_CURSORSHAPE: p.cursorShape = shapeOf(value->number); break;
         case VTERM_PROP_ALTSCREEN: p.altScreen = value->boolean; break;
+        case VTERM_PROP_MOUSE: p.mouseReports = value->number != VTERM_PROP_MOUSE_NONE; break;
         default: break;
         }
         return 1;
@@ -148,6 +149,14 @@ std::optional<ResizeRequest> PtyScreen::takeResizeRequest() {
 
 void PtyScreen::resize(int rows, int cols) {
     vterm_set_size(vt_, rows, cols);
+}
+
+// libvterm 0.1 reports the mouse whether or not the program asked, in X10 form then; a
+// terminal reports nothing until asked.
+void PtyScreen::mouse(int row, int col, int button, bool pressed) {
+    if (!properties_.mouseReports) return;
+    vterm_mouse_move(vt_, row, col, VTERM_MOD_NONE);
+    vterm_mouse_button(vt_, button, pressed, VTERM_MOD_NONE);
 }
 
 bool PtyScreen::applicationCursorKeys() {

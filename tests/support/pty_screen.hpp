@@ -44,6 +44,7 @@ struct TerminalProperties {
     TerminalCursorShape cursorShape = TerminalCursorShape::Block;
     bool altScreen = false;
     int bellCount = 0;
+    bool mouseReports = false;   // mode 1000, 1002 or 1003 is on
 };
 
 struct ResizeRequest {
@@ -67,6 +68,10 @@ public:
 
     // Whether the program switched the cursor keys to their ESC O form (DECCKM).
     bool applicationCursorKeys();
+    // The mouse at a cell (from 0) and a button pressed or released (1 left, 4 and 5 the
+    // wheel); what the terminal reports of it, in the form the program asked for, collects
+    // for takeReplies.
+    void mouse(int row, int col, int button, bool pressed);
 
     int rows() const;
     int cols() const;

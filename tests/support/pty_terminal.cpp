@@ -96,6 +96,21 @@ bool PtyTerminal::type(std::string_view script) {
     return true;
 }
 
+bool PtyTerminal::click(int row, int col) {
+    pump();
+    screen_.mouse(row, col, 1, true);
+    screen_.mouse(row, col, 1, false);
+    const std::string report = screen_.takeReplies();
+    return !report.empty() && send(report);
+}
+
+bool PtyTerminal::wheel(int row, int col, bool up) {
+    pump();
+    screen_.mouse(row, col, up ? 4 : 5, true);
+    const std::string report = screen_.takeReplies();
+    return !report.empty() && send(report);
+}
+
 // ---- output
 
 // Reads what the master has now; true when anything came. EIO (every slave descriptor

@@ -69,6 +69,10 @@ public:
     bool send(std::string_view bytes);
     bool sendKey(std::string_view keyName);   // "<Down>" or "Down"
     bool type(std::string_view script);       // "abc<Down><F2>"; "<<" is a literal '<'
+    // The mouse through the emulator: it reports only what the program asked for (modes
+    // 1000/1002, SGR form with 1006). False when it sent nothing: reports are off.
+    bool click(int row, int col);             // left button pressed and released at a cell
+    bool wheel(int row, int col, bool up);
 
     // Waiting, reading output all the while.
     testing::AssertionResult waitForText(std::string_view utf8, int timeoutMs = 5000);      // on any one row
@@ -108,6 +112,7 @@ public:
     TerminalCursorShape cursorShape() const { return screen_.properties().cursorShape; }
     bool cursorBlink() const { return screen_.properties().cursorBlink; }
     bool altScreen() const { return screen_.properties().altScreen; }
+    bool mouseReports() const { return screen_.properties().mouseReports; }
     int bellCount() const { return screen_.properties().bellCount; }
 
     // A new window size for the emulator and the pty; the program gets SIGWINCH.

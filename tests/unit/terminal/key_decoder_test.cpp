@@ -29,7 +29,7 @@ std::vector<Key> decodeAll(std::string_view bytes, KeyDecoder& decoder)
     while (!bytes.empty()) {
         DecodedKey d = decodeKey(decoder, bytes);
         if (d.status == DecodedKey::Status::Incomplete) d = decodeKey(decoder, bytes, true);
-        if (d.status == DecodedKey::Status::Complete) keys.push_back(d.key);
+        if (d.status == DecodedKey::Status::Complete && !d.isMouse) keys.push_back(d.key);   // mouse: its own table
         if (d.used == 0 || d.status == DecodedKey::Status::Incomplete) {
             ADD_FAILURE() << "no progress";
             break;
@@ -103,7 +103,7 @@ TEST(KeyDecoder, CharactersAndWhatIsDropped)
         {"x\xe2\x82", "x"},                                       // cut off at the end of input
         {std::string("\xc2\x85\x00q", 4), "q"},                                   // C1 control, NUL
         {"\x1b[99;99z\x1b[?1;2c\x1b[I\x1b[O", ""},                // unknown CSI, device reply, focus
-        {"\x1b[<0;10;5M\x1b[M !!q", "q"},                         // mouse reports
+        {"\x1b[<0;10;5M\x1b[M !!q", "q"},                         // mouse reports are no keys
         {"\x1b[1;5", ""},                                         // sequence cut off
         {"\x1b" "1\x1b\x7f\x1b\r", ""},                           // Alt with a digit, Backspace, Enter
         {"\x1b\x1b", "<Esc><Esc>"},
