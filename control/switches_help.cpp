@@ -9,7 +9,7 @@ const std::vector<SwitchHelp>& switchHelp()
         {"/K", "in the parent, select the directory just left"},
         {"/Lnnn", "maximum description length, 20 to 511 (default 40)"},
         {"/M", "monochrome colours"},
-        {"/N", "no mouse"},
+        {"/N", "no mouse (the terminal keeps it for selecting text)"},
         {"/O", "overwrite mode (default: insert)"},
         {"/Q", "no closing screen"},
         {"/C1", "the monochrome colours, as /M"},
