@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include "commands/command_loop.hpp"
 #include "console/console_input.hpp"
 #include "console/console_session.hpp"
 #include "console/virtual_screen.hpp"
 #include "control/directory_reading.hpp"
 #include "control/emergency_save.hpp"
+#include "control/long_work_watch.hpp"
+#include "control/out_of_memory.hpp"
 #include "control/startup.hpp"
 #include "control/switches.hpp"
 #include "screen/list_view.hpp"
@@ -47,6 +50,7 @@ std::unique_ptr<EntryTable> scannedTable()
 {
     // 600 rows of texts: too large for the stack.
     auto table = std::make_unique<EntryTable>();
+    setOutOfMemoryLine("reading");
     if (scanDirectory(*table) != PcError::NoError) return nullptr;
     return table;
 }
@@ -126,6 +130,9 @@ int runPassCycle(int argc, char** argv)
         setLiveTable(table.get());
         readDescriptionFile(*table);
         if (!failure.empty()) showFailureOverList(*table, failure);
+        announceStoppedWork(*table);
+        handOverKeptKeys();
+        setOutOfMemoryLine("in");
         passResult = runCommandLoop(*table);
         setLiveTable(nullptr);
         table.reset();
@@ -147,7 +154,16 @@ int talvo2Main(int argc, char** argv)
         return 1;
     }
     setTerminationHandler(handleTermination);
-    const int exitCode = runPassCycle(argc, argv);
+    watchForOutOfMemory();
+    setOutOfMemoryLine("in");
+    // Nothing else throws: an allocation that fails may be anywhere, and ends the program.
+    int exitCode = 1;
+    try {
+        exitCode = runPassCycle(argc, argv);
+    } catch (const std::bad_alloc&) {
+        setLiveTable(nullptr);   // its table is gone with the stack
+        endOutOfMemory();
+    }
     closeConsoleSession();
     return exitCode;
 }
