@@ -112,6 +112,22 @@ bool answeredWithoutTerminal(int argc, char** argv)
     return false;
 }
 
+int runOnTerminal(int argc, char** argv)
+{
+    if (!standardStreamsAreTerminals()) {
+        std::fprintf(stderr, "talvo2: standard input and output must be a terminal\n");
+        return 1;
+    }
+    if (!openConsoleSession()) {
+        std::fprintf(stderr, "talvo2: %s\n", terminalSessionError().c_str());
+        return 1;
+    }
+    setTerminationHandler(handleTermination);
+    const int exitCode = runPassCycle(argc, argv);
+    closeConsoleSession();
+    return exitCode;
+}
+
 }  // namespace
 
 int runPassCycle(int argc, char** argv)
@@ -145,25 +161,13 @@ int runPassCycle(int argc, char** argv)
 int talvo2Main(int argc, char** argv)
 {
     if (answeredWithoutTerminal(argc, argv)) return 0;
-    if (!standardStreamsAreTerminals()) {
-        std::fprintf(stderr, "talvo2: standard input and output must be a terminal\n");
-        return 1;
-    }
-    if (!openConsoleSession()) {
-        std::fprintf(stderr, "talvo2: %s\n", terminalSessionError().c_str());
-        return 1;
-    }
-    setTerminationHandler(handleTermination);
     watchForOutOfMemory();
     setOutOfMemoryLine("in");
     // Nothing else throws: an allocation that fails may be anywhere, and ends the program.
-    int exitCode = 1;
     try {
-        exitCode = runPassCycle(argc, argv);
+        return runOnTerminal(argc, argv);
     } catch (const std::bad_alloc&) {
-        setLiveTable(nullptr);   // its table is gone with the stack
+        setLiveTable(nullptr);   // its table went with the stack
         endOutOfMemory();
     }
-    closeConsoleSession();
-    return exitCode;
 }
