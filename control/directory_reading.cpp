@@ -56,8 +56,12 @@ void sortEntries(EntryTable& table, bool progressShown)
 {
     const Text heading = U"Sorting " + numberText(entryCount(table)) + U" Files:";
     if (progressShown || !dotsFit(heading, entryCount(table))) {
+        // After progress, the keys typed during the sort still belong to the work.
         showProgressRow(sortingRowText(entryCount(table)));
-        return orderEntries(table);
+        beginWatchedWork(progressShown);
+        orderEntries(table);
+        endWatchedWork();
+        return;
     }
     writeFlushed(heading);
     orderEntries(table);

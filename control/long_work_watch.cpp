@@ -39,16 +39,18 @@ bool watchWork(const WorkProgress& progress)
 
 }  // namespace
 
-void beginWatchedWork()
+void beginWatchedWork(bool progressShown)
 {
     watch = WorkWatch{};
     watch.started = now();
+    watch.shown = progressShown;
     setLongWorkWatcher(watchWork);
 }
 
 WorkWatch endWatchedWork()
 {
     setLongWorkWatcher(nullptr);
+    if (watch.shown) takeTypedKeys();
     return watch;
 }
 

@@ -20,9 +20,12 @@ struct WorkWatch {
     WorkProgress last;      // what it said when it last asked
 };
 
-// Starts the clock and becomes the long-work watcher.
-void beginWatchedWork();
-// The watcher is taken off; returns the watch as it ended.
+// Starts the clock and becomes the long-work watcher. progressShown: the caller has put up a
+// row of its own for work that does not ask (the sort).
+void beginWatchedWork(bool progressShown = false);
+// The watcher is taken off. Once progress was shown, the keys typed up to now count as typed
+// during the work, so an Esc that came too late to stop it is dropped, not left for the list
+// to take as its own Esc. Returns the watch as it ended.
 WorkWatch endWatchedWork();
 // Gives the console the keys kept by the watches since the last call, for readKey to take
 // before any key typed later.

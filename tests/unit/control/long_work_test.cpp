@@ -151,6 +151,25 @@ TEST_F(LongWorkTest, KeysTypedDuringTheWorkAreKeptInOrderUntilHandedOver)
     EXPECT_EQ(readKeys(5), "120 121 " + std::to_string(kCursorBlockPrefix) + " 80 119 ");
 }
 
+// An Esc typed after the last look at the keys but before the work ended came too late to
+// stop it; it is dropped, so the list does not take it for its own Esc (quit). The sort after
+// a long scan counts as part of the work.
+TEST_F(LongWorkTest, AnEscTooLateToStopTheWorkIsDropped)
+{
+    beginWatchedWork();
+    ASSERT_TRUE(workStep(milliseconds(600), {WorkProgress::Kind::Scan, 4096, 0}));
+    console.keys("a<Esc>b");
+    ASSERT_TRUE(workStep(milliseconds(10), {WorkProgress::Kind::Scan, 8192, 0}));
+    EXPECT_TRUE(endWatchedWork().stopped);
+    console.keys("<Esc>c");
+    EntryTable table;
+    for (int i = 0; i < 3; ++i) table.entries.push_back(DirEntry{});
+    sortEntries(table, true);
+    handOverKeptKeys();
+    EXPECT_EQ(readKeys(3), "97 98 99 ");
+    EXPECT_THROW(readKey(), ScriptExhausted);
+}
+
 TEST_F(LongWorkTest, QuickWorkLeavesTheScreenAndTheKeysAlone)
 {
     console.keys("q<Esc>");
