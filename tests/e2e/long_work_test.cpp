@@ -1,5 +1,6 @@
-// Long work in a real terminal: a scan of 300,000 entries shows how far it is on the bottom
-// row, Esc stops it, and the list comes up with what was listed, told as incomplete.
+// Long work in a real terminal: a scan that takes seconds (every readdir slowed by a preloaded
+// library, so however fast the machine) shows how far it is on the bottom row, Esc stops it,
+// and the list comes up with what was listed, told as incomplete.
 #include <fcntl.h>
 #include <unistd.h>
 #include "e2e/fault_fixture.hpp"
@@ -7,12 +8,20 @@
 namespace {
 
 constexpr int kGenerousMs = 30000;
-constexpr int kFiles = 300000;
+constexpr int kFiles = 30000;   // at 50 us a readdir and more for the sleep itself: seconds
 const std::string kListing = "Listing the directory: ";
 const std::string kStopped = "Listing stopped at ";
 
 class LongWork : public FaultTest {
 protected:
+    // talvo2 in dir, its listing slowed; a sanitizer runtime accepts the library.
+    std::unique_ptr<PtyTerminal> startSlowed(const std::string& dir)
+    {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                                        "verify_asan_link_order=0";
+        return start({.directory = dir, .env = {"LD_PRELOAD=" SLOW_LISTING_LIBRARY, "ASAN_OPTIONS=" + asanOptions}});
+    }
     void makeEmptyFiles(const std::string& dir, int count)
     {
         char name[32];
@@ -38,11 +47,10 @@ long stoppedCount(const std::string& row)
 // Enabled once the scan asks longWorkGoesOn and sorts in n log n.
 TEST_F(LongWork, DISABLED_EscStopsALongScanAndTheListSaysItIsIncomplete)
 {
-    if (const int rc = tryMountTmpfs("many", "size=16m,nr_inodes=" + std::to_string(kFiles + 100)); rc != 0)
-        SKIP_OR_FAIL_MOUNT(rc);
+    makeDir("many");
     makeEmptyFiles("many", kFiles);
 
-    auto t = start({.directory = "many"});
+    auto t = startSlowed("many");
     ASSERT_TRUE(waitForBottom(*t, kListing, kGenerousMs));
     EXPECT_TRUE(waitForColours(*t, t->rows() - 1, std::string(80, 'B')));
     EXPECT_NE(bottomRow(*t).find("(ESC=Stop)"), std::string::npos) << bottomRow(*t);
