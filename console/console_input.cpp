@@ -1,6 +1,7 @@
 #include "console/console_input.hpp"
 
 #include <cstdlib>
+#include <deque>
 #include "console/virtual_screen.hpp"
 #include "terminal/console_backend.hpp"
 
@@ -9,6 +10,7 @@ namespace {
 ConsoleBackend* activeBackend = nullptr;
 unsigned long presentedGeneration = ~0UL;
 int pendingScanCode = -1;
+std::deque<Key> keysPutBack;
 std::function<void()> resizeHandler;
 std::function<void(int)> terminationHandler;
 MouseEvent mouseEvent;
@@ -25,6 +27,20 @@ void handleResize()
     // width only): it is presented again in any case.
     presentedGeneration = ~0UL;
     if (resizeHandler) resizeHandler();
+}
+
+// The key in the two-read form: an extended key gives its prefix now, its scan code next.
+int firstRead(const Key& key)
+{
+    if (key.prefix < 0) return key.code;
+    pendingScanCode = key.code;
+    return key.prefix == 0 ? 0 : kCursorBlockPrefix;
+}
+
+[[noreturn]] void endForTermination(int signal)
+{
+    if (terminationHandler) terminationHandler(signal);
+    std::exit(1);
 }
 
 enum class MouseUse { None, LeftAndWheel, AnyPress };
@@ -53,6 +69,11 @@ int readEvent(MouseUse use)
         pendingScanCode = -1;
         return code;
     }
+    if (!keysPutBack.empty()) {
+        const Key key = keysPutBack.front();
+        keysPutBack.pop_front();
+        return firstRead(key);
+    }
     if (!activeBackend) return 27;
     for (;;) {
         if (!activeBackend->inputPending()) presentScreen();
@@ -62,15 +83,12 @@ int readEvent(MouseUse use)
             handleResize();
             break;
         case InputEvent::Kind::Terminate:
-            if (terminationHandler) terminationHandler(event.signal);
-            std::exit(1);
+            endForTermination(event.signal);
         case InputEvent::Kind::Mouse:
             if (takeMouse(event.mouse, use)) return kMouseEvent;
             break;
         case InputEvent::Kind::KeyPress:
-            if (event.key.prefix < 0) return event.key.code;
-            pendingScanCode = event.key.code;
-            return event.key.prefix == 0 ? 0 : kCursorBlockPrefix;
+            return firstRead(event.key);
         }
     }
 }
@@ -97,6 +115,28 @@ int readKey() { return readEvent(MouseUse::None); }
 int readKeyOrMouse() { return readEvent(MouseUse::LeftAndWheel); }
 
 const MouseEvent& lastMouseEvent() { return mouseEvent; }
+
+bool pollKey(Key& key)
+{
+    if (!activeBackend) return false;
+    while (const std::optional<InputEvent> event = activeBackend->pollInput()) {
+        switch (event->kind) {
+        case InputEvent::Kind::Resize:
+            handleResize();
+            break;
+        case InputEvent::Kind::Terminate:
+            endForTermination(event->signal);
+        case InputEvent::Kind::Mouse:
+            break;   // long work takes no clicks
+        case InputEvent::Kind::KeyPress:
+            key = event->key;
+            return true;
+        }
+    }
+    return false;
+}
+
+void putKeyBack(const Key& key) { keysPutBack.push_back(key); }
 
 int readKeyEcho()
 {
@@ -131,4 +171,5 @@ void resetKeyState()
 {
     pendingScanCode = -1;
     lastLeftPress.row = -1;
+    keysPutBack.clear();
 }

@@ -16,6 +16,13 @@ int readKeyEcho();
 bool isOrdinaryKey(int key);
 // Reads a key and, for an extended one, its scan code too: a key press swallowed whole.
 void waitForAnyKey();
+// A whole key already typed, taken without waiting (a size change or a termination that
+// came first is handled as readKey handles it); false when none is waiting. Keys put back
+// are not polled again.
+bool pollKey(Key& key);
+// Queues a polled key for readKey, which gives the queued keys, in order, before any key
+// still waiting at the terminal.
+void putKeyBack(const Key& key);
 
 // A mouse report as the program acts on it: a left click or a step of the wheel at a cell.
 struct MouseEvent {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include "commands/command_loop.hpp"
 #include "console/console_input.hpp"
@@ -11,6 +12,8 @@
 #include "control/directory_reading.hpp"
 #include "control/emergency_save.hpp"
 #include "control/long_options.hpp"
+#include "control/long_work_watch.hpp"
+#include "control/out_of_memory.hpp"
 #include "control/startup.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
@@ -46,6 +49,7 @@ std::unique_ptr<EntryTable> scannedTable()
 {
     // 600 rows of texts: too large for the stack.
     auto table = std::make_unique<EntryTable>();
+    setOutOfMemoryLine("reading");
     if (scanDirectory(*table) != PcError::NoError) return nullptr;
     return table;
 }
@@ -80,6 +84,22 @@ void handleTermination(int signal)
     std::exit(signal > 0 ? 128 + signal : 1);
 }
 
+int runOnTerminal(int argc, char** argv)
+{
+    if (!standardStreamsAreTerminals()) {
+        std::fprintf(stderr, "talvo2: standard input and output must be a terminal\n");
+        return 1;
+    }
+    if (!openConsoleSession()) {
+        std::fprintf(stderr, "talvo2: %s\n", terminalSessionError().c_str());
+        return 1;
+    }
+    setTerminationHandler(handleTermination);
+    const int exitCode = runPassCycle(argc, argv);
+    closeConsoleSession();
+    return exitCode;
+}
+
 }  // namespace
 
 int runPassCycle(int argc, char** argv)
@@ -98,6 +118,9 @@ int runPassCycle(int argc, char** argv)
         setLiveTable(table.get());
         readDescriptionFile(*table);
         if (!failure.empty()) showFailureOverList(*table, failure);
+        announceStoppedWork(*table);
+        handOverKeptKeys();
+        setOutOfMemoryLine("in");
         passResult = runCommandLoop(*table);
         setLiveTable(nullptr);
         table.reset();
@@ -109,17 +132,14 @@ int runPassCycle(int argc, char** argv)
 
 int talvo2Main(int argc, char** argv)
 {
-    if (const std::optional<int> answered = answerLongOption(argc, argv)) return *answered;
-    if (!standardStreamsAreTerminals()) {
-        std::fprintf(stderr, "talvo2: standard input and output must be a terminal\n");
-        return 1;
+    watchForOutOfMemory();
+    setOutOfMemoryLine("in");
+    // Nothing else throws: an allocation that fails may be anywhere, and ends the program.
+    try {
+        if (const std::optional<int> answered = answerLongOption(argc, argv)) return *answered;
+        return runOnTerminal(argc, argv);
+    } catch (const std::bad_alloc&) {
+        setLiveTable(nullptr);   // its table went with the stack
+        endOutOfMemory();
     }
-    if (!openConsoleSession()) {
-        std::fprintf(stderr, "talvo2: %s\n", terminalSessionError().c_str());
-        return 1;
-    }
-    setTerminationHandler(handleTermination);
-    const int exitCode = runPassCycle(argc, argv);
-    closeConsoleSession();
-    return exitCode;
 }

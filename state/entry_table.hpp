@@ -62,6 +62,8 @@ struct EntryTable {
     std::string endOfFileMark;
     // Set when the scan was stopped before the directory's end: names on disk may be missing.
     bool truncated = false;
+    // Set when the read of the description file was stopped before its end.
+    bool readStopped = false;
 };
 
 // The rows of the table.

@@ -1,6 +1,7 @@
 // What the virtual screen needs from a terminal: the curses backend on a real terminal, the
 // scripted backend in tests.
 #pragma once
+#include <optional>
 #include "terminal/key.hpp"
 #include "terminal/mouse_report.hpp"
 #include "terminal/screen_grid.hpp"
@@ -23,6 +24,13 @@ public:
     // True when a key is already waiting (typed ahead, the rest of a paste): the screen is then
     // presented once at the end of the burst instead of after every key.
     virtual bool inputPending() { return false; }
+    // The next event if one is there now, without blocking (a lone ESC may cost the Esc
+    // pause); nullopt when nothing is waiting.
+    virtual std::optional<InputEvent> pollInput()
+    {
+        if (!inputPending()) return std::nullopt;
+        return waitInput();
+    }
     virtual VioMode terminalSize() = 0;
     virtual void requestTerminalSize(int rows, int cols) = 0;
     // Hands the terminal to an outside program in its normal state, and takes it back.

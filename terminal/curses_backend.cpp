@@ -761,17 +761,24 @@ InputEvent CursesBackend::terminate(int signal)
     return event;
 }
 
+// A termination, the terminal gone or a resize; a stop from outside is carried out here.
+std::optional<InputEvent> CursesBackend::signalledEvent()
+{
+    if (const int sig = terminationSignal()) return terminate(sig);
+    if (terminalGone_) return terminate(0);
+    if (takeStopSignal()) stopForShell();
+    if (takeResizeSignal() || resizePending_) {
+        resizePending_ = false;
+        applyTerminalSize();
+        return InputEvent{InputEvent::Kind::Resize, {}, 0, {}};
+    }
+    return std::nullopt;
+}
+
 InputEvent CursesBackend::waitInput()
 {
     for (;;) {
-        if (const int sig = terminationSignal()) return terminate(sig);
-        if (terminalGone_) return terminate(0);
-        if (takeStopSignal()) stopForShell();
-        if (takeResizeSignal() || resizePending_) {
-            resizePending_ = false;
-            applyTerminalSize();
-            return {InputEvent::Kind::Resize, {}, 0, {}};
-        }
+        if (const std::optional<InputEvent> event = signalledEvent()) return *event;
         const DecodedKey d = frontKey(escTimedOut_);
         escTimedOut_ = false;
         if (d.status == DecodedKey::Status::Complete) {
@@ -795,6 +802,28 @@ InputEvent CursesBackend::waitInput()
         if (fds[1].revents) drainSignalEvents();
         if (fds[0].revents) readInput();
     }
+}
+
+// One read of what has come, then the key in front. Bytes that may start a sequence get the
+// Esc pause waitInput gives them, so a lone ESC is the Esc key here too.
+std::optional<InputEvent> CursesBackend::pollInput()
+{
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {signalEventFd(), POLLIN, 0}};
+    if (poll(fds, fds[1].fd >= 0 ? 2 : 1, 0) > 0) {
+        if (fds[1].revents) drainSignalEvents();
+        if (fds[0].revents) readInput();
+    }
+    if (const std::optional<InputEvent> event = signalledEvent()) return event;
+    DecodedKey d = frontKey(false);
+    if (d.status != DecodedKey::Status::Complete && inputUsed_ < input_.size()) {
+        pollfd fd{inFd_, POLLIN, 0};
+        const bool more = poll(&fd, 1, kEscPauseMs) > 0 && readInput();
+        d = frontKey(!more);
+    }
+    if (d.status != DecodedKey::Status::Complete) return std::nullopt;
+    inputUsed_ += d.used;
+    if (d.isMouse) return InputEvent{InputEvent::Kind::Mouse, {}, 0, d.mouse};
+    return InputEvent{InputEvent::Kind::KeyPress, d.key, 0, {}};
 }
 
 bool CursesBackend::inputPending()

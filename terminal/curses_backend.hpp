@@ -21,6 +21,7 @@ public:
     void present(ScreenGrid& grid) override;
     InputEvent waitInput() override;
     bool inputPending() override;
+    std::optional<InputEvent> pollInput() override;
     VioMode terminalSize() override;
     void requestTerminalSize(int rows, int cols) override;
     // Leaves curses mode for an outside program and shows, on the normal screen, the grid's rows
@@ -69,6 +70,7 @@ private:
     void sendMouseMode(bool on);
     void applyTerminalSize();
     InputEvent terminate(int signal);
+    std::optional<InputEvent> signalledEvent();
     DecodedKey frontKey(bool escTimeout);
     bool readInput();
     void stopForShell();

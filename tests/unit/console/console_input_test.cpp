@@ -29,3 +29,32 @@ TEST_F(ConsoleInputTest, KeysTypedAheadArePresentedOnceAtTheEnd)
 }
 
 }  // namespace
+
+namespace {
+
+// A poll takes what is already typed, handles a size change on the way as a wait would, and
+// never waits itself; keys put back come first, whole, before the terminal's.
+TEST_F(ConsoleInputTest, PolledKeysPutBackComeBeforeTheTerminalsKeys)
+{
+    console.typeAhead = true;
+    console.keys("a<Resize 80x30><F2>b");
+    Key key;
+    ASSERT_TRUE(pollKey(key));
+    EXPECT_EQ(key, (Key{-1, 'a'}));
+    ASSERT_TRUE(pollKey(key));
+    EXPECT_EQ(key, (Key{0, scan::F2}));
+    EXPECT_EQ(screenGrid.rows, 30);
+    putKeyBack({-1, 'a'});
+    putKeyBack({0, scan::F2});
+    EXPECT_EQ(readKey(), 'a');
+    EXPECT_EQ(readKey(), 0);
+    EXPECT_EQ(readKey(), scan::F2);
+    EXPECT_EQ(readKey(), 'b');
+    EXPECT_FALSE(pollKey(key));
+    console.typeAhead = false;
+    console.keys("c");
+    EXPECT_FALSE(pollKey(key)) << "a key not yet typed is not there";
+    resizeScreenGrid(25, 80);
+}
+
+}  // namespace

@@ -84,7 +84,7 @@ TEST(LongOptions, HelpFitsEightyColumnsAndNamesTheUsageTheOptionsAndTheIniFile)
     }
     const std::string text = helpText();
     for (const char* expected : {"\n  -h, --help ", "\n      --version ", "talvo2/talvo2.ini", "man talvo2",
-                                 "\n  /N       -N       no mouse\n", "\n  /?       -?       "})
+                                 "\n  /N       -N       no mouse (the terminal keeps it for selecting text)\n", "\n  /?       -?       "})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(text.find("/W"), std::string::npos);
 }

@@ -309,6 +309,40 @@ TEST_F(CursesBackendTest, PendingInputIsAWholeKeyAlreadyTyped)
     EXPECT_FALSE(backend->inputPending());
 }
 
+// A poll takes the whole key in front without waiting for one: a lone ESC is the Esc key once
+// its pause has passed, a cut-off sequence is dropped, and nothing typed is nothing.
+TEST_F(CursesBackendTest, PollTakesAWholeKeyWithoutWaiting)
+{
+    open(25, 80, "xterm-256color");
+    struct Case {
+        const char* bytes;
+        std::vector<Key> keys;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"a\x1b[B", {{-1, 'a'}, {0xE0, scan::Down}}},
+        {"\x1b", {{-1, 27}}},
+        {"\x1bx", {{0, 0x2D}}},
+        {"\x1b[1;5", {}},
+        {"\x1b[200~xy\x1b[201~z", {{-1, 'x'}, {-1, 'y'}, {-1, 'z'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+        if (*c.bytes) {
+            terminal->type(c.bytes);
+            pollfd typed{terminal->slaveFd(), POLLIN, 0};
+            ASSERT_EQ(poll(&typed, 1, 5000), 1);
+        }
+        for (const Key& key : c.keys) {
+            const std::optional<InputEvent> event = backend->pollInput();
+            ASSERT_TRUE(event.has_value());
+            EXPECT_EQ(event->kind, InputEvent::Kind::KeyPress);
+            EXPECT_EQ(event->key, key) << "got " << event->key.prefix << ":" << event->key.code;
+        }
+        EXPECT_FALSE(backend->pollInput().has_value());
+    }
+}
+
 // Wide characters, combining marks, spacing vowel signs, conjoining jamo, emoji sequences and
 // invisible format characters: on the terminal every character keeps its grid column, up to
 // the last of the 80, and the joiners and selectors that terminals count differently stay home.
