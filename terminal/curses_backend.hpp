@@ -23,6 +23,7 @@ public:
     bool inputPending() override;
     VioMode terminalSize() override;
     void requestTerminalSize(int rows, int cols) override;
+    void setColourlessAttributes(const AttributeMap& map) override;
     // Leaves curses mode for an outside program and shows, on the normal screen, the grid's rows
     // above its cursor (the banner or command line just written), the cursor at the start of
     // its row, so the program's output follows them. resume() takes the terminal back.
@@ -77,7 +78,8 @@ private:
     std::FILE* out_ = nullptr;
     int inFd_ = -1, outFd_ = -1;
     bool utf8_ = false;
-    int colors_ = 0;                      // 0: monochrome
+    int colors_ = 0;                      // 0: monochrome (fewer than 8 colours)
+    AttributeMap colourless_ = identityAttributes();   // how monochrome draws an attribute
     short pairs_[16][8] = {};             // 0: not allocated yet
     int nextPair_ = 1;
     bool greyHasPair_ = false;            // light grey on black has a pair; pair 0 is the terminal's own
@@ -98,6 +100,8 @@ private:
     std::string cursorStyleReset_;
     bool cursorStyleSent_ = false;        // the terminal has a shape of ours to undo
     bool bracketedPaste_ = false;
+    bool metaSendsEscape_ = false;        // the terminal takes xterm's mode 1036
+    bool raisedWindow_ = false;           // a resize request enlarged the window
     std::string emergencyReset_;
 
     std::vector<Cell> shadow_;            // what the terminal shows, rows x 80
