@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include "e2e/e2e_fixture.hpp"
 #include "support/test_locales.hpp"
 
@@ -217,4 +218,50 @@ TEST_F(TerminalKinds, Latin1LocaleShowsAndTypesItsCharacters)
         << readFile("DESCRIPT.ION");
     t->type("<Esc>");
     ASSERT_TRUE(t->waitForExit());
+}
+
+// GNU screen and tmux as the terminal in between, a colourless TERM inside them: what they
+// show the user carries the monochrome colours, the selected row in reverse video, and Alt-X
+// (ESC x, as both send Alt) ends the program.
+TEST_F(TerminalKinds, InsideScreenAndTmuxOnVt100TheSelectedRowStandsOut)
+{
+    const std::string sockets = base + "/screens", tmuxConf = base + "/tmux.conf";
+    ASSERT_EQ(mkdir(sockets.c_str(), 0700), 0);
+    std::ofstream(tmuxConf) << "set -g status off\n";
+    struct Case {
+        std::string program;
+        std::vector<std::string> wrapper;
+    };
+    const std::vector<Case> cases{
+        {"screen", {"screen", "-q", "-c", "/dev/null", "env", "TERM=vt100"}},
+        {"tmux", {"tmux", "-f", tmuxConf, "-S", base + "/tmux.socket", "new-session", "env", "TERM=vt100"}},
+    };
+    makeDir("d");
+    writeFile("d/a.txt");
+    writeFile("d/b.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        if (std::system(("command -v " + c.program + " >/dev/null 2>&1").c_str()) != 0) {
+            ADD_FAILURE() << c.program << " is not installed (scripts/test installs screen; tmux is Debian's)";
+            continue;
+        }
+        auto t = start({.directory = "d",
+                        .env = {"SCREENDIR=" + sockets, "SYSSCREENRC=/dev/null"},
+                        .wrapper = c.wrapper});
+        ASSERT_TRUE(waitForBottom(*t, ".."));
+        t->type("<Down>");
+        ASSERT_TRUE(waitForBottom(*t, "a.txt"));
+        // Bold ends with the text of a row here: the rest of it is cleared plain.
+        const std::map<int, char> letters{{0x07, 'f'}, {0x0F, 'd'}, {0x70, 'r'}};
+        auto rows = [&] {
+            std::string out;
+            for (int row = 1; row < 4; ++row) out += t->attributeRow(row, letters) + "\n";
+            return out;
+        };
+        const std::string want =
+            repeat("d", 18) + repeat("f", 62) + "\n" + repeat("r", 80) + "\n" + repeat("f", 80) + "\n";
+        EXPECT_TRUE(t->waitUntil([&] { return rows() == want; }, 5000, "monochrome rows")) << rows();
+        t->type("<A-x>");
+        ASSERT_TRUE(t->waitForExit());
+    }
 }
