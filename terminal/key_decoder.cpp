@@ -145,9 +145,8 @@ DecodedKey decodeCharacter(std::string_view bytes, const Reading& r)
     if (lead < 0x20 || lead == 0x7F) return controlKey(lead);
     if (lead < 0x80) return complete({-1, lead}, 1);
     if (r.localeCharacters) return localeCharacter(bytes, r.escTimeout);
-    const bool escTimeout = r.escTimeout;
     const Utf8Step step = utf8StepAt(bytes, 0);
-    if (step.kind == Utf8Step::Kind::Truncated) return escTimeout ? invalid(step.length) : incomplete();
+    if (step.kind == Utf8Step::Kind::Truncated) return r.escTimeout ? invalid(step.length) : incomplete();
     if (step.kind == Utf8Step::Kind::Invalid) return invalid(step.length);
     if (!typeable(step.c)) return invalid(step.length);   // C1 control characters are not typed
     return complete({-1, static_cast<int>(step.c)}, step.length);

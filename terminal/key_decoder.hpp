@@ -74,7 +74,8 @@ struct KeyDecoder {
 // up to its ST (ESC \), BEL, CAN or SUB, or the ESC that begins the next key; followed by the
 // pause they are Alt keys (ESC P is Alt-P, ESC X Alt-X).
 DecodedKey decodeKey(KeyDecoder& decoder, std::string_view bytes, bool escTimeout = false);
-// The same without paste state: paste markers are dropped and what lies between is typed.
+// The same without paste or string state, reading UTF-8: paste markers are dropped and what
+// lies between is typed; a string is dropped up to its end or the end of bytes.
 DecodedKey decodeKey(std::string_view bytes, const KeyTrie& keys, bool escTimeout = false);
 // The same for a table; it builds the trie on every call, so it suits tests, not a read loop.
 DecodedKey decodeKey(std::string_view bytes, const KeyTable& table, bool escTimeout = false);
