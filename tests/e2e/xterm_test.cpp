@@ -228,16 +228,26 @@ TEST_F(RealXterm, AltKeysWorkAndTheTerminalIsGivenBackAsItWas)
         ASSERT_FALSE(window.empty());
         xdotool({"windowfocus", "--sync", window.substr(0, window.find('\n'))});
 
-        xdotool({"key", "Down"});        // a.txt
-        xdotool({"type", "é"});          // UTF-8 from xterm: a character, not a meta key
-        xdotool({"key", "alt+x"});       // ESC x with meta sending escape; "ø" typed without
+        xdotool({"key", "Down"});   // a.txt
+        // UTF-8 from xterm: a character, not a meta key. xdotool maps a spare key to é for the
+        // moment of typing; an xterm that has not seen the new map yet types nothing, so it is
+        // typed again until it shows.
+        ASSERT_TRUE(waitFor([&] {
+            xdotool({"type", "é"});
+            return waitFor([&] { return slurp(log).find("\xc3\xa9") != std::string::npos; }, 3000);
+        }));
+        xdotool({"key", "alt+x"});   // ESC x with meta sending escape; "ø" typed without
         ASSERT_TRUE(waitFor([&] { return slurp(log).find("Save before exit") != std::string::npos; }))
             << "Alt-X did not ask to save; the screen's bytes:\n" << testing::PrintToString(slurp(log));
         xdotool({"key", "y"});
         ASSERT_TRUE(waitFor([&] { return !slurp(logDir + "/exit").empty(); })) << "the program did not end";
 
         EXPECT_EQ(rtrim(slurp(logDir + "/exit")), "0");
-        EXPECT_TRUE(readFile(dir + "/DESCRIPT.ION").ends_with("a.txt \xc3\xa9\r\n")) << readFile(dir + "/DESCRIPT.ION");
+        const std::string saved = readFile(dir + "/DESCRIPT.ION");
+        const size_t text = saved.find("a.txt \xc3\xa9");
+        EXPECT_TRUE(text != std::string::npos && saved.ends_with("\xc3\xa9\r\n") &&
+                    saved.find_first_not_of("\xc3\xa9", text + 6) == saved.size() - 2)
+            << "a.txt described with é alone: " << saved;
         EXPECT_EQ(slurp(logDir + "/mode-before"), c.mode);
         EXPECT_EQ(slurp(logDir + "/mode-after"), c.mode) << "the user's setting given back";
         EXPECT_EQ(rtrim(slurp(logDir + "/size-after")), "20 70");
