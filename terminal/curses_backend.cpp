@@ -755,7 +755,7 @@ void CursesBackend::setColourlessAttributes(const AttributeMap& map)
 {
     if (map == colourless_) return;
     colourless_ = map;
-    shadowRows_ = 0;   // drawn anew at the next present
+    if (colors_ == 0) shadowRows_ = 0;   // drawn anew at the next present
 }
 
 void CursesBackend::applyTerminalSize()
