@@ -99,6 +99,7 @@ void setConsoleBackend(ConsoleBackend* backend)
 {
     activeBackend = backend;
     presentedGeneration = ~0UL;
+    if (backend) backend->setColourlessAttributes(colourlessAttributes());
 }
 
 ConsoleBackend* consoleBackend() { return activeBackend; }

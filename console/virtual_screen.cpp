@@ -226,6 +226,18 @@ void VioSetMode(const VioMode& mode)
 
 void VioSetAnsi(bool on) { screenGrid.ansi = on; }
 
+namespace {
+AttributeMap colourlessMap = identityAttributes();
+}
+
+void setColourlessAttributes(const AttributeMap& map)
+{
+    colourlessMap = map;
+    if (ConsoleBackend* backend = consoleBackend()) backend->setColourlessAttributes(map);
+}
+
+const AttributeMap& colourlessAttributes() { return colourlessMap; }
+
 void ttyWrite(const Text& text)
 {
     static const Text clearSequence = U"\x1b[2J";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 #include <vector>
+#include "terminal/console_backend.hpp"
 #include "terminal/screen_grid.hpp"
 
 extern ScreenGrid screenGrid;
@@ -34,6 +35,11 @@ void VioGetMode(VioMode& mode);
 // Asks the terminal for the size and makes the grid that size (80 columns at least).
 void VioSetMode(const VioMode& mode);
 void VioSetAnsi(bool on);
+
+// How a terminal of fewer than 8 colours is to draw each attribute (the console's backend is
+// told, now and when it changes); the grid keeps what the program wrote. Identity until set.
+void setColourlessAttributes(const AttributeMap& map);
+const AttributeMap& colourlessAttributes();
 
 // Teletype output: characters at the cursor, which advances; "\n" goes to the start of the next
 // row, output past the last column wraps, past the last row scrolls the grid; with ANSI on,

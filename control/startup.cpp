@@ -1,6 +1,7 @@
 #include "control/startup.hpp"
 
 #include <string_view>
+#include <array>
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "control/ini_reader.hpp"
@@ -99,6 +100,37 @@ void applyArguments(int argc, char** argv)
 
 Text framedLine(const Text& inner) { return glyph(0xBA) + fitColumns(inner, 78) + glyph(0xBA); }
 
+// "/C..." or "/M" (also "-C", "-M"): the user chose the colours on the command line.
+bool isColourSwitch(const Text& argument)
+{
+    if (argument.size() < 2 || (argument[0] != U'/' && argument[0] != U'-')) return false;
+    const char32_t letter = upperChar(argument[1]);
+    return (letter == U'C' || letter == U'M') && !(argument[0] == U'/' && hostIsDirectory(argument));
+}
+
+// On a terminal without colours every colour of the set is drawn as its monochrome preset, so
+// the edit row stands out as after /M; a value two fields share goes with the earlier field.
+AttributeMap monochromeDrawing(const ColorSet& colors)
+{
+    const ColorSet mono = monochromeColors();
+    const std::array<std::pair<uint8_t, uint8_t>, 8> fields{{{colors.fileRow, mono.fileRow},
+                                                            {colors.dirRow, mono.dirRow},
+                                                            {colors.editRow, mono.editRow},
+                                                            {colors.topRow, mono.topRow},
+                                                            {colors.bottomRow, mono.bottomRow},
+                                                            {colors.warning, mono.warning},
+                                                            {colors.helpWindow, mono.helpWindow},
+                                                            {colors.currentDir, mono.currentDir}}};
+    AttributeMap map = identityAttributes();
+    std::array<bool, 256> taken{};
+    for (const auto& [from, to] : fields) {
+        if (taken[from]) continue;
+        taken[from] = true;
+        map[from] = to;
+    }
+    return map;
+}
+
 }  // namespace
 
 void startUp(int argc, char** argv)
@@ -111,6 +143,10 @@ void startUp(int argc, char** argv)
     readIniIfPresent(argc > 0 ? argv[0] : "");
     unknownSwitches.clear();
     applyArguments(argc, argv);
+    bool colourSwitch = false;
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
+        colourSwitch = colourSwitch || isColourSwitch(decodeUtf8Lossless(argv[i]));
+    setColourlessAttributes(colourSwitch ? identityAttributes() : monochromeDrawing(programSettings.colors));
     setMouseReporting(programSettings.noMouse == 0);
     setModeCursor();
 }

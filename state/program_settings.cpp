@@ -21,10 +21,9 @@ void applyStartValues()
     programSettings.codePage.reset();
 }
 
-void applyMonochromePreset()
-{
-    programSettings.colors = ColorSet{7, 15, 112, 112, 112, 15, 112, 112};
-}
+void applyMonochromePreset() { programSettings.colors = monochromeColors(); }
+
+ColorSet monochromeColors() { return ColorSet{7, 15, 112, 112, 112, 15, 112, 112}; }
 
 // The start colours but for the file row, which loses its blue background.
 void applyColorPreset2()

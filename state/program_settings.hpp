@@ -49,6 +49,7 @@ extern ProgramSettings programSettings;
 // The start values of everything but the colours (those start with the record).
 void applyStartValues();
 void applyMonochromePreset();
+ColorSet monochromeColors();   // the colours of the monochrome preset
 void applyColorPreset2();
 // The F3 and F4 programs that "/F3" and "/F4" with nothing after them restore.
 Text defaultViewer();

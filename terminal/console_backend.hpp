@@ -1,10 +1,16 @@
 // What the virtual screen needs from a terminal: the curses backend on a real terminal, the
 // scripted backend in tests.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <optional>
 #include "terminal/key.hpp"
 #include "terminal/mouse_report.hpp"
 #include "terminal/screen_grid.hpp"
+
+// An attribute for each PC attribute byte.
+using AttributeMap = std::array<uint8_t, 256>;
+AttributeMap identityAttributes();
 
 struct InputEvent {
     enum class Kind { KeyPress, Resize, Terminate, Mouse } kind = Kind::KeyPress;
@@ -33,6 +39,9 @@ public:
     }
     virtual VioMode terminalSize() = 0;
     virtual void requestTerminalSize(int rows, int cols) = 0;
+    // How a terminal of fewer than 8 colours draws the cells: attribute a as map[a], in reverse
+    // video and bold. Only the drawing changes; the grid keeps what the program wrote.
+    virtual void setColourlessAttributes(const AttributeMap&) {}
     // Hands the terminal to an outside program in its normal state, and takes it back.
     virtual void suspend() = 0;
     virtual void resume() = 0;

@@ -29,8 +29,14 @@
 //                        terminals whose terminfo has kmous and whose TERM is of the xterm
 //                        family (the Linux console's reports belong to gpm); off with the
 //                        other modes, and never when the user said /N
+//   CSI ? 1036 s, h / r  xterm's meta-sends-escape saved and set while the program runs, then
+//                        restored to the user's own setting: Alt-x arrives as ESC x, never as
+//                        a character with the high bit set (xterm's eightBitInput default),
+//                        which would be typed; ncurses' meta(), which sends smm (CSI ? 1034 h,
+//                        eightBitInput on), is never called
 //   CSI 8 ; r ; c t      xterm's window resize request, only when the terminal is smaller
-//                        than the program asks for
+//                        than the program asks for; a window so raised is asked for its old
+//                        size when the program gives it back
 //
 // An update is sent only when no key is waiting (inputPending), so a paste or keys typed ahead
 // cost one update at the end of the burst. On SIGTSTP the modes above are undone and curses
@@ -40,7 +46,11 @@
 //
 // Nothing read from a file reaches the terminal as a control character or an escape sequence:
 // every cell is drawn from a printable character (control characters as their CP437 glyphs,
-// everything unprintable as U+FFFD). Keypad transmit mode stays off; keys are decoded from
+// everything unprintable as U+FFFD). Where the locale is not UTF-8, a character its set holds
+// is drawn as itself, line drawing goes through smacs, the rest is '?'.
+//
+// On a terminal of fewer than 8 colours cells are drawn in reverse video and bold, after the
+// attribute map the program gave for that case (setColourlessAttributes). Keypad transmit mode stays off; keys are decoded from
 // the raw bytes (platform/key_decoder).
 #define NCURSES_WIDECHAR 1
 #include "terminal/curses_backend.hpp"
@@ -55,6 +65,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include "terminal/locale_chars.hpp"
 #include "terminal/pc_colors.hpp"
 #include "terminal/signal_events.hpp"
 #include "terminal/size_notice.hpp"
@@ -74,6 +85,8 @@ constexpr int kMaxShift = 2;               // a wide character typed or deleted 
 constexpr int kShiftCost = 4;              // cells an insert or delete must save: about its bytes
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
+constexpr const char* kMetaModeSaveAndSet = "\x1b[?1036s\x1b[?1036h";   // XTSAVE, then DECSET
+constexpr const char* kMetaModeRestore = "\x1b[?1036r";                  // XTRESTORE
 
 // A terminfo string capability, or nullptr when the terminal lacks it.
 const char* capability(const char* name)
@@ -145,10 +158,21 @@ struct CellChars {
     bool fillRight = false;
 };
 
+// In a locale other than UTF-8: one the locale holds, of the width ncurses will give it.
+bool localeShows(char32_t c, int cellWidth)
+{
+    std::string bytes;
+    return appendInLocale(bytes, c) && wcwidth(static_cast<wchar_t>(c)) == cellWidth && charColumns(c) == cellWidth;
+}
+
 CellChars cellChars(const Text& glyphText, int cellWidth, bool utf8)
 {
     CellChars out;
     char32_t base = displayChar(glyphText.empty() ? U' ' : glyphText[0]);
+    if (!utf8 && base >= 0x80 && localeShows(base, cellWidth)) {
+        out.chars[0] = static_cast<wchar_t>(base);
+        return out;
+    }
     if (!utf8) {
         const char acs = base < 0x80 ? 0 : acsIndexOf(base);
         const chtype ch = acs ? NCURSES_ACS(acs) : static_cast<chtype>(base < 0x80 ? base : '?');
@@ -170,8 +194,6 @@ CellChars cellChars(const Text& glyphText, int cellWidth, bool utf8)
     }
     return out;
 }
-
-bool localeIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
 // A cell of stdscr as the bytes that draw it and its two colours.
 struct PlainCell {
@@ -329,11 +351,12 @@ void CursesBackend::setInputAndOutputModes()
     nonl();         // Enter arrives as CR
     intrflush(stdscr, FALSE);
     keypad(stdscr, FALSE);
-    meta(stdscr, TRUE);
     idlok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     typeahead(-1);  // an update is never cut short by typed keys: the shadow must stay true
     utf8_ = localeIsUtf8();
+    // The C locale holds ASCII alone: there the bytes of a UTF-8 terminal stay typeable.
+    decoder_.localeCharacters = !utf8_ && localeHasEightBitCharacters();
     startColors();
 }
 
@@ -345,6 +368,7 @@ void CursesBackend::learnTerminal(const char* term)
     cursorStyleReset_ = styleReset ? withoutPadding(styleReset) : "\x1b[0 q";
     bracketedPaste_ = capability("BE") || looksXtermLike(term);
     mouseSupported_ = capability("kmous") && looksXtermLike(term);
+    metaSendsEscape_ = looksXtermLike(term);
     KeyTable keys = xtermKeyTable();
     addTerminfoKeys(keys);
     const char eraseChar = erasechar();   // the tty's erase character is Backspace too
@@ -357,6 +381,7 @@ void CursesBackend::learnTerminal(const char* term)
     if (cursorStyle_) emergencyReset_ += cursorStyleReset_;
     if (bracketedPaste_) emergencyReset_ += "\x1b[?2004l";
     if (mouseSupported_) emergencyReset_ += kMouseOff;
+    if (metaSendsEscape_) emergencyReset_ += kMetaModeRestore;
     const char* rmcup = capability("rmcup");
     emergencyReset_ += rmcup ? withoutPadding(rmcup) : "\r\n";
     learnPatchStrings();
@@ -389,7 +414,7 @@ void CursesBackend::learnPatchStrings()
 // columns past 80) are light grey on black either way, as on the PC.
 void CursesBackend::startColors()
 {
-    if (!has_colors()) return;
+    if (!has_colors() || tigetnum("colors") < 8) return;
     start_color();
     colors_ = COLORS >= 16 ? 16 : 8;
     greyHasPair_ = COLOR_PAIRS > 16 * 8 && use_default_colors() == OK;
@@ -497,7 +522,8 @@ void CursesBackend::drawCell(const ScreenGrid& grid, int row, int col)
     const Cell& cell = grid.at(row, col);
     const bool wide = col + 1 < kGridColumns && col + 1 < grid.cols && !cell.glyph.empty() &&
                       grid.at(row, col + 1).glyph.empty();
-    const int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
+    const uint8_t attr = colors_ == 0 ? colourless_[cell.attr] : cell.attr;
+    const int fg = attr & 15, bg = (attr >> 4) & 7;
     CellChars chars = cellChars(cell.glyph, wide ? 2 : 1, utf8_);
     short pair = 0;
     if (colors_ == 0) {
@@ -704,10 +730,12 @@ void CursesBackend::showSizeNotice()
     refresh();
 }
 
-// The modes the program holds while it owns the terminal: bracketed paste, mouse, cursor shape.
+// The modes the program holds while it owns the terminal: bracketed paste, meta sends escape,
+// mouse, cursor shape.
 void CursesBackend::sendModes(bool on)
 {
     if (bracketedPaste_) sendRaw(on ? "\x1b[?2004h" : "\x1b[?2004l");
+    if (metaSendsEscape_) sendRaw(on ? kMetaModeSaveAndSet : kMetaModeRestore);
     sendMouseMode(on);
     if (!on && cursorStyleSent_) sendRaw(cursorStyleReset_);
     cursorStyleSent_ = cursorStyleSent_ && on;
@@ -735,13 +763,29 @@ VioMode CursesBackend::terminalSize()
     return {COLS, LINES};
 }
 
+// A request to raise the window keeps what is already large enough. One that makes it smaller
+// is sent only for a window the program raised itself: the user's own window size is left
+// alone, and a window whose raise was not granted already has the size asked for.
 void CursesBackend::requestTerminalSize(int rows, int cols)
 {
     const VioMode now = terminalSize();
-    if (state_ != State::Active || (now.rows >= rows && now.cols >= cols)) return;
-    const std::string request = "\x1b[8;" + std::to_string(std::max(rows, now.rows)) + ";" +
-                                std::to_string(std::max(cols, now.cols)) + "t";
-    sendRaw(request);
+    if (state_ != State::Active || (now.rows == rows && now.cols == cols)) return;
+    const bool raise = now.rows < rows || now.cols < cols;
+    if (raise) {
+        rows = std::max(rows, now.rows);
+        cols = std::max(cols, now.cols);
+        raisedWindow_ = true;
+    } else if (!raisedWindow_) {
+        return;
+    }
+    sendRaw("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t");
+}
+
+void CursesBackend::setColourlessAttributes(const AttributeMap& map)
+{
+    if (map == colourless_) return;
+    colourless_ = map;
+    if (colors_ == 0) shadowRows_ = 0;   // drawn anew at the next present
 }
 
 void CursesBackend::applyTerminalSize()
@@ -908,7 +952,11 @@ std::string CursesBackend::plainRow(const ScreenGrid& grid, int row) const
         const bool lineDrawing = (chars.attrs & A_ALTCHARSET) && !enterLineDrawing_.empty();
         if (lineDrawing != drawing) out += lineDrawing ? enterLineDrawing_ : leaveLineDrawing_;
         drawing = lineDrawing;
-        for (size_t i = 0; i < CCHARW_MAX && chars.chars[i]; ++i) appendUtf8(out, static_cast<char32_t>(chars.chars[i]));
+        for (size_t i = 0; i < CCHARW_MAX && chars.chars[i]; ++i) {
+            const char32_t c = static_cast<char32_t>(chars.chars[i]);
+            if (utf8_) appendUtf8(out, c);
+            else if (!appendInLocale(out, c)) out += '?';
+        }
         if (chars.fillRight) out += ' ';
     }
     return drawing ? out + leaveLineDrawing_ : out;

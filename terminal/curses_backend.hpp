@@ -24,6 +24,7 @@ public:
     std::optional<InputEvent> pollInput() override;
     VioMode terminalSize() override;
     void requestTerminalSize(int rows, int cols) override;
+    void setColourlessAttributes(const AttributeMap& map) override;
     // Leaves curses mode for an outside program and shows, on the normal screen, the grid's rows
     // above its cursor (the banner or command line just written), the cursor at the start of
     // its row, so the program's output follows them. resume() takes the terminal back.
@@ -81,7 +82,8 @@ private:
     std::FILE* out_ = nullptr;
     int inFd_ = -1, outFd_ = -1;
     bool utf8_ = false;
-    int colors_ = 0;                      // 0: monochrome
+    int colors_ = 0;                      // 0: monochrome (fewer than 8 colours)
+    AttributeMap colourless_ = identityAttributes();   // how monochrome draws an attribute
     short pairs_[16][8] = {};             // 0: not allocated yet
     int nextPair_ = 1;
     bool greyHasPair_ = false;            // light grey on black has a pair; pair 0 is the terminal's own
@@ -105,6 +107,8 @@ private:
     bool mouseSupported_ = false;         // the terminal sends SGR mouse reports when asked
     bool mouseWanted_ = false;            // reportMouse's setting
     bool mouseOn_ = false;                // the terminal was asked for reports and not told to stop
+    bool metaSendsEscape_ = false;        // the terminal takes xterm's mode 1036
+    bool raisedWindow_ = false;           // a resize request enlarged the window
     std::string emergencyReset_;
 
     std::vector<Cell> shadow_;            // what the terminal shows, rows x 80

@@ -1,6 +1,8 @@
 #include "terminal/key_decoder.hpp"
 
 #include <array>
+#include <cwchar>
+#include <optional>
 #include "text/utf8_codec.hpp"
 
 namespace {
@@ -116,15 +118,37 @@ DecodedKey controlKey(unsigned char b)
     return complete({-1, b}, 1);
 }
 
-DecodedKey decodeCharacter(std::string_view bytes, bool escTimeout)
+// What a decode reads with besides the bytes.
+struct Reading {
+    const KeyTrie& keys;
+    bool escTimeout = false;
+    bool localeCharacters = false;
+};
+
+bool typeable(char32_t c) { return c >= 0xA0 && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF; }
+
+// One character of the locale's multibyte set; C1 control characters are not typed.
+DecodedKey localeCharacter(std::string_view bytes, bool escTimeout)
+{
+    std::mbstate_t state{};
+    wchar_t c = 0;
+    const size_t n = std::mbrtowc(&c, bytes.data(), bytes.size(), &state);
+    if (n == static_cast<size_t>(-2)) return escTimeout ? invalid(bytes.size()) : incomplete();
+    if (n == static_cast<size_t>(-1) || n == 0) return invalid(1);
+    if (!typeable(static_cast<char32_t>(c))) return invalid(n);
+    return complete({-1, static_cast<int>(c)}, n);
+}
+
+DecodedKey decodeCharacter(std::string_view bytes, const Reading& r)
 {
     const unsigned char lead = bytes[0];
     if (lead < 0x20 || lead == 0x7F) return controlKey(lead);
     if (lead < 0x80) return complete({-1, lead}, 1);
+    if (r.localeCharacters) return localeCharacter(bytes, r.escTimeout);
     const Utf8Step step = utf8StepAt(bytes, 0);
-    if (step.kind == Utf8Step::Kind::Truncated) return escTimeout ? invalid(step.length) : incomplete();
+    if (step.kind == Utf8Step::Kind::Truncated) return r.escTimeout ? invalid(step.length) : incomplete();
     if (step.kind == Utf8Step::Kind::Invalid) return invalid(step.length);
-    if (step.c < 0xA0) return invalid(step.length);   // C1 control characters are not typed
+    if (!typeable(step.c)) return invalid(step.length);   // C1 control characters are not typed
     return complete({-1, static_cast<int>(step.c)}, step.length);
 }
 
@@ -172,33 +196,33 @@ SequenceLength sequenceLength(std::string_view bytes)
 }
 
 // ESC and a character: Alt with a letter; Alt with anything else is no PC key.
-DecodedKey altCharacter(std::string_view bytes, bool escTimeout)
+DecodedKey altCharacter(std::string_view bytes, const Reading& r)
 {
-    const DecodedKey c = decodeCharacter(bytes.substr(1), escTimeout);
+    const DecodedKey c = decodeCharacter(bytes.substr(1), r);
     if (c.status == Status::Incomplete) return c;
     const int scanCode = c.status == Status::Complete && c.key.code < 0x80 ? altLetterScanCode(c.key.code) : -1;
     if (scanCode < 0) return invalid(1 + c.used);
     return complete({0, scanCode}, 1 + c.used);
 }
 
-DecodedKey unknownSequence(std::string_view bytes, bool escTimeout)
+DecodedKey unknownSequence(std::string_view bytes, const Reading& r)
 {
     const SequenceLength s = sequenceLength(bytes);
     if (!s.cutOff) return invalid(s.length);
-    if (!escTimeout) return incomplete();
-    if (bytes.size() == 2 && bytes[1] == 'O') return altCharacter(bytes, escTimeout);
+    if (!r.escTimeout) return incomplete();
+    if (bytes.size() == 2 && bytes[1] == 'O') return altCharacter(bytes, r);
     return invalid(bytes.size());
 }
 
-DecodedKey decodeEscape(std::string_view bytes, const KeyTrie& keys, bool escTimeout);
+DecodedKey decodeEscape(std::string_view bytes, const Reading& r);
 
 // ESC ESC: Alt before a key sequence (rxvt's Alt-Up is ESC ESC [ A), else the Esc key. Before
 // a third ESC the first is the Esc key whatever follows, so a run of ESCs (a paste, a held key)
 // costs one step a key, not a walk to the run's end and a stack frame per ESC.
-DecodedKey escapeBeforeEscape(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
+DecodedKey escapeBeforeEscape(std::string_view bytes, const Reading& r)
 {
     if (bytes.size() > 2 && bytes[2] == kEsc) return complete({-1, 27}, 1);
-    const DecodedKey inner = decodeEscape(bytes.substr(1), keys, escTimeout);
+    const DecodedKey inner = decodeEscape(bytes.substr(1), r);
     if (inner.status == Status::Incomplete) return inner;
     if (bytes.size() > 2 && (bytes[2] == '[' || bytes[2] == 'O')) {
         Key alt;
@@ -220,34 +244,80 @@ DecodedKey mouseReport(std::string_view bytes, bool escTimeout)
     return d;
 }
 
-DecodedKey decodeEscape(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
+DecodedKey decodeEscape(std::string_view bytes, const Reading& r)
 {
-    if (bytes.size() == 1) return escTimeout ? complete({-1, 27}, 1) : incomplete();
-    if (startsMouseReport(bytes)) return mouseReport(bytes, escTimeout);
-    const KeyMatch match = matchKey(keys, bytes);
-    if (match.partial && !escTimeout) return incomplete();
+    if (bytes.size() == 1) return r.escTimeout ? complete({-1, 27}, 1) : incomplete();
+    if (startsMouseReport(bytes)) return mouseReport(bytes, r.escTimeout);
+    const KeyMatch match = matchKey(r.keys, bytes);
+    if (match.partial && !r.escTimeout) return incomplete();
     if (match.length > 0) return complete(match.key, match.length);
     const unsigned char next = bytes[1];
-    if (next == '[' || next == 'O') return unknownSequence(bytes, escTimeout);
-    if (next == kEsc) return escapeBeforeEscape(bytes, keys, escTimeout);
+    if (next == '[' || next == 'O') return unknownSequence(bytes, r);
+    if (next == kEsc) return escapeBeforeEscape(bytes, r);
     if (next < 0x20 || next == 0x7F) return invalid(2);   // Alt with Enter, Backspace, Tab ...
-    return altCharacter(bytes, escTimeout);
+    return altCharacter(bytes, r);
 }
 
-DecodedKey decodePlain(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
+DecodedKey decodePlain(std::string_view bytes, const Reading& r)
 {
-    if (bytes[0] == kEsc) return decodeEscape(bytes, keys, escTimeout);
+    if (bytes[0] == kEsc) return decodeEscape(bytes, r);
     const unsigned char lead = bytes[0];
     if (lead < 0x20 || lead == 0x7F) {
-        const KeyMatch match = matchKey(keys, bytes);   // terminfo's kbs, the tty's erase
+        const KeyMatch match = matchKey(r.keys, bytes);   // terminfo's kbs, the tty's erase
         if (match.length > 0) return complete(match.key, match.length);
     }
-    return decodeCharacter(bytes, escTimeout);
+    return decodeCharacter(bytes, r);
 }
 
-DecodedKey decodeOne(std::string_view bytes, const KeyTrie& keys, bool escTimeout, bool& inPaste)
+// ESC ] OSC, ESC P DCS, ESC _ APC, ESC ^ PM, ESC X SOS.
+bool opensString(unsigned char b) { return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X'; }
+
+// The part of a string that bytes holds. It ends after ST (ESC \), BEL, CAN or SUB, and
+// before any other ESC, which begins the next key; a lone ESC that the pause follows ends a
+// string whose end got lost.
+struct StringPart {
+    size_t length = 0;
+    bool ends = false;
+    bool waits = false;   // bytes is an ESC that may begin the ST
+};
+
+StringPart stringPart(std::string_view bytes, bool escTimeout)
+{
+    const size_t end = bytes.find_first_of("\x07\x18\x1a\x1b");
+    if (end == std::string_view::npos) return {bytes.size(), false};
+    if (bytes[end] != kEsc) return {end + 1, true};
+    if (end + 1 < bytes.size()) return {bytes[end + 1] == '\\' ? end + 2 : end, true};
+    if (end > 0) return {end, false};
+    if (!escTimeout) return {0, false, true};
+    return {1, true};
+}
+
+// A string that opens at the front of bytes, or goes on from an earlier read: its bytes are
+// dropped. Nothing when no string is there (or it ended just before the next key's ESC).
+std::optional<DecodedKey> dropString(std::string_view bytes, const Reading& r, bool& inString)
+{
+    size_t opener = 0;
+    if (!inString) {
+        if (bytes.size() < 2 || bytes[0] != kEsc || !opensString(bytes[1])) return {};
+        const KeyMatch match = matchKey(r.keys, bytes);
+        if (match.length > 0 || match.partial) return {};
+        if (bytes.size() == 2) {   // followed by the pause: Alt-P, Alt-X ...
+            if (r.escTimeout) return {};
+            return incomplete();
+        }
+        opener = 2;
+    }
+    const StringPart part = stringPart(bytes.substr(opener), r.escTimeout);
+    if (part.waits) return incomplete();
+    inString = !part.ends;
+    if (opener + part.length == 0) return {};
+    return invalid(opener + part.length);
+}
+
+DecodedKey decodeOne(std::string_view bytes, const Reading& r, bool& inPaste, bool& inString)
 {
     if (bytes.empty()) return incomplete();
+    if (const std::optional<DecodedKey> string = dropString(bytes, r, inString)) return *string;
     if (bytes.starts_with("\x1b[200~")) {
         inPaste = true;
         return invalid(6);
@@ -256,9 +326,9 @@ DecodedKey decodeOne(std::string_view bytes, const KeyTrie& keys, bool escTimeou
         inPaste = false;
         return invalid(6);
     }
-    const DecodedKey key = decodePlain(bytes, keys, escTimeout);
+    const DecodedKey key = decodePlain(bytes, r);
     if (!inPaste || key.status != Status::Complete) return key;
-    if (escTimeout && bytes == "\x1b") {
+    if (r.escTimeout && bytes == "\x1b") {
         inPaste = false;   // a lone Esc typed by the user: the paste's end marker got lost
         return key;
     }
@@ -327,13 +397,13 @@ KeyMatch matchKey(const KeyTrie& trie, std::string_view bytes)
 
 DecodedKey decodeKey(KeyDecoder& decoder, std::string_view bytes, bool escTimeout)
 {
-    return decodeOne(bytes, decoder.keys, escTimeout, decoder.inPaste);
+    return decodeOne(bytes, {decoder.keys, escTimeout, decoder.localeCharacters}, decoder.inPaste, decoder.inString);
 }
 
 DecodedKey decodeKey(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
 {
-    bool inPaste = false;
-    return decodeOne(bytes, keys, escTimeout, inPaste);
+    bool inPaste = false, inString = false;
+    return decodeOne(bytes, {keys, escTimeout}, inPaste, inString);
 }
 
 DecodedKey decodeKey(std::string_view bytes, const KeyTable& table, bool escTimeout)

@@ -56,18 +56,29 @@ struct KeyMatch {
 // The same answer as a scan of the table the trie was made from.
 KeyMatch matchKey(const KeyTrie& trie, std::string_view bytes);
 
-// Between ESC [200~ and ESC [201~ the terminal delivers pasted text.
+// Between ESC [200~ and ESC [201~ the terminal delivers pasted text. A control string (OSC,
+// DCS, APC, PM, SOS: a terminal's reply) may arrive over several reads; inString says the
+// decoder is inside one and drops bytes until its end.
 struct KeyDecoder {
     KeyTrie keys = keyTrie(xtermKeyTable());   // keyTrie(table) for a table of one's own
     bool inPaste = false;
+    bool inString = false;
+    // Characters of 0x80 and above are read through the locale's character set (mbrtowc
+    // under LC_CTYPE) instead of as UTF-8: for a non-UTF-8 locale such as Latin-1.
+    bool localeCharacters = false;
 };
 
 // Decodes the key at the front of bytes. escTimeout says no byte followed within the pause:
 // then nothing is Incomplete, a lone ESC is the Esc key (27) and a cut-off sequence is dropped.
 // Pasted text arrives as its printable characters; line breaks and other control
-// characters in it are dropped. An SGR mouse report is Complete with isMouse set.
+// characters in it are dropped. CSI sequences that are no key (cursor position and device
+// attribute replies) are dropped whole. ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and
+// ESC X (SOS) open a string only when a byte follows in the same burst: the string is dropped
+// up to its ST (ESC \), BEL, CAN or SUB, or the ESC that begins the next key; followed by the
+// pause they are Alt keys (ESC P is Alt-P, ESC X Alt-X). An SGR mouse report is Complete with isMouse set.
 DecodedKey decodeKey(KeyDecoder& decoder, std::string_view bytes, bool escTimeout = false);
-// The same without paste state: paste markers are dropped and what lies between is typed.
+// The same without paste or string state, reading UTF-8: paste markers are dropped and what
+// lies between is typed; a string is dropped up to its end or the end of bytes.
 DecodedKey decodeKey(std::string_view bytes, const KeyTrie& keys, bool escTimeout = false);
 // The same for a table; it builds the trie on every call, so it suits tests, not a read loop.
 DecodedKey decodeKey(std::string_view bytes, const KeyTable& table, bool escTimeout = false);

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <memory>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "host/host_process.hpp"
 #include "terminal/console_backend.hpp"
 #include "terminal/curses_backend.hpp"
+#include "terminal/locale_chars.hpp"
 #include "terminal/signal_events.hpp"
 #include "text/cp437.hpp"
 #include "text/display_char.hpp"
@@ -73,7 +73,7 @@ void removeFatalHandlers()
 void takeUserLocale()
 {
     const bool found = std::setlocale(LC_CTYPE, "") != nullptr;
-    if (found && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+    if (found && localeIsUtf8()) return;
     std::string named;
     for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"})
         if (const char* v = std::getenv(var); v && *v) {
@@ -96,15 +96,15 @@ void reclaimTerminal()
 }
 
 // The message as terminal-safe text: every character but the line feed as a cell would show
-// it, and non-ASCII as '?' where the locale is not UTF-8.
+// it, in the locale's character set ('?' for what it lacks).
 std::string terminalSafe(const std::string& message)
 {
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const bool utf8 = localeIsUtf8();
     std::string out;
     for (char32_t c : decodeUtf8Lossless(message)) {
         if (c != U'\n') c = displayChar(c);
-        if (!utf8 && c >= 0x80) c = U'?';
-        appendUtf8(out, c);
+        if (utf8) appendUtf8(out, c);
+        else if (!appendInLocale(out, c)) out += '?';
     }
     if (out.empty() || out.back() != '\n') out += '\n';
     return out;

@@ -172,7 +172,9 @@ std::unique_ptr<PtyTerminal> E2ETest::start(const StartOptions& options) {
     env.insert(env.end(), options.env.begin(), options.env.end());
     return std::make_unique<PtyTerminal>(
         argv, TerminalOptions{.rows = options.rows, .cols = options.cols, .term = options.term, .env = env,
-                              .workingDirectory = at(options.directory)});
+                              .workingDirectory = at(options.directory),
+                              .honourResizeRequests = options.honourResizeRequests,
+                              .latin1 = options.latin1Terminal});
 }
 
 // ---- waits

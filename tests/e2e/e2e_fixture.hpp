@@ -34,6 +34,8 @@ struct StartOptions {
     int rows = 25;
     int cols = 80;
     std::string term = "xterm-256color";
+    bool honourResizeRequests = false;       // the terminal obeys CSI 8;rows;cols t
+    bool latin1Terminal = false;             // the terminal shows ISO 8859-1 (give a Latin-1 LANG in env)
 };
 
 // What a recorder script (makeRecorder) saw when it ran; present is false before it ran.

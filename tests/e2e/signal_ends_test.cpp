@@ -37,12 +37,16 @@ std::string sttyOf(const PtyTerminal& t)
     return out;
 }
 
-// The last word the program said about bracketed paste was "off" (or it never turned it on).
-bool bracketedPasteOff(const PtyTerminal& t)
+// The last word the program said about bracketed paste was "off", and about xterm's
+// meta-sends-escape "restore the user's setting" (or it never took them).
+bool heldModesGivenBack(const PtyTerminal& t)
 {
     const std::string& out = t.rawOutput();
-    const size_t on = out.rfind("\x1b[?2004h"), off = out.rfind("\x1b[?2004l");
-    return on == std::string::npos || (off != std::string::npos && off > on);
+    auto undone = [&](const char* set, const char* undo) {
+        const size_t on = out.rfind(set), off = out.rfind(undo);
+        return on == std::string::npos || (off != std::string::npos && off > on);
+    };
+    return undone("\x1b[?2004h", "\x1b[?2004l") && undone("\x1b[?1036h", "\x1b[?1036r");
 }
 
 // The first child of a process: talvo2 under a shell wrapper.
@@ -106,7 +110,7 @@ TEST_P(EndingSignals, ParkEditsAndGiveTheTerminalBackUnchanged) {
         ASSERT_TRUE(t->sendSignal(s.signo));
         expectCleanEnd(*t, 128 + s.signo);
         EXPECT_EQ(sttyOf(*t), sttyBefore());
-        EXPECT_TRUE(bracketedPasteOff(*t));
+        EXPECT_TRUE(heldModesGivenBack(*t));
         EXPECT_TRUE(t->cursorVisible());
         EXPECT_EQ(readFile(d + "/DESCRIPT.ION"), kOld);
         EXPECT_EQ(readFile(d + "/DESCRIPT.ION.unsaved"), edited ? kEdited : "<missing>");
@@ -152,7 +156,7 @@ TEST_F(SignalEnds, FaultSignalsRestoreTheTerminalAndDie) {
         ASSERT_TRUE(t->waitForExit());
         EXPECT_EQ(t->termSignal(), signo);
         EXPECT_FALSE(t->altScreen());
-        EXPECT_TRUE(bracketedPasteOff(*t));
+        EXPECT_TRUE(heldModesGivenBack(*t));
         EXPECT_TRUE(t->cursorVisible());
         EXPECT_EQ(sttyOf(*t), sttyBefore());
     }
@@ -179,7 +183,7 @@ TEST_F(SignalEnds, StopFromOutsideGivesTheShellANormalTerminal) {
     ASSERT_TRUE(t->waitForText("Stopped", kLoadedWait));   // the shell's job report
     EXPECT_EQ(processState(talvo2), 'T');
     EXPECT_FALSE(t->altScreen());
-    EXPECT_TRUE(bracketedPasteOff(*t));
+    EXPECT_TRUE(heldModesGivenBack(*t));
     EXPECT_TRUE(t->cursorVisible());
     EXPECT_EQ(sttyOf(*t), sttyBefore());
 
@@ -332,7 +336,7 @@ TEST_F(SignalEnds, EveryStopFromOutsideGivesTheShellANormalTerminal) {
         ASSERT_EQ(kill(talvo2, SIGTSTP), 0);
         ASSERT_TRUE(t->waitUntil([&] { return processState(talvo2) == 'T' && !t->altScreen(); }, kLoadedWait,
                                  "stopped, on the normal screen"));
-        EXPECT_TRUE(bracketedPasteOff(*t));
+        EXPECT_TRUE(heldModesGivenBack(*t));
         EXPECT_FALSE(t->mouseReports());
         EXPECT_TRUE(t->cursorVisible());
         EXPECT_EQ(sttyOf(*t), sttyBefore());

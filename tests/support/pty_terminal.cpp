@@ -12,6 +12,22 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWriteStallMs = 5000;     // a program that reads nothing for this long is stuck
 constexpr int kEscPauseMs = 60;         // well past the ~25 ms after which a lone ESC is the Esc key
+
+// What a terminal in ISO 8859-1 shows for the bytes, as UTF-8 for the emulator: every byte is
+// the character of its value (0x80-0x9F are then C1 controls, as on such a terminal).
+std::string latin1ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    for (unsigned char b : bytes) {
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+        } else {
+            out += static_cast<char>(0xC0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
+}
 constexpr int kSliceMs = 20;            // waits look at the process this often
 constexpr size_t kReadBurst = 1 << 20;  // bound one read round, so a flooding program cannot starve the test
 
@@ -124,7 +140,7 @@ bool PtyTerminal::readAvailable() {
         if (n > 0) {
             std::string_view chunk(buffer, static_cast<size_t>(n));
             output_.append(chunk);
-            screen_.feed(chunk);
+            screen_.feed(options_.latin1 ? latin1ToUtf8(chunk) : std::string(chunk));
             answerTerminal();
             got += chunk.size();
         } else if (n < 0 && errno == EINTR) {

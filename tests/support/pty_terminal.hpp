@@ -53,6 +53,7 @@ struct TerminalOptions {
     std::vector<std::string> env = {};     // "NAME=VALUE" sets, a bare "NAME" unsets; applied last
     std::string workingDirectory = {};     // empty: the test's own
     bool honourResizeRequests = false;     // obey CSI 8;rows;cols t, as xterm with allowWindowOps
+    bool latin1 = false;                   // an ISO 8859-1 terminal: output bytes 0xA0-0xFF are its characters
 };
 
 class PtyTerminal {

@@ -1,5 +1,6 @@
 // Start-up (INI notice, arguments, screen size) and the farewell's closing box.
 #include <cstdlib>
+#include <filesystem>
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "control/startup.hpp"
@@ -132,6 +133,38 @@ TEST_F(StartUpTest, LargerScreenIsUsedAsItIsAndNeverResized)
     farewell();
     EXPECT_TRUE(sizes.requests.empty());
     setConsoleBackend(&console);
+}
+
+// What a terminal without colours is told to draw for each colour: the monochrome preset's,
+// unless a colour switch on the command line chose; the settings keep their colours.
+TEST_F(StartUpTest, ColourlessTerminalsGetTheMonochromeColoursUnlessTheCommandLineChose)
+{
+    struct Case {
+        std::string ini;
+        std::vector<std::string> args;
+        std::vector<std::pair<int, int>> drawn;   // attribute, drawn as
+    };
+    const std::vector<Case> cases{
+        {"", {}, {{27, 7}, {30, 15}, {95, 112}, {79, 112}, {48, 112}, {78, 15}, {116, 112}, {121, 112}, {5, 5}}},
+        {"/CF20\n", {}, {{20, 7}, {27, 27}, {95, 112}}},    // colours of the INI file too
+        {"/CE27\n", {}, {{27, 7}}},                         // a value two fields share: the earlier field's
+        {"", {"/CF20"}, {{20, 20}, {95, 95}}},              // the command line chose: as they are
+        {"", {"-cE44"}, {{27, 27}, {44, 44}}},
+        {"", {"/M"}, {{7, 7}, {112, 112}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini + testing::PrintToString(c.args));
+        programSettings = ProgramSettings{};
+        std::filesystem::remove(tempDir + "/config/talvo2/talvo2.ini");
+        if (!c.ini.empty()) writeFile("config/talvo2/talvo2.ini", c.ini);
+        start(c.args);
+        for (const auto& [attr, drawn] : c.drawn) EXPECT_EQ(colourlessAttributes()[attr], drawn) << attr;
+    }
+    programSettings = ProgramSettings{};
+    start({});
+    EXPECT_EQ(programSettings.colors.fileRow, 27) << "a drawing rule, not a setting";
+    EXPECT_EQ(programSettings.colors.editRow, 95);
+    setColourlessAttributes(identityAttributes());
 }
 
 TEST_F(StartUpTest, ClosingBoxLinesAreEightyColumns)

@@ -1,10 +1,14 @@
 // Terminal bytes to PC keys: every key the row editor and the prompts read, in the forms
 // xterm, tmux/screen, rxvt and the Linux console send.
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "support/test_locales.hpp"
 #include "terminal/key_decoder.hpp"
 #include "testing/scripted_console.hpp"
 
@@ -112,6 +116,119 @@ TEST(KeyDecoder, CharactersAndWhatIsDropped)
     });
 }
 
+// Replies a terminal sends unasked or to another program's query, and strings a user's paste
+// or a stray program leaves: none of them may type a character or act as a key.
+TEST(KeyDecoder, ControlStringsAndRepliesAreDropped)
+{
+    expectRows({
+        {"a\x1b]11;rgb:0000/0000/0000\x07" "b", "ab"},                 // OSC colour reply, BEL
+        {"\x1b]10;rgb:ffff/ffff/ffff\x1b\\x", "x"},                    // OSC, ST
+        {"\x1bP1$r0;1m\x1b\\q", "q"},                                  // DCS (DECRQSS reply), not Alt-P
+        {"\x1bP1+r544e=787465726d\x1b\\", ""},                         // DCS XTGETTCAP reply
+        {"\x1b_Gi=1;OK\x1b\\z\x1b^pm\x1b\\z\x1bXsos\x1b\\z", "zzz"},    // APC, PM, SOS
+        {"\x1b]0;t\x18z\x1b]0;t\x1az", "zz"},                           // cancelled by CAN, SUB
+        {"\x1b]0;title\x1b[A\x1bP\x1bx", "<Up><A-x>"},                  // ended by the next key's ESC
+        {"\x1b]\xe2\x82\xac\r\x7f\t\x07", ""},                             // text and controls inside
+        {"\x1bP", "<A-p>"},                                              // the pause: Alt-P, Alt-X
+        {"\x1bX", "<A-x>"},
+        {"\x1b]", ""},                                                   // Alt with ] is no PC key
+        {"\x1b\x1b]0;t\x07", "<Esc>"},
+        {"\x1b[24;80R\x1b[12;1R", ""},                                   // cursor position reports
+        {"\x1b[?64;1;2;6;9;15;18;21;22c\x1b[>41;354;0c\x1b[=0c", ""},    // device attributes 1 to 3
+        {"\x1b[?1036;2$y\x1b[0n\x1b[8;25;80t", "" },                     // mode, status and size reports
+    });
+}
+
+// The rest of a string that comes after a pause is still the string's; an Esc typed by the
+// user ends one whose end never came.
+TEST(KeyDecoder, StringsGoOnAcrossReads)
+{
+    struct Case {
+        std::vector<std::string> reads;
+        std::string keys;
+    };
+    const std::vector<Case> cases{
+        {{"\x1b]11;rgb:00", "00/0000\x07x"}, "x"},
+        {{"\x1bP1$r", "0m", "\x1b\\y"}, "y"},
+        {{"\x1b]0;t\x1b", "\\y"}, "\\y"},          // ESC and the pause end it: the \\ is typed
+        {{"\x1bPabc", "\x1b", "y<"}, "y<<"},
+    };
+    for (const Case& c : cases) {
+        KeyDecoder decoder;
+        std::vector<Key> keys;
+        for (const std::string& read : c.reads) {
+            const std::vector<Key> more = decodeAll(read, decoder);
+            keys.insert(keys.end(), more.begin(), more.end());
+        }
+        EXPECT_EQ(describe(keys), describe(scriptKeys(c.keys))) << testing::PrintToString(c.reads);
+        EXPECT_FALSE(decoder.inString) << testing::PrintToString(c.reads);
+    }
+}
+
+// Where the locale's character set is not UTF-8, bytes of 0x80 and above are its characters.
+class LocaleKeys : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/talvo2-locale-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::setlocale(LC_CTYPE, "C");
+        unsetenv("LOCPATH");
+        std::filesystem::remove_all(dir);
+    }
+    // Makes the locale current for LC_CTYPE; skips the test when localedef cannot make it.
+    bool use(const std::string& source, const std::string& charmap)
+    {
+        const TestLocale locale = makeTestLocale(dir, source, charmap);
+        if (locale.locPath.empty()) {
+            ADD_FAILURE() << locale.error;
+            return false;
+        }
+        setenv("LOCPATH", locale.locPath.c_str(), 1);
+        if (!std::setlocale(LC_CTYPE, locale.name.c_str())) {
+            ADD_FAILURE() << "setlocale " << locale.name;
+            return false;
+        }
+        return true;
+    }
+    std::string decodeInLocale(std::string_view bytes)
+    {
+        KeyDecoder decoder;
+        decoder.localeCharacters = true;
+        return describe(decodeAll(bytes, decoder));
+    }
+    std::string dir;
+};
+
+TEST_F(LocaleKeys, Latin1BytesAreTheirCharacters)
+{
+    if (!use("en_US", "ISO-8859-1")) return;
+    const std::vector<Row> rows{
+        {"\xe9t\xe9 \xe0\xff\xa0", "\xc3\xa9t\xc3\xa9 \xc3\xa0\xc3\xbf\xc2\xa0"},
+        {"a\x85\x9b" "b", "ab"},                       // C1 controls are not typed
+        {"\x1b\xe9\x1bl", "<A-l>"},                    // Alt with a letter outside A-Z: no key
+        {"\x1b[200~\xe9\r\x1b[201~", "\xc3\xa9"},     // pasted
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(decodeInLocale(row.bytes), describe(scriptKeys(row.keys))) << testing::PrintToString(row.bytes);
+}
+
+TEST_F(LocaleKeys, MultibyteCharactersWaitForTheirLastByte)
+{
+    if (!use("ja_JP", "EUC-JP")) return;
+    EXPECT_EQ(decodeInLocale("\xa4\xa2x\xb0\xa1"), describe(scriptKeys("\xe3\x81\x82x\xe4\xba\x9c")));
+    KeyDecoder decoder;
+    decoder.localeCharacters = true;
+    EXPECT_EQ(decodeKey(decoder, "\xa4").status, DecodedKey::Status::Incomplete);
+    const DecodedKey cut = decodeKey(decoder, "\xa4", true);
+    EXPECT_EQ(cut.status, DecodedKey::Status::Invalid);
+    EXPECT_EQ(cut.used, 1u);
+}
+
 TEST(KeyDecoder, WaitsForTheRestOfAKey)
 {
     using S = DecodedKey::Status;
@@ -127,6 +244,9 @@ TEST(KeyDecoder, WaitsForTheRestOfAKey)
         {"\x1b[2", false, S::Incomplete, 0},   {"\xe2\x82", false, S::Incomplete, 0},
         {"\x1b[[", false, S::Incomplete, 0},   {"\x1b[A\x1b", false, S::Complete, 3},
         {"\x1b\x1b[1;3", false, S::Incomplete, 0},
+        {"\x1bP", false, S::Incomplete, 0},   {"\x1bP", true, S::Complete, 2},
+        {"\x1b]", false, S::Incomplete, 0},   {"\x1b]", true, S::Invalid, 2},
+        {"\x1b]0;t\x1b", false, S::Invalid, 5},
     };
     for (const Case& c : cases) {
         const DecodedKey d = decodeKey(c.bytes, xtermKeyTable(), c.escTimeout);
