@@ -48,8 +48,14 @@ TEST_F(ScanTest, EntriesCarryAttributesSizeDateAndTime)
     when.tm_isdst = -1;
     const utimbuf times{mktime(&when), mktime(&when)};
     utime("locked", &times);
+    ASSERT_EQ(symlink("sub", "linkdir"), 0);
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
     auto table = std::make_unique<EntryTable>();
     ASSERT_EQ(scanDirectory(*table), PcError::NoError);
+    // The listing statted only the links; the rest is asked for when a row is shown.
+    for (const char32_t* name : {U"sub", U"..", U".hidden", U"locked"})
+        EXPECT_FALSE(entryNamed(*table, name).detailsKnown) << utf8(name);
+    for (DirEntry& entry : table->entries) knowEntryDetails(entry);
 
     struct Row { Text name; int isDirectory; uint16_t attributes; uint64_t size; };
     const std::vector<Row> rows = {
@@ -57,6 +63,8 @@ TEST_F(ScanTest, EntriesCarryAttributesSizeDateAndTime)
         {U"..", 1, FILE_DIRECTORY, 0},
         {U".hidden", 0, FILE_HIDDEN, 0},
         {U"locked", 0, FILE_READONLY, 5},
+        {U"linkdir", 1, FILE_DIRECTORY, 0},
+        {U"dangling", 0, 0, 7},
     };
     for (const Row& row : rows) {
         const DirEntry& entry = entryNamed(*table, row.name);
@@ -141,7 +149,7 @@ TEST_F(ScanTest, ListingReportsWhatHappenedAndSaysNothing)
         ASSERT_EQ(chdir(tempDir.c_str()), 0);
         EXPECT_EQ(report.outcome, row.outcome) << row.what;
         EXPECT_EQ(report.code, row.code) << row.what;
-        EXPECT_EQ(report.tableFull, row.full) << row.what;
+        EXPECT_EQ(report.stopped, row.full) << row.what;
         EXPECT_EQ(table->truncated, row.full) << row.what;
         EXPECT_EQ(entryCount(*table), row.count) << row.what;
         EXPECT_FALSE(console.script.empty()) << row.what << ": no key is read";
