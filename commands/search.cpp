@@ -16,9 +16,30 @@ namespace {
 
 constexpr int kSearchTextLimit = 40;
 
-bool containsFolded(const Text& haystack, const Text& needle)
+// Packed texts are searched as bytes: A-Z never occur inside a longer sequence, and UTF-8
+// never matches across a character's edge, so folded bytes find what folded characters do.
+// A description is matched as its row shows it: a break is its pilcrow, so a typed "¶" finds
+// it and no word spans it.
+bool containsFoldedPacked(std::string_view packed, std::string_view foldedNeedle, bool breaksAsGlyphs)
 {
-    return foldText(haystack).find(needle) != Text::npos;
+    static std::string folded;
+    folded.clear();
+    for (const char b : packed) {
+        if (breaksAsGlyphs && b == '\n') appendPacked(folded, kLineBreakGlyph);
+        else folded.push_back(static_cast<char>(foldChar(static_cast<unsigned char>(b))));
+    }
+    return folded.find(foldedNeedle) != std::string::npos;
+}
+
+bool matches(const DirEntry& entry, std::string_view needle)
+{
+    const auto inName = [&] { return containsFoldedPacked(entry.name, needle, false); };
+    const auto inDescription = [&] { return containsFoldedPacked(entry.description, needle, true); };
+    switch (searchScope) {
+    case U'F': return inName();
+    case U'D': return inDescription();
+    default: return inName() || inDescription();
+    }
 }
 
 // The question cannot be cancelled; every key that is not F, D or B leaves it open.
@@ -48,9 +69,10 @@ void showNotFound()
 // The first entry from index on that matches; the not-found message when none does.
 int searchFrom(EntryTable& table, int index)
 {
+    const PackedText needle = packText(searchText);
     if (!searchText.empty())
         for (; index < entryCount(table); ++index)
-            if (entryMatchesSearch(table, index)) return index;
+            if (matches(table.entries[index], needle)) return index;
     showNotFound();
     return -1;
 }
@@ -82,14 +104,5 @@ int searchNext(EntryTable& table)
 int entryMatchesSearch(const EntryTable& table, int index)
 {
     assert(index >= 0 && index < entryCount(table));
-    const DirEntry& entry = table.entries[index];
-    const bool inName = containsFolded(entryName(entry), searchText);
-    // As the row shows it: a break is its pilcrow, so a typed "¶" finds it and no word spans it.
-    const bool inDescription =
-        !entry.description.empty() && containsFolded(withLineBreakGlyphs(entryDescription(entry)), searchText);
-    switch (searchScope) {
-    case U'F': return inName;
-    case U'D': return inDescription;
-    default: return inName || inDescription;
-    }
+    return matches(table.entries[index], packText(searchText));
 }
