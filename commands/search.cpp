@@ -18,23 +18,39 @@ constexpr int kSearchTextLimit = 40;
 
 // Packed texts are searched as bytes: A-Z never occur inside a longer sequence, and UTF-8
 // never matches across a character's edge, so folded bytes find what folded characters do.
+bool containsFoldedBytes(std::string_view haystack, std::string_view foldedNeedle)
+{
+    if (foldedNeedle.empty()) return true;
+    if (foldedNeedle.size() > haystack.size()) return false;
+    const auto fold = [](char b) { return static_cast<char>(foldChar(static_cast<unsigned char>(b))); };
+    const size_t last = haystack.size() - foldedNeedle.size();
+    for (size_t i = 0; i <= last; ++i) {
+        if (fold(haystack[i]) != foldedNeedle[0]) continue;
+        size_t k = 1;
+        while (k < foldedNeedle.size() && fold(haystack[i + k]) == foldedNeedle[k]) ++k;
+        if (k == foldedNeedle.size()) return true;
+    }
+    return false;
+}
+
 // A description is matched as its row shows it: a break is its pilcrow, so a typed "¶" finds
 // it and no word spans it.
-bool containsFoldedPacked(std::string_view packed, std::string_view foldedNeedle, bool breaksAsGlyphs)
+bool descriptionContains(std::string_view packed, std::string_view foldedNeedle)
 {
-    static std::string folded;
-    folded.clear();
-    for (const char b : packed) {
-        if (breaksAsGlyphs && b == '\n') appendPacked(folded, kLineBreakGlyph);
-        else folded.push_back(static_cast<char>(foldChar(static_cast<unsigned char>(b))));
-    }
-    return folded.find(foldedNeedle) != std::string::npos;
+    if (packed.find('\n') == std::string_view::npos) return containsFoldedBytes(packed, foldedNeedle);
+    PackedText shown;
+    for (const char b : packed)
+        if (b == '\n') appendPacked(shown, kLineBreakGlyph);
+        else shown.push_back(b);
+    return containsFoldedBytes(shown, foldedNeedle);
 }
 
 bool matches(const DirEntry& entry, std::string_view needle)
 {
-    const auto inName = [&] { return containsFoldedPacked(entry.name, needle, false); };
-    const auto inDescription = [&] { return containsFoldedPacked(entry.description, needle, true); };
+    const auto inName = [&] { return containsFoldedBytes(entry.name, needle); };
+    const auto inDescription = [&] {
+        return !entry.description.empty() && descriptionContains(entry.description, needle);
+    };
     switch (searchScope) {
     case U'F': return inName();
     case U'D': return inDescription();

@@ -6,28 +6,35 @@
 
 namespace {
 
-// A row's place, cheap to compare: files after directories, then the first eight folded bytes
-// of the name, zero-padded. Where two prefixes differ the names differ the same way; equal
-// prefixes leave it to the whole names.
+// A row's place, cheap to compare: files after directories, then the first sixteen folded
+// bytes of the name, zero-padded. Where two prefixes differ the names differ the same way;
+// equal prefixes leave it to the whole names.
 struct SortKey {
-    bool file = false;
-    uint64_t prefix = 0;
+    uint64_t head = 0;
+    uint64_t next = 0;
     uint32_t row = 0;
+    bool file = false;
 };
 
-uint64_t foldedPrefix(std::string_view name)
+uint64_t foldedWord(std::string_view name, size_t from)
 {
-    uint64_t prefix = 0;
-    for (size_t i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < name.size() ? foldChar(static_cast<unsigned char>(name[i])) : 0);
-    return prefix;
+    uint64_t word = 0;
+    for (size_t i = from; i < from + 8; ++i)
+        word = (word << 8) | (i < name.size() ? foldChar(static_cast<unsigned char>(name[i])) : 0);
+    return word;
+}
+
+SortKey keyOf(const DirEntry& row, size_t index)
+{
+    return SortKey{foldedWord(row.name, 0), foldedWord(row.name, 8), static_cast<uint32_t>(index), !row.isDirectory};
 }
 
 // <0, 0, >0 as the selection sort's comparison of the two rows.
 int compareKeys(const std::vector<DirEntry>& rows, const SortKey& a, const SortKey& b)
 {
     if (a.file != b.file) return a.file ? 1 : -1;
-    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    if (a.head != b.head) return a.head < b.head ? -1 : 1;
+    if (a.next != b.next) return a.next < b.next ? -1 : 1;
     return compareFoldedPacked(rows[a.row].name, rows[b.row].name);
 }
 
@@ -36,8 +43,7 @@ int compareKeys(const std::vector<DirEntry>& rows, const SortKey& a, const SortK
 std::vector<uint32_t> ranksOf(const std::vector<DirEntry>& rows, bool& tied)
 {
     std::vector<SortKey> keys(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        keys[i] = SortKey{!rows[i].isDirectory, foldedPrefix(rows[i].name), static_cast<uint32_t>(i)};
+    for (size_t i = 0; i < rows.size(); ++i) keys[i] = keyOf(rows[i], i);
     std::sort(keys.begin(), keys.end(),
               [&rows](const SortKey& a, const SortKey& b) { return compareKeys(rows, a, b) < 0; });
     std::vector<uint32_t> rank(rows.size());
