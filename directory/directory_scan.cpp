@@ -15,9 +15,8 @@ bool isListed(std::string_view name)
     return !(name == ".." && currentDirectory == U"\\");
 }
 
-DirEntry entryFrom(const HostListedName& listed)
+void fillFrom(DirEntry& entry, const HostListedName& listed)
 {
-    DirEntry entry;
     entry.name = packUtf8Lossless(listed.bytes);
     entry.isDirectory = listed.isDirectory ? 1 : 0;
     entry.detailsKnown = listed.detailsKnown;
@@ -27,7 +26,6 @@ DirEntry entryFrom(const HostListedName& listed)
         entry.fatDate = listed.details.fatDate;
         entry.fatTime = listed.details.fatTime;
     }
-    return entry;
 }
 
 ScanReport reportOf(ScanOutcome outcome, PcError code, const EntryTable& table)
@@ -51,7 +49,7 @@ ScanReport listDirectory(EntryTable& table)
     if (rc != PcError::NoError) return reportOf(ScanOutcome::SearchFailed, rc, table);
     while (rc == PcError::NoError) {
         if (isListed(listed.bytes)) {
-            table.entries.push_back(entryFrom(listed));
+            fillFrom(table.entries.emplace_back(), listed);
             if (!watcherLetsGoOn(table)) {
                 table.truncated = true;
                 break;
