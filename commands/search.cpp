@@ -16,9 +16,46 @@ namespace {
 
 constexpr int kSearchTextLimit = 40;
 
-bool containsFolded(const Text& haystack, const Text& needle)
+// Packed texts are searched as bytes: A-Z never occur inside a longer sequence, and UTF-8
+// never matches across a character's edge, so folded bytes find what folded characters do.
+bool containsFoldedBytes(std::string_view haystack, std::string_view foldedNeedle)
 {
-    return foldText(haystack).find(needle) != Text::npos;
+    if (foldedNeedle.empty()) return true;
+    if (foldedNeedle.size() > haystack.size()) return false;
+    const auto fold = [](char b) { return static_cast<char>(foldChar(static_cast<unsigned char>(b))); };
+    const size_t last = haystack.size() - foldedNeedle.size();
+    for (size_t i = 0; i <= last; ++i) {
+        if (fold(haystack[i]) != foldedNeedle[0]) continue;
+        size_t k = 1;
+        while (k < foldedNeedle.size() && fold(haystack[i + k]) == foldedNeedle[k]) ++k;
+        if (k == foldedNeedle.size()) return true;
+    }
+    return false;
+}
+
+// A description is matched as its row shows it: a break is its pilcrow, so a typed "¶" finds
+// it and no word spans it.
+bool descriptionContains(std::string_view packed, std::string_view foldedNeedle)
+{
+    if (packed.find('\n') == std::string_view::npos) return containsFoldedBytes(packed, foldedNeedle);
+    PackedText shown;
+    for (const char b : packed)
+        if (b == '\n') appendPacked(shown, kLineBreakGlyph);
+        else shown.push_back(b);
+    return containsFoldedBytes(shown, foldedNeedle);
+}
+
+bool matches(const DirEntry& entry, std::string_view needle)
+{
+    const auto inName = [&] { return containsFoldedBytes(entry.name, needle); };
+    const auto inDescription = [&] {
+        return !entry.description.empty() && descriptionContains(entry.description, needle);
+    };
+    switch (searchScope) {
+    case U'F': return inName();
+    case U'D': return inDescription();
+    default: return inName() || inDescription();
+    }
 }
 
 // The question cannot be cancelled; every key that is not F, D or B leaves it open.
@@ -48,9 +85,10 @@ void showNotFound()
 // The first entry from index on that matches; the not-found message when none does.
 int searchFrom(EntryTable& table, int index)
 {
+    const PackedText needle = packText(searchText);
     if (!searchText.empty())
         for (; index < entryCount(table); ++index)
-            if (entryMatchesSearch(table, index)) return index;
+            if (matches(table.entries[index], needle)) return index;
     showNotFound();
     return -1;
 }
@@ -82,14 +120,5 @@ int searchNext(EntryTable& table)
 int entryMatchesSearch(const EntryTable& table, int index)
 {
     assert(index >= 0 && index < entryCount(table));
-    const DirEntry& entry = table.entries[index];
-    const bool inName = containsFolded(entryName(entry), searchText);
-    // As the row shows it: a break is its pilcrow, so a typed "¶" finds it and no word spans it.
-    const bool inDescription =
-        !entry.description.empty() && containsFolded(withLineBreakGlyphs(entryDescription(entry)), searchText);
-    switch (searchScope) {
-    case U'F': return inName;
-    case U'D': return inDescription;
-    default: return inName || inDescription;
-    }
+    return matches(table.entries[index], packText(searchText));
 }

@@ -3,25 +3,29 @@
 #include <utility>
 #include "host/host_files.hpp"
 #include "state/current_path.hpp"
+#include "state/long_work.hpp"
 
 namespace {
 
-bool isListed(const Text& name)
+constexpr size_t kEntriesPerProgress = 4096;
+
+bool isListed(std::string_view name)
 {
-    if (name == U".") return false;
-    return !(name == U".." && currentDirectory == U"\\");
+    if (name == ".") return false;
+    return !(name == ".." && currentDirectory == U"\\");
 }
 
-DirEntry entryFrom(const HostFileInfo& info)
+void fillFrom(DirEntry& entry, const HostListedName& listed)
 {
-    DirEntry entry;
-    setEntryName(entry, info.name);
-    entry.size = info.size;
-    entry.attributes = info.attributes;
-    entry.isDirectory = (info.attributes & FILE_DIRECTORY) ? 1 : 0;
-    entry.fatDate = info.fatDate;
-    entry.fatTime = info.fatTime;
-    return entry;
+    entry.name = packUtf8Lossless(listed.bytes);
+    entry.isDirectory = listed.isDirectory ? 1 : 0;
+    entry.detailsKnown = listed.detailsKnown;
+    if (listed.detailsKnown) {
+        entry.size = listed.details.size;
+        entry.attributes = listed.details.attributes;
+        entry.fatDate = listed.details.fatDate;
+        entry.fatTime = listed.details.fatTime;
+    }
 }
 
 ScanReport reportOf(ScanOutcome outcome, PcError code, const EntryTable& table)
@@ -29,11 +33,10 @@ ScanReport reportOf(ScanOutcome outcome, PcError code, const EntryTable& table)
     return ScanReport{outcome, code, table.truncated};
 }
 
-// True when row j should come before the current minimum m.
-bool sortsBefore(const DirEntry& j, const DirEntry& m)
+bool watcherLetsGoOn(const EntryTable& table)
 {
-    if (j.isDirectory != m.isDirectory) return j.isDirectory == 1;
-    return compareFoldedPacked(j.name, m.name) < 0;
+    if (table.entries.size() % kEntriesPerProgress != 0) return true;
+    return longWorkGoesOn(WorkProgress{WorkProgress::Kind::Scan, table.entries.size(), 0});
 }
 
 } // namespace
@@ -41,31 +44,25 @@ bool sortsBefore(const DirEntry& j, const DirEntry& m)
 ScanReport listDirectory(EntryTable& table)
 {
     HostSearch search;
-    HostFileInfo info;
-    PcError rc = hostFindFirst(search, info);
+    HostListedName listed;
+    PcError rc = hostListFirst(search, listed);
     if (rc != PcError::NoError) return reportOf(ScanOutcome::SearchFailed, rc, table);
     while (rc == PcError::NoError) {
-        if (isListed(info.name)) table.entries.push_back(entryFrom(info));
-        rc = hostFindNext(search, info);
+        if (isListed(listed.bytes)) {
+            fillFrom(table.entries.emplace_back(), listed);
+            if (!watcherLetsGoOn(table)) {
+                table.truncated = true;
+                break;
+            }
+        }
+        rc = hostListNext(search, listed);
     }
     hostFindClose(search);
+    if (table.truncated) return reportOf(ScanOutcome::Listed, PcError::NoError, table);
     if (rc != PcError::NoMoreFiles) return reportOf(ScanOutcome::NextFailed, rc, table);
     // The root lists neither "." nor "..": with nothing else it is an empty root, a failed search.
     if (table.entries.empty()) return reportOf(ScanOutcome::SearchFailed, PcError::NoMoreFiles, table);
     return reportOf(ScanOutcome::Listed, PcError::NoError, table);
-}
-
-// A selection sort on purpose: its order among names equal under folding is part of what
-// the user sees, and 600 rows are quick.
-void orderEntries(EntryTable& table)
-{
-    const int count = entryCount(table);
-    for (int i = 0; i < count - 1; ++i) {
-        int m = i;
-        for (int j = i + 1; j < count; ++j)
-            if (sortsBefore(table.entries[j], table.entries[m])) m = j;
-        if (m != i) std::swap(table.entries[i], table.entries[m]);
-    }
 }
 
 int findEntry(const EntryTable& table, const Text& name)

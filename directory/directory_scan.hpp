@@ -1,5 +1,6 @@
 // Filling the entry table from the current directory, ordering it, and looking names up in it.
 #pragma once
+#include "directory/entry_order.hpp"
 #include "host/pc_error.hpp"
 #include "state/entry_table.hpp"
 
@@ -11,12 +12,13 @@ enum class ScanOutcome {
 struct ScanReport {
     ScanOutcome outcome = ScanOutcome::Listed;
     PcError code = PcError::NoError;   // the search's code when it failed
-    bool tableFull = false;            // the scan was stopped before the directory's end
+    bool stopped = false;              // the watcher stopped it before the directory's end
 };
 // Fills an empty table from the current directory, in the search's order; says nothing.
+// Names and which are directories come from the listing; the other details of most rows are
+// left to knowEntryDetails. Asks longWorkGoesOn every 4096 entries: told to stop, it keeps
+// what it has, marks the table truncated and reports Listed and stopped.
 ScanReport listDirectory(EntryTable& table);
-// Directories first, then files, each by folded name.
-void orderEntries(EntryTable& table);
 // Index of the row whose name equals name exactly; failing that, the last row whose name
 // equals it with A-Z folded; -1 when none.
 int findEntry(const EntryTable& table, const Text& name);

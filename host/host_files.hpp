@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include "host/host_file_identity.hpp"
 #include "host/pc_error.hpp"
 #include "text/text.hpp"
@@ -36,6 +37,28 @@ PcError hostFindFirst(HostSearch& search, HostFileInfo& info);
 // NoError and the next entry, NoMoreFiles at the end, another code on a read error.
 PcError hostFindNext(HostSearch& search, HostFileInfo& info);
 void hostFindClose(HostSearch& search);
+
+// A search result past its name.
+struct HostFileDetails {
+    uint64_t size = 0;
+    uint16_t attributes = 0;
+    uint16_t fatDate = (1 << 5) | 1;
+    uint16_t fatTime = 0;
+};
+// One name of a lean search: whether it is a directory comes from the directory's own record
+// where it tells; links and entries of unknown type are statted as hostFindNext does, and
+// then their details come along.
+struct HostListedName {
+    std::string_view bytes;    // the host bytes; valid until the next call
+    bool isDirectory = false;
+    bool detailsKnown = false;
+    HostFileDetails details;   // when detailsKnown
+};
+// hostFindFirst and hostFindNext without a stat per name; the same codes.
+PcError hostListFirst(HostSearch& search, HostListedName& listed);
+PcError hostListNext(HostSearch& search, HostListedName& listed);
+// What hostFindNext reports past the name, for a name (host bytes) of the current directory.
+HostFileDetails hostFileDetails(std::string_view nameBytes);
 // NoError when the directory at the host path could be searched (its first entry read), else
 // the code hostFindFirst would give there.
 PcError hostProbeListing(const std::string& hostPath);

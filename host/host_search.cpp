@@ -1,4 +1,5 @@
-// The directory search: readdir of "." with stat following links.
+// The directory search: readdir of "." with stat following links, or only where the
+// directory's record does not tell a directory from a file.
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
@@ -33,41 +34,69 @@ uint16_t fatTimeOf(const std::tm& t)
     return static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (seconds / 2));
 }
 
-bool isHiddenName(const std::string& name)
+bool isHiddenName(std::string_view name)
 {
     return name.size() > 0 && name[0] == '.' && name != "." && name != "..";
 }
 
 // A name whose stat fails (a dangling link is caught by the lstat; a name that vanished or
 // cannot be examined is not) is still listed: as a file of 0 bytes dated 1980-01-01 00:00.
-void fillInfo(int dirFd, const char* name, HostFileInfo& info)
+HostFileDetails detailsOf(int dirFd, const char* name)
 {
-    const std::string bytes = name;
-    info = HostFileInfo{};
-    info.name = decodeUtf8Lossless(bytes);
-    if (isHiddenName(bytes)) info.attributes |= FILE_HIDDEN;
-    info.fatDate = (1 << 5) | 1;
+    HostFileDetails details;
+    if (isHiddenName(name)) details.attributes |= FILE_HIDDEN;
     struct stat st {};
     if (fstatat(dirFd, name, &st, 0) != 0 && fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
-    if (S_ISDIR(st.st_mode)) info.attributes |= FILE_DIRECTORY;
-    if ((st.st_mode & S_IWUSR) == 0) info.attributes |= FILE_READONLY;
-    info.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+        return details;
+    if (S_ISDIR(st.st_mode)) details.attributes |= FILE_DIRECTORY;
+    if ((st.st_mode & S_IWUSR) == 0) details.attributes |= FILE_READONLY;
+    details.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
     std::tm local {};
-    if (localtime_r(&st.st_mtime, &local) == nullptr) return;
-    info.fatDate = fatDateOf(local);
-    info.fatTime = fatTimeOf(local);
+    if (localtime_r(&st.st_mtime, &local) == nullptr) return details;
+    details.fatDate = fatDateOf(local);
+    details.fatTime = fatTimeOf(local);
+    return details;
 }
 
-PcError findFirstIn(const char* directory, HostSearch& search, HostFileInfo& info)
+void fillInfo(int dirFd, const char* name, HostFileInfo& info)
+{
+    const HostFileDetails details = detailsOf(dirFd, name);
+    info = HostFileInfo{};
+    info.name = decodeUtf8Lossless(name);
+    info.size = details.size;
+    info.attributes = details.attributes;
+    info.fatDate = details.fatDate;
+    info.fatTime = details.fatTime;
+}
+
+PcError openSearch(const char* directory, HostSearch& search)
 {
     hostFindClose(search);
     DIR* dir = opendir(directory);
     if (dir == nullptr) return searchErrorCode(errno);
     search.dir = dir;
-    const PcError rc = hostFindNext(search, info);
+    return PcError::NoError;
+}
+
+PcError findFirstIn(const char* directory, HostSearch& search, HostFileInfo& info)
+{
+    PcError rc = openSearch(directory, search);
+    if (rc == PcError::NoError) rc = hostFindNext(search, info);
     if (rc != PcError::NoError) hostFindClose(search);
     return rc;
+}
+
+// The next record of the search, nullptr with the code at the end or on a read error.
+const dirent* nextRecord(HostSearch& search, PcError& rc)
+{
+    DIR* dir = static_cast<DIR*>(search.dir);
+    rc = PcError::NoMoreFiles;
+    if (dir == nullptr) return nullptr;
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr && errno != 0) rc = searchErrorCode(errno);
+    if (entry != nullptr) rc = PcError::NoError;
+    return entry;
 }
 
 } // namespace
@@ -88,13 +117,40 @@ PcError hostProbeListing(const std::string& hostPath)
 
 PcError hostFindNext(HostSearch& search, HostFileInfo& info)
 {
-    DIR* dir = static_cast<DIR*>(search.dir);
-    if (dir == nullptr) return PcError::NoMoreFiles;
-    errno = 0;
-    const dirent* entry = readdir(dir);
-    if (entry == nullptr) return errno == 0 ? PcError::NoMoreFiles : searchErrorCode(errno);
-    fillInfo(dirfd(dir), entry->d_name, info);
-    return PcError::NoError;
+    PcError rc = PcError::NoError;
+    const dirent* entry = nextRecord(search, rc);
+    if (entry != nullptr) fillInfo(dirfd(static_cast<DIR*>(search.dir)), entry->d_name, info);
+    return rc;
+}
+
+PcError hostListFirst(HostSearch& search, HostListedName& listed)
+{
+    PcError rc = openSearch(".", search);
+    if (rc == PcError::NoError) rc = hostListNext(search, listed);
+    if (rc != PcError::NoError) hostFindClose(search);
+    return rc;
+}
+
+PcError hostListNext(HostSearch& search, HostListedName& listed)
+{
+    PcError rc = PcError::NoError;
+    const dirent* entry = nextRecord(search, rc);
+    if (entry == nullptr) return rc;
+    listed = HostListedName{};
+    listed.bytes = entry->d_name;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        listed.details = detailsOf(dirfd(static_cast<DIR*>(search.dir)), entry->d_name);
+        listed.detailsKnown = true;
+        listed.isDirectory = (listed.details.attributes & FILE_DIRECTORY) != 0;
+    } else {
+        listed.isDirectory = entry->d_type == DT_DIR;
+    }
+    return rc;
+}
+
+HostFileDetails hostFileDetails(std::string_view nameBytes)
+{
+    return detailsOf(AT_FDCWD, std::string(nameBytes).c_str());
 }
 
 void hostFindClose(HostSearch& search)

@@ -14,6 +14,12 @@ namespace {
 
 constexpr int kDescriptionColumn = 23;
 
+// Right-aligned in columns blanks (the text is ASCII).
+Text padText(const Text& text, int columns)
+{
+    return Text(columns - static_cast<int>(text.size()), U' ') + text;
+}
+
 // A name or description wider than its field shows the triangle in the field's last cell.
 Text markedField(const Text& text, int columns)
 {
@@ -45,7 +51,7 @@ Text topBarFormat(const EntryTable& table, int column)
     if (column == -1) bar += glyphs(0xC4, 5) + glyph(0xB4);
     else bar += Text(1, glyph(0xB4)) + U"C" + padNumber(column, 3) + glyph(0xB3);
     bar += U"L" + padNumber(programSettings.maxDescLength, 3) + glyph(0xB3);
-    bar += U"Entry " + padNumber(table.currentIndex + 1, 3) + U" of " + padNumber(entryCount(table), 3);
+    bar += formatEntryCounter(table.currentIndex + 1, entryCount(table));
     return bar + glyph(0xC3) + glyphs(0xC4, 5);
 }
 
@@ -105,7 +111,8 @@ void drawList(EntryTable& table)
 void drawEntryRow(EntryTable& table, int index)
 {
     assert(index >= 0 && index < entryCount(table));
-    const DirEntry& entry = table.entries[index];
+    DirEntry& entry = table.entries[index];
+    knowEntryDetails(entry);
     const uint8_t attr = index == table.currentIndex ? programSettings.colors.editRow : rowColor(entry);
     const int row = cursorRow();
     VioWrtCharStrAtt(formatEntryRow(entry), row, 0, attr);
@@ -114,6 +121,7 @@ void drawEntryRow(EntryTable& table, int index)
 
 void drawStatusLine(EntryTable& table)
 {
+    if (entryCount(table) > 0) knowEntryDetails(currentEntry(table));
     const Text line = entryCount(table) > 0 ? formatStatusLine(currentEntry(table)) : Text(80, U' ');
     VioWrtCharStrAtt(line, screenRows - 1, 0, programSettings.colors.bottomRow);
 }
@@ -181,6 +189,16 @@ Text formatTopBar(const EntryTable& table, int column)
     bar[46] = programSettings.editorMode == 1 ? U'E' : U'1';
     if (table.modified == 1) bar[77] = glyph(0x0F);
     return bar;
+}
+
+Text formatEntryCounter(long long current, long long count)
+{
+    constexpr int kColumns = 16;
+    if (count <= 999) return U"Entry " + padNumber(current, 3) + U" of " + padNumber(count, 3);
+    const Text numbers = numberText(current) + U"/" + numberText(count);
+    if (numbers.size() + 6 <= kColumns) return padText(U"Entry " + numbers, kColumns);
+    if (numbers.size() <= kColumns) return padText(numbers, kColumns);
+    return padNumber(current, kColumns);
 }
 
 // From 100,000,000 bytes on: divided by 1024 until fewer than 100,000 units remain, so the

@@ -24,5 +24,9 @@ void redrawAfterResize(EntryTable& table);
 Text formatEntryRow(const DirEntry& entry);
 Text formatStatusLine(const DirEntry& entry);
 Text formatTopBar(const EntryTable& table, int column);
+// The counter of columns 58-73: "Entry %3d of %3d" up to 999 entries, then "Entry n/m" while
+// that fits the 16 columns, else "n/m"; right-aligned, so nothing else in the bar moves. Where
+// even "n/m" does not fit (eight digits each) the current number alone.
+Text formatEntryCounter(long long current, long long count);
 // The size column: "%8d", or scaled with K/M/G/T from 100,000,000 bytes on.
 Text formatSize(uint64_t size);

@@ -1,6 +1,7 @@
 #include "state/entry_table.hpp"
 
 #include <cassert>
+#include "host/host_files.hpp"
 
 bool positionsInRange(const EntryTable& table)
 {
@@ -42,6 +43,17 @@ DescriptionLine& sourceLineOf(EntryTable& table, const DirEntry& entry)
 void dropSourceLine(EntryTable& table, const DirEntry& entry)
 {
     if (entry.sourceLine >= 0) sourceLineOf(table, entry).dropped = true;
+}
+
+void knowEntryDetails(DirEntry& entry)
+{
+    if (entry.detailsKnown) return;
+    const HostFileDetails details = hostFileDetails(unpackUtf8Lossless(entry.name));
+    entry.size = details.size;
+    entry.attributes = details.attributes;
+    entry.fatDate = details.fatDate;
+    entry.fatTime = details.fatTime;
+    entry.detailsKnown = true;
 }
 
 namespace {

@@ -27,6 +27,9 @@ struct DirEntry {
     int sourceLine = -1;
     // A key changed the description: only then is its line rewritten.
     bool edited = false;
+    // A listing leaves size, attributes, date and time unknown where the directory's record
+    // told the type; knowEntryDetails asks for them when the row is shown.
+    bool detailsKnown = true;
 };
 
 // One line of the description file: where its bytes lie in EntryTable.fileBytes, so a file
@@ -93,6 +96,10 @@ Text fatDateText(uint16_t fatDate);
 Text fatTimeText(uint16_t fatTime);
 inline Text entryDate(const DirEntry& entry) { return fatDateText(entry.fatDate); }
 inline Text entryTime(const DirEntry& entry) { return fatTimeText(entry.fatTime); }
+
+// Fills in a listed row's size, attributes, date and time from the file system of the current
+// directory, once; a row whose details are known is left as it is.
+void knowEntryDetails(DirEntry& entry);
 
 // The selected entry; the table must hold one (or be empty, which gives the blank row 0).
 DirEntry& currentEntry(EntryTable& table);

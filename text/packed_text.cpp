@@ -1,5 +1,7 @@
 #include "text/packed_text.hpp"
 
+#include "text/utf8_codec.hpp"
+
 void appendPacked(PackedText& out, char32_t c)
 {
     if (c < 0x80) {
@@ -41,6 +43,19 @@ Text unpackText(std::string_view packed)
         i += length;
     }
     return out;
+}
+
+// Valid UTF-8 holds no raw bytes, surrogates or values past U+10FFFF: both forms are its bytes.
+PackedText packUtf8Lossless(std::string_view bytes)
+{
+    if (isValidUtf8(bytes)) return PackedText(bytes);
+    return packText(decodeUtf8Lossless(bytes));
+}
+
+std::string unpackUtf8Lossless(std::string_view packed)
+{
+    if (isValidUtf8(packed)) return std::string(packed);
+    return encodeUtf8Lossless(unpackText(packed));
 }
 
 size_t packedLength(std::string_view packed)

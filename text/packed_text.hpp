@@ -12,6 +12,10 @@ PackedText packText(const Text& text);
 void appendPacked(PackedText& out, char32_t c);
 // Only for bytes that packText made.
 Text unpackText(std::string_view packed);
+// packText(decodeUtf8Lossless(bytes)) and encodeUtf8Lossless(unpackText(packed)): host
+// names, which are valid UTF-8 almost always and then their own packed form.
+PackedText packUtf8Lossless(std::string_view bytes);
+std::string unpackUtf8Lossless(std::string_view packed);
 // Characters in a packed text.
 size_t packedLength(std::string_view packed);
 // compareFolded of the texts packed in a and b.

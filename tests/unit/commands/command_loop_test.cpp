@@ -185,6 +185,19 @@ TEST_F(NavigationTest, SelectLastDirFindsTheNameInAnyCase)
     }
 }
 
+TEST_F(NavigationTest, SelectLastDirReachesEveryEntry)
+{
+    programSettings.keepLastDir = 1;
+    lastDirName = U"D1450";
+    std::vector<Row> rows;
+    for (int i = 0; i < 1500; ++i) rows.push_back({U"d" + numberText(i), U"", true});
+    show(rows);
+    console.keys("<Esc>");
+    runCommandLoop(*table);
+    EXPECT_EQ(table->currentIndex, 1450);
+    EXPECT_EQ(utf8(gridCells(selectedRow(), 0, 6)), "d1450 ");
+}
+
 TEST_F(NavigationTest, RereadStaysInTheDirectory)
 {
     enter("sub");

@@ -94,6 +94,38 @@ TEST_F(SearchTest, PromptsAndNotFoundMessage)
     EXPECT_EQ(screenGrid.cursorCol, 70);
 }
 
+// Matching on the rows' packed bytes finds characters, never pieces of them.
+TEST_F(SearchTest, MatchesWholeCharactersOnly)
+{
+    const Text rawName = {U'c', U'a', U'f', kRawByteBase + 0xE9};
+    struct Case { const char* what; Text text; char32_t scope; int found; };
+    const std::vector<Case> cases = {
+        {"a raw byte is not the character of that value", U"caf\u00E9", U'F', 2},
+        {"a raw byte finds itself", rawName, U'F', 1},
+        {"only A-Z fold, on either side", U"\u00E4rger", U'D', -1},
+        {"a character beyond the first plane", U"\U0001F600", U'D', 3},
+    };
+    for (const Case& c : cases) {
+        show({{U"..", U"", true}, {rawName, U""}, {U"Caf\u00E9", U"\u00C4rger"}, {U"smile", U"\U0001F600\u00C0"}});
+        searchText = c.text;
+        searchScope = c.scope;
+        console.keys("<Enter>");
+        EXPECT_EQ(searchNext(*table), c.found) << c.what;
+    }
+}
+
+// Alt-S and Alt-N cover every row of a directory far past the old 600.
+TEST_F(SearchTest, SearchReachesEveryEntry)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < 1500; ++i) rows.push_back({U"f" + numberText(i), i == 1400 || i == 1499 ? U"the needle" : U"hay"});
+    show(rows);
+    console.keys("<A-s>NEEDLE<Enter>d<A-n><A-n><Esc>");
+    runUntilKeysEnd([&] { runCommandLoop(*table); });
+    EXPECT_EQ(table->currentIndex, 1499);
+    EXPECT_NE(rowText(0).find("Entry 1500/1500"), std::string::npos) << rowText(0);
+}
+
 TEST_F(SearchTest, TheLoopMovesToTheHitAndAltNGoesOn)
 {
     show({{U"a1", U""}, {U"b", U""}, {U"a2", U""}, {U"a3", U""}});

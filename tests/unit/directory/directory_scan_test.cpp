@@ -8,6 +8,8 @@
 #include "directory/entry_lookup.hpp"
 #include "directory_fixture.hpp"
 #include "host/host_files.hpp"
+#include "screen/list_view.hpp"
+#include "state/long_work.hpp"
 
 namespace {
 
@@ -48,8 +50,14 @@ TEST_F(ScanTest, EntriesCarryAttributesSizeDateAndTime)
     when.tm_isdst = -1;
     const utimbuf times{mktime(&when), mktime(&when)};
     utime("locked", &times);
+    ASSERT_EQ(symlink("sub", "linkdir"), 0);
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
     auto table = std::make_unique<EntryTable>();
     ASSERT_EQ(scanDirectory(*table), PcError::NoError);
+    // The listing statted only the links; the rest is asked for when a row is shown.
+    for (const char32_t* name : {U"sub", U"..", U".hidden", U"locked"})
+        EXPECT_FALSE(entryNamed(*table, name).detailsKnown) << utf8(name);
+    for (DirEntry& entry : table->entries) knowEntryDetails(entry);
 
     struct Row { Text name; int isDirectory; uint16_t attributes; uint64_t size; };
     const std::vector<Row> rows = {
@@ -57,6 +65,8 @@ TEST_F(ScanTest, EntriesCarryAttributesSizeDateAndTime)
         {U"..", 1, FILE_DIRECTORY, 0},
         {U".hidden", 0, FILE_HIDDEN, 0},
         {U"locked", 0, FILE_READONLY, 5},
+        {U"linkdir", 1, FILE_DIRECTORY, 0},
+        {U"dangling", 0, 0, 7},
     };
     for (const Row& row : rows) {
         const DirEntry& entry = entryNamed(*table, row.name);
@@ -141,12 +151,77 @@ TEST_F(ScanTest, ListingReportsWhatHappenedAndSaysNothing)
         ASSERT_EQ(chdir(tempDir.c_str()), 0);
         EXPECT_EQ(report.outcome, row.outcome) << row.what;
         EXPECT_EQ(report.code, row.code) << row.what;
-        EXPECT_EQ(report.tableFull, row.full) << row.what;
+        EXPECT_EQ(report.stopped, row.full) << row.what;
         EXPECT_EQ(table->truncated, row.full) << row.what;
         EXPECT_EQ(entryCount(*table), row.count) << row.what;
         EXPECT_FALSE(console.script.empty()) << row.what << ": no key is read";
         EXPECT_TRUE(screenBlank()) << row.what;
     }
+}
+
+// The watcher hears of the scan every 4096 entries; told to stop, the scan keeps what it has.
+std::vector<WorkProgress> heard;
+size_t stopAtCall = 0;
+bool recordingWatcher(const WorkProgress& progress)
+{
+    heard.push_back(progress);
+    return heard.size() != stopAtCall;
+}
+
+TEST_F(ScanTest, WatcherHearsEvery4096EntriesAndCanStopTheScan)
+{
+    for (int i = 0; i < 9000; ++i) writeFile("many/f" + std::to_string(i), "");
+    struct Row { const char* what; size_t stopAt; std::vector<uint64_t> heard; bool stopped; int count; };
+    const std::vector<Row> rows = {
+        {"runs to the end", 0, {4096, 8192}, false, 9001},
+        {"stopped at the second word", 2, {4096, 8192}, true, 8192},
+        {"stopped at the first", 1, {4096}, true, 4096},
+    };
+    ASSERT_EQ(chdir("many"), 0);
+    for (const Row& row : rows) {
+        heard.clear();
+        stopAtCall = row.stopAt;
+        setLongWorkWatcher(recordingWatcher);
+        auto table = std::make_unique<EntryTable>();
+        const ScanReport report = listDirectory(*table);
+        setLongWorkWatcher(nullptr);
+        EXPECT_EQ(report.outcome, ScanOutcome::Listed) << row.what;
+        EXPECT_EQ(report.stopped, row.stopped) << row.what;
+        EXPECT_EQ(table->truncated, row.stopped) << row.what;
+        EXPECT_EQ(entryCount(*table), row.count) << row.what;
+        std::vector<uint64_t> done;
+        for (const WorkProgress& p : heard) {
+            EXPECT_EQ(p.kind, WorkProgress::Kind::Scan) << row.what;
+            EXPECT_EQ(p.total, 0u) << row.what;
+            done.push_back(p.done);
+        }
+        EXPECT_EQ(done, row.heard) << row.what;
+    }
+    ASSERT_EQ(chdir(tempDir.c_str()), 0);
+}
+
+// Sizes, attributes, dates and times are asked for where rows are drawn, and only there.
+TEST_F(ScanTest, DrawnRowsLearnTheirDetailsTheOthersWait)
+{
+    for (int i = 0; i < 60; ++i) writeFile("rows/f" + std::string(i < 10 ? "0" : "") + std::to_string(i),
+                                           std::string(i, 'x'));
+    chmod("rows/f59", 0444);
+    ASSERT_EQ(chdir("rows"), 0);
+    auto table = std::make_unique<EntryTable>();
+    ASSERT_EQ(listDirectory(*table).outcome, ScanOutcome::Listed);
+    orderEntries(*table);
+    screenGrid = ScreenGrid{};
+    drawList(*table);
+    const int shown = listRows();
+    for (int i = 0; i < entryCount(*table); ++i)
+        EXPECT_EQ(table->entries[i].detailsKnown, i < shown) << i;
+    EXPECT_EQ(rowText(3).substr(0, 23), "f01                 1  ");
+    moveSelection(*table, 1000);
+    ASSERT_EQ(chdir(tempDir.c_str()), 0);
+    EXPECT_EQ(rowText(23).substr(0, 23), "f59                59  ");
+    EXPECT_EQ(rowText(24).substr(60, 5), "R--- ");
+    EXPECT_TRUE(table->entries[entryCount(*table) - 1].detailsKnown);
+    EXPECT_FALSE(table->entries[shown].detailsKnown) << "passed over by the jump";
 }
 
 TEST_F(ScanTest, OrderingPutsDirectoriesFirstByFoldedNameAndSaysNothing)

@@ -66,6 +66,45 @@ TEST_F(HostSearchTest, AttributesAndSizesOfEveryKindOfEntry)
     }
 }
 
+// The lean search names the same entries, tells directories the same way, and what it or a
+// later hostFileDetails gives past the name is what the full search gives.
+TEST_F(HostSearchTest, LeanSearchAgreesWithTheFullOneAndStatsOnlyLinks)
+{
+    mkdir("sub", 0755);
+    mkdir("rodir", 0555);
+    writeBytes("ro.txt", "12345", 0444);
+    writeBytes(".hidden", "h");
+    writeBytes("raw\xff\xfe.txt", "xy");
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+    ASSERT_EQ(symlink("sub", "linkdir"), 0);
+    ASSERT_EQ(symlink("ro.txt", "linkfile"), 0);
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    PcError endCode = PcError::OtherFailure;
+    const auto full = scanCurrentDirectory(endCode);
+
+    std::map<std::string, HostListedName> lean;
+    std::map<std::string, HostFileDetails> known;
+    HostSearch search;
+    HostListedName listed;
+    for (endCode = hostListFirst(search, listed); endCode == PcError::NoError; endCode = hostListNext(search, listed)) {
+        lean[std::string(listed.bytes)] = listed;
+        known[std::string(listed.bytes)] = listed.detailsKnown ? listed.details : hostFileDetails(listed.bytes);
+    }
+    hostFindClose(search);
+    EXPECT_EQ(endCode, PcError::NoMoreFiles);
+    ASSERT_EQ(lean.size(), full.size());
+    for (const auto& [name, info] : full) {
+        ASSERT_EQ(lean.count(name), 1u) << name;
+        EXPECT_EQ(lean[name].isDirectory, (info.attributes & FILE_DIRECTORY) != 0) << name;
+        const bool link = name.starts_with("link") || name == "dangling";
+        EXPECT_EQ(lean[name].detailsKnown, link) << name << ": only links are statted (on this file system)";
+        EXPECT_EQ(known[name].size, info.size) << name;
+        EXPECT_EQ(known[name].attributes, info.attributes) << name;
+        EXPECT_EQ(known[name].fatDate, info.fatDate) << name;
+        EXPECT_EQ(known[name].fatTime, info.fatTime) << name;
+    }
+}
+
 TEST_F(HostSearchTest, NameWithInvalidUtf8KeepsItsBytesAndCanBeDeleted)
 {
     const std::string bytes = "caf\xe9 \x80\xff.txt";

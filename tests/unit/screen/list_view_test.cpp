@@ -90,6 +90,36 @@ TEST_F(ListViewTest, TopBarFormatsAndFlagCells)
     EXPECT_EQ(formatTopBar(table, -1).substr(43, 4), U"─KI1");
 }
 
+// Columns 58-73 hold the counter at any count; the rest of the bar stays where it was.
+TEST_F(ListViewTest, EntryCounterKeepsItsSixteenColumns)
+{
+    struct Case { long long current, count; const char* shown; };
+    const std::vector<Case> cases = {
+        {1, 5, "Entry   1 of   5"},
+        {999, 999, "Entry 999 of 999"},
+        {1, 1000, "    Entry 1/1000"},
+        {1000, 1000, " Entry 1000/1000"},
+        {1, 1'234'567, " Entry 1/1234567"},
+        {123, 1'234'567, "     123/1234567"},
+        {1'234'567, 1'234'567, " 1234567/1234567"},
+        {1, 9'999'999, " Entry 1/9999999"},
+        {12'345, 9'999'999, "   12345/9999999"},
+        {9'999'999, 9'999'999, " 9999999/9999999"},
+        {12'345'678, 12'345'678, "        12345678"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(utf8(formatEntryCounter(c.current, c.count)), c.shown) << c.count;
+
+    fillTable(table, 5);
+    const Text small = formatTopBar(table, -1);
+    fillTable(table, 1000);
+    table.currentIndex = 999;
+    const Text large = formatTopBar(table, -1);
+    EXPECT_EQ(large.size(), 80u);
+    EXPECT_EQ(large.substr(0, 58), small.substr(0, 58));
+    EXPECT_EQ(utf8(large.substr(58, 16)), " Entry 1000/1000");
+    EXPECT_EQ(large.substr(74), small.substr(74));
+}
+
 TEST_F(ListViewTest, FormatSize)
 {
     const std::vector<std::pair<uint64_t, const char*>> cases = {

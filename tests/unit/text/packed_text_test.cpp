@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 #include "text/packed_text.hpp"
+#include "text/utf8_codec.hpp"
 
 namespace {
 
@@ -28,6 +29,21 @@ TEST(PackedText, ByteOrderIsCharacterOrder)
     for (const Text& a : kTexts)
         for (const Text& b : kTexts)
             EXPECT_EQ(packText(a) < packText(b), a < b) << "between two of the texts";
+}
+
+// Host names: valid UTF-8 is its own packed form; anything else goes the long way, and every
+// byte comes back.
+TEST(PackedText, HostBytesPackAsTheirLosslessCharacters)
+{
+    const std::vector<std::string> names = {
+        "", "plain.txt", "caf\xC3\xA9", "caf\xE9", "\xED\xA0\x80", "\xED\xB2\x80", "\xC3",
+        "\xF4\x90\x80\x80", "\xF0\x9F\x98\x80\xFF", "\xC0\xAF", "a\x80" "b",
+    };
+    for (const std::string& bytes : names) {
+        const PackedText packed = packUtf8Lossless(bytes);
+        EXPECT_EQ(packed, packText(decodeUtf8Lossless(bytes))) << bytes;
+        EXPECT_EQ(unpackUtf8Lossless(packed), bytes) << bytes;
+    }
 }
 
 }  // namespace
