@@ -213,8 +213,9 @@ std::string base64(const std::string& bytes)
     return out;
 }
 
-std::string jsonLine(const DirEntry& entry)
+std::string jsonLine(DirEntry& entry)
 {
+    knowEntryDetails(entry);
     const Text name = entryName(entry);
     std::string line = "{\"name\":";
     appendJsonString(line, name);
@@ -245,7 +246,7 @@ int listDescriptions(const std::vector<std::string>& args)
     const std::unique_ptr<EntryTable> table = readDirectory(directories.empty() ? "." : directories[0]);
     if (!table) return 1;
     const bool terminal = isatty(STDOUT_FILENO);
-    for (const DirEntry& entry : table->entries) {
+    for (DirEntry& entry : table->entries) {
         if (entry.name == "..") continue;
         if (json) {
             std::printf("%s\n", jsonLine(entry).c_str());

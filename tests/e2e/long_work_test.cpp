@@ -45,7 +45,7 @@ long stoppedCount(const std::string& row)
 }
 
 // Enabled once the scan asks longWorkGoesOn and sorts in n log n.
-TEST_F(LongWork, DISABLED_EscStopsALongScanAndTheListSaysItIsIncomplete)
+TEST_F(LongWork, EscStopsALongScanAndTheListSaysItIsIncomplete)
 {
     makeDir("many");
     makeEmptyFiles("many", kFiles);
