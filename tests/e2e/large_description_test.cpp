@@ -103,12 +103,12 @@ TEST_F(LargeDescription, FourGigabyteFileStartsShowsProgressAndSavesAnEdit) {
     if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory cannot live under an address-space limit";
     if (const int rc = tryMountTmpfs("d", "size=64m"); rc != 0) SKIP_OR_FAIL_MOUNT(rc);
     for (const char* name : {"d/a.txt", "d/b.txt", "d/c.txt", "d/d.txt"}) writeFile(name);
-    writeFile("d/DESCRIPT.ION", kHead);
-    makeSparse("d/DESCRIPT.ION", kSparseSize - static_cast<long long>(kTail.size()));
     {
-        const int fd = open(at("d/DESCRIPT.ION").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, kTail.data(), kTail.size()), static_cast<ssize_t>(kTail.size()));
+        const int fd = open(at("d/DESCRIPT.ION").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << strerror(errno);
+        ASSERT_EQ(pwrite(fd, kHead.data(), kHead.size(), 0), static_cast<ssize_t>(kHead.size()));
+        const off_t tailAt = kSparseSize - static_cast<off_t>(kTail.size());
+        ASSERT_EQ(pwrite(fd, kTail.data(), kTail.size(), tailAt), static_cast<ssize_t>(kTail.size()));
         close(fd);
     }
     ASSERT_EQ(sizeOf("d/DESCRIPT.ION"), kSparseSize);
