@@ -55,18 +55,24 @@ bool isDigitCell(const PtyTerminal& t, int row, int col)
     return c >= U'0' && c <= U'9';
 }
 
-// The top bar and the status line of "..", drawn to its clock; or a message that waits for
-// a key (an over-long line), which is as far as a start goes without one.
-bool firstFrameShown(const PtyTerminal& t)
+// The top bar and the status line of "..", drawn to its clock.
+bool listShown(const PtyTerminal& t)
 {
     const int bottom = t.rows() - 1;
     const bool status = t.rowText(bottom).rfind("..", 0) == 0 && isDigitCell(t, bottom, 74) &&
                         isDigitCell(t, bottom, 75) && t.cellChar(bottom, 76) == U':' && isDigitCell(t, bottom, 78);
-    if (status && t.text(0, 4, 7) == "TALVO/2" && t.rowText(0).find("Entry") != std::string::npos) return true;
+    return status && t.text(0, 4, 7) == "TALVO/2" && t.rowText(0).find("Entry") != std::string::npos;
+}
+
+// A message that waits for a key (an over-long line) is as far as a start goes without one.
+bool keyAwaited(const PtyTerminal& t)
+{
     for (const std::string& row : t.screenText())
         if (row.find("ress any key") != std::string::npos) return true;
     return false;
 }
+
+bool firstFrameShown(const PtyTerminal& t) { return listShown(t) || keyAwaited(t); }
 
 bool modifiedMark(const PtyTerminal& t) { return t.cellChar(0, 77) == U'\u263C'; }
 
@@ -308,7 +314,13 @@ void measureSparse(const LargeDirectories& large, int runs, LargeFigures& out)
     out.readSparse = frames.median();
     out.wcSparse = peers[0].samples.median();
     note(out, "4 GiB DESCRIPT.ION", s);
-    out.rssSparse = s.t && s.startSeconds >= 0 ? single(peakKb(s), "ended") : Measured{-1, "no first frame"};
+    if (!s.t || s.startSeconds < 0) {
+        out.rssSparse = {-1, "no first frame"};
+        return;
+    }
+    if (keyAwaited(*s.t)) s.t->type("x");
+    const bool listed = s.t->waitUntil([&] { return listShown(*s.t); }, static_cast<int>(kFrameTimeout * 1000), "the list");
+    out.rssSparse = listed ? single(peakKb(s), "ended") : Measured{-1, "no list after the warning"};
 }
 
 // ---- the table
