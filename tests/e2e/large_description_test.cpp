@@ -115,12 +115,18 @@ TEST_F(LargeDescription, FourGigabyteFileStartsShowsProgressAndSavesAnEdit) {
 
     // The first 15 MiB slowed to 1.5 s, so the read lasts past the point where progress shows.
     auto t = startSlowed("d", {"SLOW_READS_MS_PER_MIB=100", "SLOW_READS_MAX_MS=1500"}, kAddressLimitKb);
-    ASSERT_TRUE(t->waitUntil([&] { return progressShown(*t) || listDrawn(*t); }, kGenerousMs, "progress or the list"));
-    EXPECT_TRUE(progressShown(*t)) << "no progress while reading:\n" << t->screenDump();
-    ASSERT_TRUE(t->waitUntil([&] { return listDrawn(*t) || anyRowHas(*t, "press any key"); }, kGenerousMs,
-                             "the list or the warning"));
-    ASSERT_FALSE(t->exited()) << "ended: " << t->screenDump();
-    if (!listDrawn(*t)) t->type("x");   // the over-long line's warning
+    // Whenever the over-long line's warning comes, a key goes on; progress is looked for all along.
+    bool progressSeen = false;
+    while (!listDrawn(*t)) {
+        ASSERT_TRUE(t->waitUntil([&] {
+            progressSeen = progressSeen || progressShown(*t);
+            return listDrawn(*t) || anyRowHas(*t, "press any key");
+        }, kGenerousMs, "the list or the warning"));
+        if (listDrawn(*t)) break;
+        t->type("x");
+        ASSERT_TRUE(t->waitForTextGone("press any key", kGenerousMs));
+    }
+    EXPECT_TRUE(progressSeen) << "no progress while reading";
     ASSERT_TRUE(waitForList(*t, kGenerousMs));
     EXPECT_TRUE(waitForRows(*t, {{2, fileRowText("a.txt", "0", "alpha")}, {3, fileRowText("b.txt", "0", "beta")},
                                  {4, fileRowText("c.txt", "0", "gamma")}, {5, fileRowText("d.txt", "0", "delta")}}));
