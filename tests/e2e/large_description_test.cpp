@@ -14,6 +14,8 @@ constexpr long long kSparseSize = 4LL << 30;
 constexpr const char* kAddressLimitKb = "524288";
 // What marks the progress of a read on the bottom row; the bar beside it is left open.
 const std::string kProgressMark = "%";
+// The end of the bottom row's message that a read was stopped; a key takes it away.
+const std::string kStoppedMessageEnd = "(Hit any key)";
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -141,6 +143,7 @@ TEST_F(LargeDescription, FourGigabyteFileStartsShowsProgressAndSavesAnEdit) {
     const std::string head = "a.txt new alpha\r\nb.txt beta\r\n";
     if (!modifiedMark(*t)) {
         // Saved: the edit at the start, the hole still a hole, the end as it was.
+        RecordProperty("outcome", "saved");
         EXPECT_EQ(sizeOf("d/DESCRIPT.ION"), kSparseSize + 4);
         EXPECT_EQ(bytesAt("d/DESCRIPT.ION", 0, head.size()), head);
         EXPECT_EQ(bytesAt("d/DESCRIPT.ION", kSparseSize + 4 - 4096, 4096),
@@ -149,6 +152,7 @@ TEST_F(LargeDescription, FourGigabyteFileStartsShowsProgressAndSavesAnEdit) {
         t->type("<Esc>");
     } else {
         // Not saved for want of space: the old file whole.
+        RecordProperty("outcome", "no room for the copy");
         EXPECT_TRUE(bottomRow(*t).starts_with(kWriteError) || bottomRow(*t).starts_with(kOpenError)) << bottomRow(*t);
         t->type("x");
         EXPECT_EQ(sizeOf("d/DESCRIPT.ION"), kSparseSize);
@@ -178,9 +182,11 @@ TEST_F(LargeDescription, EscDuringReadThenSaveKeepsTheUnreadRest) {
     ASSERT_TRUE(t->waitUntil([&] { return progressShown(*t) || listDrawn(*t); }, kGenerousMs, "progress of the read"));
     ASSERT_TRUE(progressShown(*t)) << "no progress while reading:\n" << t->screenDump();
     t->type("<Esc>");
-    ASSERT_TRUE(t->waitUntil([&] { return listDrawn(*t); }, kGenerousMs, "the list after Esc"));
-    EXPECT_FALSE(t->exited());
-    EXPECT_TRUE(t->waitForRowText(2, fileRowText("a.txt", "0", "first")));
+    ASSERT_TRUE(t->waitUntil([&] { return rtrim(bottomRow(*t)).ends_with(kStoppedMessageEnd); }, kGenerousMs,
+                             "the message that the read stopped"));
+    EXPECT_TRUE(t->waitForRowText(2, fileRowText("a.txt", "0", "first"))) << "the list is drawn under the message";
+    t->type("x");
+    ASSERT_TRUE(waitForList(*t, kGenerousMs));
 
     t->type("<Down>");
     ASSERT_TRUE(t->waitUntil([&] { return t->pcAttribute(2, 79) == kEditRow; }, 5000, "a.txt selected"));
