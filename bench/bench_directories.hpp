@@ -3,8 +3,8 @@
 #include <string>
 
 // Rows the program makes of a directory: its entries and "..".
-constexpr int kStartRows = 599;    // the largest listing that starts without the table-full stop
-constexpr int kFullFiles = 600;    // files of the scan directory; the table keeps 600 rows of them
+constexpr int kStartRows = 599;    // the listing the start and key figures have always been taken on
+constexpr int kFullFiles = 600;    // entries of the scan directory, its DESCRIPT.ION among them
 
 // Each file is described in the first lines of the DESCRIPT.ION, in 32 characters; later
 // lines name entries exactly, in upper case, or files that are not there.

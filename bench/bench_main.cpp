@@ -1,7 +1,9 @@
 // talvo2_bench: the figures that make a full-screen editor feel instant, each beside its
 // target. Google Benchmark's flags (--benchmark_filter=...) select the in-process part;
 // --runs=N sets the start-up runs (7), --sessions=N the pseudo-terminal sessions (3),
-// --no-pty leaves the whole-program part out, --dump prints the output of each measured key.
+// --no-pty leaves the whole-program part out, --dump prints the output of each measured key;
+// --large-runs=N sets the runs of the scale figures (3), --no-large leaves them out,
+// --large-only measures nothing else.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include "bench/figure_table.hpp"
 #include "bench/in_process.hpp"
 #include "bench/key_cycle.hpp"
+#include "bench/large_directories.hpp"
+#include "bench/large_figures.hpp"
 #include "bench/whole_program.hpp"
 
 namespace {
@@ -20,6 +24,9 @@ struct BenchOptions {
     WholeProgramOptions wholeProgram;
     bool pty = true;
     bool dump = false;
+    bool large = true;
+    bool onlyLarge = false;
+    int largeRuns = 3;
     bool valid = true;
 };
 
@@ -38,7 +45,10 @@ BenchOptions parseOptions(int argc, char** argv)
         const char* arg = argv[i];
         if (numberOption(arg, "--runs=", options.wholeProgram.startRuns)) continue;
         if (numberOption(arg, "--sessions=", options.wholeProgram.sessions)) continue;
+        if (numberOption(arg, "--large-runs=", options.largeRuns)) continue;
         if (std::strcmp(arg, "--no-pty") == 0) options.pty = false;
+        else if (std::strcmp(arg, "--no-large") == 0) options.large = false;
+        else if (std::strcmp(arg, "--large-only") == 0) options.onlyLarge = true;
         else if (std::strcmp(arg, "--dump") == 0) options.dump = true;
         else {
             std::fprintf(stderr, "talvo2_bench: unknown argument %s\n", arg);
@@ -127,27 +137,46 @@ void printDump(const WholeProgramFigures& w)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    const BenchOptions options = parseOptions(argc, argv);
+    BenchOptions options = parseOptions(argc, argv);
     if (!options.valid) return 2;
+    if (options.onlyLarge) options.large = true;
     std::fprintf(stderr, "making the bench directories...\n");
     const BenchDirectories dirs = makeBenchDirectories();
     if (dirs.root.empty()) return 1;
-    const InProcessFigures inProcess = runInProcessBenchmarks(dirs);
+    InProcessFigures inProcess;
+    if (!options.onlyLarge) inProcess = runInProcessBenchmarks(dirs);
     WholeProgramFigures whole;
-    if (options.pty) {
+    const bool smallPty = options.pty && !options.onlyLarge;
+    if (smallPty) {
         std::fprintf(stderr, "measuring talvo2 in a pseudo terminal...\n");
         whole = measureWholeProgram(dirs, options.wholeProgram);
     }
+    LargeFigures large;
+    if (options.large) {
+        std::fprintf(stderr, "making the large directories (a million files take a while)...\n");
+        const LargeDirectories largeDirs = makeLargeDirectories();
+        if (largeDirs.root.empty()) {
+            removeBenchDirectories(dirs);
+            return 1;
+        }
+        large = measureLargeFigures(largeDirs, dirs, options.largeRuns);
+        std::fprintf(stderr, "removing the large directories...\n");
+        removeLargeDirectories(largeDirs);
+    }
     removeBenchDirectories(dirs);
     std::vector<Figure> table;
-    if (options.pty) addStartFigures(table, whole, options.wholeProgram.startRuns);
-    if (options.pty) addByteFigures(table, whole);
-    addKeystrokeFigures(table, inProcess, options.pty ? &whole : nullptr);
-    addDirectoryFigures(table, inProcess);
-    if (options.pty) addMemoryFigure(table, whole);
+    if (smallPty) addStartFigures(table, whole, options.wholeProgram.startRuns);
+    if (smallPty) addByteFigures(table, whole);
+    if (!options.onlyLarge) {
+        addKeystrokeFigures(table, inProcess, smallPty ? &whole : nullptr);
+        addDirectoryFigures(table, inProcess);
+    }
+    if (smallPty) addMemoryFigure(table, whole);
+    if (options.large) addLargeFigures(table, large, options.largeRuns);
     printFigureTable(table);
     if (options.dump) printDump(whole);
     for (const std::string& problem : whole.problems) std::fprintf(stderr, "\n%s\n", problem.c_str());
+    for (const std::string& problem : large.problems) std::fprintf(stderr, "\n%s\n", problem.c_str());
     if (whole.silentKeys > 0) std::fprintf(stderr, "%d keys of the keystroke runs brought no output\n", whole.silentKeys);
     return whole.problems.empty() ? 0 : 1;
 }

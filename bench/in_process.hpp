@@ -5,7 +5,7 @@
 
 // Medians over the repetitions, CPU seconds; negative when not run (filtered out).
 struct InProcessFigures {
-    double scanAndSort = -1;        // scanDirectory of kFullFiles files into a 600-row table
+    double scanAndSort = -1;        // scanDirectory of the kFullFiles entries
     double read10k = -1;            // readDescriptionFile of 10,000 lines against that table
     double read1m = -1;             // the same with 1,000,000 lines
     double perKeystroke = -1;       // runCommandLoop over the key cycle, per key

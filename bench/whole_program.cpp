@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 #include "bench/key_cycle.hpp"
+#include "bench/process_usage.hpp"
 #include "support/pty_terminal.hpp"
 
 namespace {
@@ -151,32 +150,6 @@ void measureKeyOutputs(const BenchDirectories& dirs, int sessions, WholeProgramF
         for (const auto& session : outputs) bytes.push_back(static_cast<double>(session[c].size()));
         out.keys.push_back({names[c], keys[c], median(bytes), outputs[0][c], scrollSequences(outputs[0][c])});
     }
-}
-
-// CPU nanoseconds the process has run: schedstat's first field, else utime + stime of stat.
-double cpuSeconds(pid_t pid)
-{
-    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-    unsigned long long ns = 0;
-    if (schedstat >> ns) return ns / 1e9;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 13; ++i) fields >> field;
-    fields >> utime >> stime;
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-long peakResidentKilobytes(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
 }
 
 std::vector<std::string> cycleKeyNames()
