@@ -9,6 +9,9 @@ struct DescriptionSave {
     int namesSkipped = 0;   // described entries whose names a line cannot carry; not written
     // A character the file's encoding cannot hold: nothing was written (outcome OpenFailed).
     bool needsUtf8 = false;
+    // The file is no longer the one read (another program changed it): nothing was written
+    // (outcome OpenFailed); a merge comes first.
+    bool fileChanged = false;
 };
 // Writes the file's lines back in order and as they are, except: an edited entry's own line
 // becomes its name as the line spells it, one blank, the description (its breaks as
