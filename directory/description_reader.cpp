@@ -70,8 +70,8 @@ Text decodeBytes(std::string_view bytes, FileEncoding encoding) { return decodeE
 
 size_t findExtensionMark(std::string_view bytes, size_t from, FileEncoding encoding)
 {
-    const size_t step = codeSize(encoding);
-    for (size_t i = from; i + step <= bytes.size(); i += step)
+    if (!isUtf16(encoding)) return from >= bytes.size() ? std::string_view::npos : bytes.find('\x04', from);
+    for (size_t i = from; i + 2 <= bytes.size(); i += 2)
         if (codeAt(bytes, i, encoding) == kExtensionMark) return i;
     return std::string_view::npos;
 }
@@ -212,8 +212,24 @@ struct NameBounds {
     size_t end = std::string_view::npos;
 };
 
+// The same on bytes, where the library's searches do it fast.
+NameBounds byteNameBounds(std::string_view bytes, bool viaTab)
+{
+    constexpr size_t npos = std::string_view::npos;
+    if (bytes.empty()) return {};
+    if (bytes[0] == '"') {
+        const size_t close = viaTab ? npos : bytes.find('"', 1);
+        return close == npos ? NameBounds{} : NameBounds{1, close};
+    }
+    if (!viaTab) return NameBounds{0, bytes.find(' ')};
+    const size_t tab = bytes.find('\t');
+    if (tab == npos || bytes.substr(0, tab).find(' ') != npos) return {};
+    return NameBounds{0, tab};
+}
+
 NameBounds nameBounds(std::string_view bytes, FileEncoding encoding, bool viaTab)
 {
+    if (!isUtf16(encoding)) return byteNameBounds(bytes, viaTab);
     const size_t step = codeSize(encoding);
     if (bytes.size() < step) return {};
     const bool quoted = codeAt(bytes, 0, encoding) == '"';
