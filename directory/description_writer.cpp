@@ -526,14 +526,10 @@ std::string imageInMemory(EntryTable& table, const SavePlan& plan, const ByteSou
 
 DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8)
 {
-    if (!descriptionFileReplaceable(table)) {
-        table.modified = 1;
-        return DescriptionSave{SaveOutcome::OpenFailed, planSave(table, forceUtf8, true).namesSkipped, false, false};
-    }
     const SavePlan plan = planSave(table, forceUtf8, true);
-    if (plan.needsUtf8) {
+    if (plan.needsUtf8 || !descriptionFileReplaceable(table)) {
         table.modified = 1;
-        return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, true, false};
+        return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, plan.needsUtf8, false};
     }
     OldFile old = plan.useFile ? openOldFile(table) : OldFile{};
     if (old.changed) {
