@@ -194,3 +194,33 @@ TEST_F(StreamedFileTest, StoppedReadKeepsTheUnreadRest)
 }
 
 }  // namespace
+
+namespace {
+
+// A line over 1 MiB keeps its data after 0x04 in the file, never in the table: a save
+// re-encoding the file writes that data piece by piece, its marker of line breaks as 0x04 0xC2.
+TEST_F(StreamedFileTest, DataOfAnOverLongLineIsReencodedPieceByPiece)
+{
+    const std::string pad(size_t(1) << 20, 'x');
+    std::string accents;
+    for (int i = 0; i < 3000; ++i) accents += "\x82";
+    writeFile("DESCRIPT.ION", "x\x82 \x82\r\na old\x04" + pad + accents + "\x04\xC2\r\n");
+    auto table = tableOf({U"a"});
+    loadDescriptionFile(*table);
+    ASSERT_EQ(table->descriptionEncoding, FileEncoding::Cp437);
+    EXPECT_EQ(entryDescription(table->entries[0]), U"old");
+    EXPECT_TRUE(table->entries[0].extension.empty());
+    setEntryDescription(table->entries[0], U"new\nline");
+    markEdited(table->entries[0]);
+    ASSERT_EQ(saveDescriptions(*table, true).outcome, SaveOutcome::Saved);
+    std::string utf8Accents;
+    for (int i = 0; i < 3000; ++i) utf8Accents += "\xC3\xA9";
+    EXPECT_TRUE(readFile("DESCRIPT.ION") == "\xEF\xBB\xBF" "x\xC3\xA9 \xC3\xA9\r\na new\\nline\x04" + pad + utf8Accents +
+                                                "\x04\xC2\r\n");
+    // Read again, the line is the same entry's with the same breaks.
+    auto again = tableOf({U"a"});
+    loadDescriptionFile(*again);
+    EXPECT_EQ(entryDescription(again->entries[0]), U"new\nline");
+}
+
+}  // namespace
