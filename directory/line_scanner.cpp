@@ -184,7 +184,7 @@ LineScanner lineScanner(const ByteSource& source, FileEncoding encoding, uint64_
     s.dataEnd = dataEnd;
     s.bufferStart = from;
     s.nextLf = 0;
-    s.buffer.reserve(kBufferBytes);
+    s.buffer.reserve(static_cast<size_t>(std::min<uint64_t>(kBufferBytes, dataEnd - std::min(from, dataEnd))));
     return s;
 }
 
