@@ -526,7 +526,7 @@ std::string imageInMemory(EntryTable& table, const SavePlan& plan, const ByteSou
 
 DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8)
 {
-    const SavePlan plan = planSave(table, forceUtf8, true);
+    SavePlan plan = planSave(table, forceUtf8, true);
     if (plan.needsUtf8 || !descriptionFileReplaceable(table)) {
         table.modified = 1;
         return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, plan.needsUtf8, false};
@@ -536,6 +536,8 @@ DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8)
         table.modified = 1;
         return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, false, true};
     }
+    // A table that knows of no file it read (made by hand) has nothing to copy.
+    if (plan.useFile && !old.there) plan = planSave(table, forceUtf8, false);
     unprotectDescriptionFile(table);
     NewModel model;
     bool needsUtf8 = false;
