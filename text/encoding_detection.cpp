@@ -127,6 +127,7 @@ FileEncoding bestPageOf(Sample sample, const NameMatcher& isEntryName)
 
 // A sampled text is weighed by its first few KiB: enough to judge how it reads.
 constexpr size_t kSampledTextBytes = 4096;
+constexpr size_t kSampledNameBytes = 4096;
 
 }  // namespace
 
@@ -167,7 +168,10 @@ void surveyLine(EncodingSurvey& survey, std::string_view text, bool highBytes, b
     if (!textIsUtf8) survey.textsAreUtf8 = false;
     if (!hasHighByte(text)) return;
     const std::string_view name = lineNameBytes(text);
-    if (survey.names.size() < kSampleLines && hasHighByte(name)) survey.names.emplace_back(name);
+    // A name longer than any host name matches nothing in any page: it still takes its place
+    // in the sample, as nothing.
+    if (survey.names.size() < kSampleLines && hasHighByte(name))
+        survey.names.emplace_back(name.size() > kSampledNameBytes ? std::string_view() : name);
     if (survey.texts.size() < kSampleLines) survey.texts.emplace_back(text.substr(0, kSampledTextBytes));
 }
 
