@@ -268,7 +268,7 @@ bool mayNameAnEntry(const ReadContext& ctx, std::string_view bytes)
 
 DescriptionLine lineRecord(const ScannedLine& line)
 {
-    return DescriptionLine{line.start, line.size, line.end, false, kNoFarData, false};
+    return DescriptionLine{line.start, line.size, kNoFarData, line.end, false, false};
 }
 
 // Of a line longer than kWholeLineBytes only the head is decoded for its name and

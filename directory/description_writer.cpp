@@ -273,7 +273,7 @@ bool writeEditedLine(Writer& w, const DescriptionLine& line, int row)
     const Text description = entryDescription(entry);
     const uint64_t start = w.sink.offset;
     const Text name = nameToken(lineHead(w, line), entry) + U" ";
-    DescriptionLine written{start, 0, line.end, false, kNoFarData, false};
+    DescriptionLine written{start, 0, kNoFarData, line.end, false, false};
     if (line.farData == kNoFarData) {
         writeText(w, name + storedDescriptionAndExtension(description, entryExtension(entry), w.plan.from, w.plan.to));
     } else {
@@ -307,7 +307,7 @@ void writeKnownLine(Writer& w, size_t index, AsItWas asItWas)
     const uint64_t start = w.sink.offset;
     const uint64_t farData = asItWas();
     const uint64_t size = w.sink.offset - start - endSize(line.end, w.plan.to);
-    keepNewLine(w, row, DescriptionLine{start, size, line.end, false, farData, line.farMarked});
+    keepNewLine(w, row, DescriptionLine{start, size, farData, line.end, false, line.farMarked});
 }
 
 bool touched(const Writer& w, size_t index)
@@ -326,7 +326,7 @@ void writeCopiedLines(Writer& w)
             // Copied with the run it lies in: its place follows from the run's.
             const uint64_t start = w.sink.offset + (line.start - pos);
             const uint64_t farData = line.farData == kNoFarData ? kNoFarData : line.farData - line.start + start;
-            keepNewLine(w, w.plan.owner[index], DescriptionLine{start, line.size, line.end, false, farData, line.farMarked});
+            keepNewLine(w, w.plan.owner[index], DescriptionLine{start, line.size, farData, line.end, false, line.farMarked});
             continue;
         }
         sinkCopy(w.sink, w.source, pos, line.start - pos);
@@ -416,7 +416,7 @@ void writeNewLines(Writer& w)
         first = false;
         const uint64_t start = w.sink.offset;
         writeText(w, newLineText(entry, w.plan.to));
-        keepNewLine(w, row, DescriptionLine{start, w.sink.offset - start, end, false, kNoFarData, false});
+        keepNewLine(w, row, DescriptionLine{start, w.sink.offset - start, kNoFarData, end, false, false});
         sinkWrite(w.sink, lineEndBytes(end, w.plan.to));
         ++w.model.counts[static_cast<int>(end)];
     }

@@ -39,12 +39,12 @@ constexpr uint64_t kNoFarData = UINT64_MAX;
 struct DescriptionLine {
     uint64_t start = 0;     // its first byte in the file
     uint64_t size = 0;      // its bytes, without its end
-    LineEnd end = LineEnd::None;
-    bool dropped = false;   // the entry it described was deleted: not written back
     // A line too long to be held: where its data from the first 0x04 on starts (kNoFarData for
     // none); a save copies that from the old file. farMarked: that data ends with the marker
     // of line breaks.
     uint64_t farData = kNoFarData;
+    LineEnd end = LineEnd::None;
+    bool dropped = false;   // the entry it described was deleted: not written back
     bool farMarked = false;
 };
 
