@@ -36,8 +36,6 @@ size_t descriptionStart(const Text& line)
 }
 
 constexpr char32_t kExtensionMark = U'\x04';
-// The watcher is asked after about this many bytes.
-constexpr uint64_t kProgressBytes = uint64_t(1) << 20;
 
 // The names of the directory on disk, for a table that could not take them all.
 struct HostNames {
@@ -385,8 +383,11 @@ bool readPass(ReadContext& ctx, const ByteSource& source, const FileLayout& layo
     EntryTable& table = ctx.table;
     LineScanner scanner = lineScanner(source, ctx.encoding, layout.dataStart, until);
     scanner.survey = pass.survey;
+    if (pass.watched)
+        scanner.keepGoing = [&source](uint64_t done) {
+            return longWorkGoesOn(WorkProgress{WorkProgress::Kind::Read, done, source.size});
+        };
     bool matching = true;
-    uint64_t nextProgress = kProgressBytes;
     ScannedLine line;
     while (nextScannedLine(scanner, line)) {
         if (ctx.keepLines) ++table.lineEndCounts[static_cast<int>(line.end)];
@@ -402,15 +403,10 @@ bool readPass(ReadContext& ctx, const ByteSource& source, const FileLayout& layo
         } else if (matching && mayNameAnEntry(ctx, line.bytes)) {
             readLine(ctx, line);
         }
-        if (pass.watched && scanner.position >= nextProgress) {
-            nextProgress = scanner.position + kProgressBytes;
-            if (!longWorkGoesOn(WorkProgress{WorkProgress::Kind::Read, scanner.position, source.size})) {
-                table.readEnd = scanner.position;
-                return false;
-            }
-        }
     }
-    return true;
+    if (!scanner.stopped) return true;
+    table.readEnd = scanner.stoppedAt;
+    return false;
 }
 
 // What the first pass attached under an assumption that proved wrong is taken back.

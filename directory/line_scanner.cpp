@@ -28,10 +28,18 @@ const char* at(const LineScanner& s, uint64_t offset) { return s.buffer.data() +
 
 // Moves the bytes from position on to the front and reads more behind them; false when
 // nothing more could be read.
-bool refill(LineScanner& s)
+bool refill(LineScanner& s, uint64_t lineStart)
 {
     const uint64_t end = bufferEnd(s);
     if (end >= s.dataEnd) return false;
+    if (s.keepGoing && end >= s.nextAsk) {
+        s.nextAsk = end + kReadBytes;
+        if (!s.keepGoing(end)) {
+            s.stopped = true;
+            s.stoppedAt = lineStart;
+            return false;
+        }
+    }
     s.buffer.erase(0, static_cast<size_t>(s.position - s.bufferStart));
     s.bufferStart = s.position;
     const size_t room = kBufferBytes - s.buffer.size();
@@ -164,7 +172,7 @@ bool takeLongLine(LineScanner& s, ScannedLine& line, uint64_t endSeen)
             line.end = LineEnd::None;
             break;
         }
-        if (!refill(s)) return false;
+        if (!refill(s, line.start)) return false;
         from = s.position;
     }
     line.bytes = s.head;
@@ -184,6 +192,7 @@ LineScanner lineScanner(const ByteSource& source, FileEncoding encoding, uint64_
     s.dataEnd = dataEnd;
     s.bufferStart = from;
     s.nextLf = 0;
+    s.nextAsk = from + kReadBytes;
     s.buffer.reserve(static_cast<size_t>(std::min<uint64_t>(kBufferBytes, dataEnd - std::min(from, dataEnd))));
     return s;
 }
@@ -211,7 +220,7 @@ bool nextScannedLine(LineScanner& s, ScannedLine& line)
             s.position = s.dataEnd;
             return true;
         }
-        if (!refill(s)) return false;
+        if (!refill(s, s.position)) return false;
     }
     return false;
 }

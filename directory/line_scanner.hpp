@@ -2,6 +2,7 @@
 // of any length cost the buffer and one line's head, never the file.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include "host/host_file_stream.hpp"
@@ -36,6 +37,12 @@ struct LineScanner {
     uint64_t dataEnd = 0;         // where the lines end (before an end-of-file mark)
     bool survey = false;
     bool failed = false;          // a read error: the lines stop there
+    // Asked about once per MiB read (with the bytes read so far); false stops the lines at the
+    // start of the line being read (stoppedAt).
+    std::function<bool(uint64_t)> keepGoing;
+    bool stopped = false;
+    uint64_t stoppedAt = 0;
+    uint64_t nextAsk = 0;
     // The buffer: file bytes [bufferStart, bufferStart + buffer.size()).
     std::string buffer;
     uint64_t bufferStart = 0;

@@ -193,6 +193,26 @@ TEST_F(StreamedFileTest, StoppedReadKeepsTheUnreadRest)
     EXPECT_TRUE(readFile("DESCRIPT.ION") == "a again" + file.substr(7) + "c new\n\x1A");
 }
 
+// Esc in the middle of a line of many MiB: the read stops before that line.
+TEST_F(StreamedFileTest, ReadStoppedInsideALongLineKeepsThatLine)
+{
+    const std::string file = "a first\r\n" + std::string(size_t(3) << 20, 'z') + "\r\nb last\r\n";
+    writeFile("DESCRIPT.ION", file);
+    auto table = tableOf({U"a", U"b"});
+    watcherCalls = 0;
+    setLongWorkWatcher(stopAtOnce);
+    loadDescriptionFile(*table);
+    setLongWorkWatcher(nullptr);
+    EXPECT_EQ(watcherCalls, 1);
+    ASSERT_TRUE(table->readStopped);
+    EXPECT_EQ(table->readEnd, 9u);
+    EXPECT_TRUE(table->entries[1].description.empty());
+    setEntryDescription(table->entries[0], U"edited");
+    markEdited(table->entries[0]);
+    ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved);
+    EXPECT_TRUE(readFile("DESCRIPT.ION") == "a edited" + file.substr(7));
+}
+
 }  // namespace
 
 namespace {
