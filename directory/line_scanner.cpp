@@ -155,7 +155,7 @@ bool takeLongLine(LineScanner& s, ScannedLine& line, uint64_t endSeen)
             surveyBytes(s, piece, line, inText, check);
             if (line.markAfterHead != kNoFarData) inText = false;
         }
-        s.tail.append(piece);
+        s.tail.append(piece.substr(piece.size() - std::min(piece.size(), kTailBytes)));
         if (s.tail.size() > kTailBytes) s.tail.erase(0, s.tail.size() - kTailBytes);
         const bool lastCr = end + step == bufferEnd(s) && bufferEnd(s) < s.dataEnd &&
                             unitAt(at(s, end), s.encoding) == '\r';
