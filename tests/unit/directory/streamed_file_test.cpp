@@ -8,6 +8,7 @@
 #include "directory_fixture.hpp"
 #include "state/long_work.hpp"
 #include "state/program_settings.hpp"
+#include "text/encoding_detection.hpp"
 
 namespace {
 
@@ -191,6 +192,28 @@ TEST_F(StreamedFileTest, StoppedReadKeepsTheUnreadRest)
     markEdited(table->entries[0]);
     ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved);
     EXPECT_TRUE(readFile("DESCRIPT.ION") == "a again" + file.substr(7) + "c new\n\x1A");
+}
+
+// The first pass takes the file for UTF-8 until a line far down says otherwise: then every
+// line is read again in the page, as if that had been known from the start.
+TEST_F(StreamedFileTest, LateEvidenceOfACodePageReadsTheFileAgain)
+{
+    std::string file = "caf\xC3\xA9.txt d\xC3\xA9j\xC3\xA0\r\n";
+    for (int i = 0; i < 50000; ++i) file += "other" + std::to_string(i) + " x\r\n";
+    file += "b.txt \x82t\x82\r\n";
+    writeFile("DESCRIPT.ION", file);
+    auto table = tableOf({U"caf\u00E9.txt", U"b.txt"});
+    loadDescriptionFile(*table);
+    // The page the whole file in memory would have been given.
+    EXPECT_EQ(table->descriptionEncoding, chooseFileEncoding(file, hostNameMatcher({"caf\xC3\xA9.txt", "b.txt"})));
+    programSettings.codePage = FileEncoding::Cp437;
+    table = tableOf({U"caf\u00E9.txt", U"b.txt"});
+    loadDescriptionFile(*table);
+    programSettings.codePage.reset();
+    EXPECT_EQ(table->descriptionEncoding, FileEncoding::Cp437);
+    EXPECT_EQ(utf8(entryDescription(table->entries[0])), "d\u251C\u2310j\u251C\u00E1");
+    EXPECT_EQ(utf8(entryDescription(table->entries[1])), "\u00E9t\u00E9");
+    EXPECT_EQ(table->lines.size(), 2u);
 }
 
 // Esc in the middle of a line of many MiB: the read stops before that line.
