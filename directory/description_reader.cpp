@@ -278,9 +278,12 @@ void readLongLine(ReadContext& ctx, const ScannedLine& line)
     const Text head = decodeBytes(bytes.substr(0, cut), ctx.encoding);
     const LineMatch match = matchLine(ctx, head);
     if (match.index < 0) return;
-    // The first 0x04 after the name is the first after the blanks that follow it.
+    // The first 0x04 after the name is the first after the blanks that follow it; the name is
+    // cut at its blank when that names the entry, else at its tab, as matchLine tried them.
     NameBounds name = nameBounds(bytes, ctx.encoding, false);
-    if (name.end == std::string_view::npos) name = nameBounds(bytes, ctx.encoding, true);
+    const bool byBlank = name.end != std::string_view::npos &&
+                         namesAnEntry(ctx, bytes.substr(name.begin, name.end - name.begin));
+    if (!byBlank) name = nameBounds(bytes, ctx.encoding, true);
     const size_t from = name.end == std::string_view::npos ? 0 : name.end;
     const size_t inHead = findExtensionMark(bytes, from, ctx.encoding);
     const uint64_t mark = inHead != std::string_view::npos ? line.start + inHead : line.markAfterHead;
