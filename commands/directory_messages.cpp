@@ -86,6 +86,11 @@ void writeDescriptionFile(EntryTable& table)
 {
     if (!takeOutsideChange(table)) return endCancelledSave(table);
     DescriptionSave save = saveDescriptions(table);
+    // Changed in the moment since the question: asked once more.
+    if (save.fileChanged) {
+        if (!takeOutsideChange(table)) return endCancelledSave(table);
+        save = saveDescriptions(table);
+    }
     if (save.needsUtf8) {
         if (!askYesNo(table, utf8Question(table.descriptionEncoding))) return endCancelledSave(table);
         save = saveDescriptions(table, true);

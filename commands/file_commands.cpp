@@ -64,14 +64,17 @@ void showNoFilesLeft()
 void DeleteFile(EntryTable& table, int& continueFlag, int& passResult)
 {
     if (!confirmDelete(table)) return;
+    const bool descriptionFile = entryName(currentEntry(table)) == table.descriptionFileName;
+    if (descriptionFile) holdDescriptionFileBytes(table);
     const PcError code = hostDelete(entryName(currentEntry(table)));
     setCursor(0, screenRows - 1);
     if (code != PcError::NoError) {
+        if (descriptionFile) releaseDescriptionFileBytes(table);
         showBottomError(table, deleteErrorText(code));
         return;
     }
     // The user removed the description file itself: no other program's change to ask about.
-    if (entryName(currentEntry(table)) == table.descriptionFileName) rememberDescriptionFile(table);
+    if (descriptionFile) rememberDescriptionFile(table);
     if (removeCurrentEntry(table)) {
         showNoFilesLeft();
         continueFlag = 0;

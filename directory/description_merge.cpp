@@ -1,8 +1,8 @@
 #include "directory/description_merge.hpp"
 
 #include <memory>
-#include <set>
 #include "host/host_file_identity.hpp"
+#include "host/host_file_stream.hpp"
 
 namespace {
 
@@ -23,17 +23,6 @@ void keepEdit(DirEntry& merged, const DirEntry& edited)
     merged.edited = true;
 }
 
-// A line that read the same before names an entry deleted here: it stays out.
-void dropDeletedLines(EntryTable& merged, const EntryTable& old)
-{
-    std::set<std::string> dropped;
-    for (const DescriptionLine& line : old.lines)
-        if (line.dropped) dropped.insert(std::string(lineBytes(old, line)));
-    if (dropped.empty()) return;
-    for (DescriptionLine& line : merged.lines)
-        if (dropped.count(std::string(lineBytes(merged, line))) > 0) line.dropped = true;
-}
-
 }  // namespace
 
 FileChange descriptionFileChange(const EntryTable& table)
@@ -48,7 +37,8 @@ FileChange descriptionFileChange(const EntryTable& table)
 
 DescriptionLoad mergeDescriptionFile(EntryTable& table)
 {
-    // Read into a copy, so a file that cannot be read costs no description.
+    // Read into a copy, so a file that cannot be read costs no description. The copy keeps
+    // the lines of entries deleted here: the read leaves out a line that reads the same.
     auto merged = std::make_unique<EntryTable>(table);
     for (DirEntry& entry : merged->entries) forgetDescription(entry);
     const DescriptionLoad load = loadDescriptionFile(*merged);
@@ -59,7 +49,6 @@ DescriptionLoad mergeDescriptionFile(EntryTable& table)
     }
     for (int i = 0; i < entryCount(table); ++i)
         if (table.entries[i].edited) keepEdit(merged->entries[i], table.entries[i]);
-    dropDeletedLines(*merged, table);
     table = std::move(*merged);
     return load;
 }
@@ -67,4 +56,25 @@ DescriptionLoad mergeDescriptionFile(EntryTable& table)
 void rememberDescriptionFile(EntryTable& table)
 {
     table.descriptionFileIdentity = hostFileIdentity(table.descriptionFileName);
+}
+
+void holdDescriptionFileBytes(EntryTable& table)
+{
+    constexpr uint64_t kHeldBytes = uint64_t(64) << 20;
+    if (table.fileBytesHeld || !table.linesFileIdentity.present) return;
+    HostOpenRead file = hostOpenForReading(table.descriptionFileName);
+    std::string bytes;
+    const bool same = file.status == ReadStatus::Read && file.identity == table.linesFileIdentity &&
+                      file.source.size <= kHeldBytes;
+    if (same && readAt(file.source, 0, static_cast<size_t>(file.source.size), bytes) && bytes.size() == file.source.size) {
+        table.heldFileBytes = std::move(bytes);
+        table.fileBytesHeld = true;
+    }
+    hostCloseSource(file.source);
+}
+
+void releaseDescriptionFileBytes(EntryTable& table)
+{
+    table.heldFileBytes.clear();
+    table.fileBytesHeld = false;
 }

@@ -12,5 +12,10 @@ FileChange descriptionFileChange(const EntryTable& table);
 // what the file says now; lines of entries deleted in this session stay dropped. A file that
 // cannot be read leaves the descriptions as they are and marks the table's file unreadable.
 DescriptionLoad mergeDescriptionFile(EntryTable& table);
+// Before the user deletes the description file itself: its bytes are held (up to 64 MiB), so a
+// save still writes the lines no edit touched.
+void holdDescriptionFileBytes(EntryTable& table);
+// The file stays after all: the save copies from it again.
+void releaseDescriptionFileBytes(EntryTable& table);
 // After a save: the file on disk is the table's from now on.
 void rememberDescriptionFile(EntryTable& table);

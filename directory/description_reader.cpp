@@ -1,12 +1,15 @@
 #include "directory/description_reader.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include "directory/description_file_name.hpp"
 #include "directory/entry_lookup.hpp"
+#include "directory/line_scanner.hpp"
 #include "directory/line_breaks.hpp"
 #include "host/host_files.hpp"
+#include "state/long_work.hpp"
 #include "state/program_settings.hpp"
 #include "text/code_page.hpp"
 #include "text/encoding_detection.hpp"
@@ -33,9 +36,6 @@ size_t descriptionStart(const Text& line)
 }
 
 constexpr char32_t kExtensionMark = U'\x04';
-// Lines up to this many bytes are decoded whole. Of a longer line only this much is read
-// for its name and description; its extension area is still kept whole.
-constexpr size_t kWholeLineBytes = 1 << 20;
 
 // The names of the directory on disk, for a table that could not take them all.
 struct HostNames {
@@ -50,8 +50,10 @@ struct ReadContext {
     EntryLookup lookup;
     bool keepLines = true;   // false: the bytes are not the table's description file
     int overLongCut = 0;
+    std::string_view memory;   // the bytes themselves, when they are in memory
+    // Lines of entries deleted in this session: a line that reads the same stays out.
+    std::unordered_set<std::string_view> droppedLines;
 };
-
 // The character code at byte offset i: one byte, or one UTF-16 code unit.
 unsigned codeAt(std::string_view bytes, size_t i, FileEncoding encoding)
 {
@@ -64,62 +66,10 @@ size_t codeSize(FileEncoding encoding) { return isUtf16(encoding) ? 2 : 1; }
 
 Text decodeBytes(std::string_view bytes, FileEncoding encoding) { return decodeEncodedText(bytes, encoding); }
 
-// The next line of data from pos on, its end (LF, CR LF, a CR alone, or none) apart; false at
-// the end.
-bool nextLine(std::string_view data, size_t& pos, FileEncoding encoding, std::string_view& line,
-              std::string_view& end)
-{
-    if (pos >= data.size()) return false;
-    const size_t step = codeSize(encoding);
-    size_t i = pos;
-    unsigned code = 0;
-    while (i + step <= data.size() && (code = codeAt(data, i, encoding)) != '\n' && code != '\r') i += step;
-    if (i + step > data.size()) {
-        line = data.substr(pos);
-        end = std::string_view();
-        pos = data.size();
-        return true;
-    }
-    line = data.substr(pos, i - pos);
-    size_t next = i + step;
-    if (code == '\r' && next + step <= data.size() && codeAt(data, next, encoding) == '\n') next += step;
-    end = data.substr(i, next - i);
-    pos = next;
-    return true;
-}
-
-// A cut at or before want that splits no character, so both sides decode as in the whole.
-size_t characterBoundary(std::string_view bytes, size_t want, FileEncoding encoding)
-{
-    if (isUtf16(encoding)) {
-        want &= ~size_t(1);
-        const bool highSurrogate = want >= 2 && (codeAt(bytes, want - 2, encoding) & 0xFC00) == 0xD800;
-        return highSurrogate ? want - 2 : want;
-    }
-    if (encoding == FileEncoding::Utf8 || encoding == FileEncoding::Utf8Bom) {
-        // No valid sequence crosses a byte that is not a continuation byte; nor one preceded
-        // by three continuation bytes.
-        for (size_t p = want; p + 3 >= want && p > 0; --p)
-            if (!isUtf8Continuation(static_cast<unsigned char>(bytes[p]))) return p;
-        return want;
-    }
-    if (!isMultiByteCodePage(encoding)) return want;
-    // A byte below 0x40 is never a trail byte: cut after the last
-    // such byte before want, then step whole characters up to want.
-    size_t p = want;
-    while (p > 0 && static_cast<unsigned char>(bytes[p - 1]) >= 0x40) --p;
-    while (p < want) {
-        const size_t size = codePageCharLength(bytes, p, encoding);
-        if (p + size > want) break;
-        p += size;
-    }
-    return p;
-}
-
 size_t findExtensionMark(std::string_view bytes, size_t from, FileEncoding encoding)
 {
-    const size_t step = codeSize(encoding);
-    for (size_t i = from; i + step <= bytes.size(); i += step)
+    if (!isUtf16(encoding)) return from >= bytes.size() ? std::string_view::npos : bytes.find('\x04', from);
+    for (size_t i = from; i + 2 <= bytes.size(); i += 2)
         if (codeAt(bytes, i, encoding) == kExtensionMark) return i;
     return std::string_view::npos;
 }
@@ -180,12 +130,24 @@ NameMatcher entryNameMatcher(const EntryLookup& lookup, const HostNames& hostNam
     };
 }
 
+// Where the line lies, for the entry it describes: an entry read again from a later line
+// takes that one (the earlier stays in the file as it is).
+void keepSourceLine(EntryTable& table, DirEntry& entry, const DescriptionLine& line)
+{
+    if (entry.sourceLine >= 0 && !table.lines[entry.sourceLine].dropped) {
+        table.lines[entry.sourceLine] = line;
+        return;
+    }
+    entry.sourceLine = static_cast<int>(table.lines.size());
+    table.lines.push_back(line);
+}
+
 // The line names the entry it was matched to; the last line for a name wins, the earlier
 // one stays in the file as it is.
-void attachLine(ReadContext& ctx, int index, Text stored, Text extension, int line)
+void attachLine(ReadContext& ctx, int index, Text stored, Text extension, bool marked, const DescriptionLine& line)
 {
     // A marked line stores its breaks as backslash-n; the table holds them as U+000A.
-    Text description = descriptionFromStored(stored, endsWithBreakMarker(extension, ctx.encoding));
+    Text description = descriptionFromStored(stored, marked);
     const bool cut = description.size() > static_cast<size_t>(kMaxDescription);
     if (cut) {
         ++ctx.overLongCut;
@@ -193,7 +155,7 @@ void attachLine(ReadContext& ctx, int index, Text stored, Text extension, int li
     }
     DirEntry& entry = ctx.table.entries[index];
     if (ctx.keepLines) {
-        entry.sourceLine = line;
+        keepSourceLine(ctx.table, entry, line);
         // The cut text is what a save writes.
         entry.edited = cut;
     } else if (cut || description != entryDescription(entry) || extension != entryExtension(entry)) {
@@ -240,103 +202,285 @@ Text extensionAt(const Text& line, size_t start)
     return mark == Text::npos ? Text() : line.substr(mark);
 }
 
-// Of a line longer than kWholeLineBytes only the head is decoded for its name and
-// description; its extension area is still taken whole.
-void readLongLine(ReadContext& ctx, std::string_view bytes, int line)
+// Where a line's name ends, in bytes: after its closing quote, else at its first blank (with
+// viaTab, at its first tab when that comes before any blank); npos for none. Blanks, tabs and
+// quotes are never part of another character, so this holds in every encoding.
+struct NameBounds {
+    size_t begin = 0;
+    size_t end = std::string_view::npos;
+};
+
+// The same on bytes, where the library's searches do it fast.
+NameBounds byteNameBounds(std::string_view bytes, bool viaTab)
 {
+    constexpr size_t npos = std::string_view::npos;
+    if (bytes.empty()) return {};
+    if (bytes[0] == '"') {
+        const size_t close = viaTab ? npos : bytes.find('"', 1);
+        return close == npos ? NameBounds{} : NameBounds{1, close};
+    }
+    if (!viaTab) return NameBounds{0, bytes.find(' ')};
+    const size_t tab = bytes.find('\t');
+    if (tab == npos || bytes.substr(0, tab).find(' ') != npos) return {};
+    return NameBounds{0, tab};
+}
+
+NameBounds nameBounds(std::string_view bytes, FileEncoding encoding, bool viaTab)
+{
+    if (!isUtf16(encoding)) return byteNameBounds(bytes, viaTab);
+    const size_t step = codeSize(encoding);
+    if (bytes.size() < step) return {};
+    const bool quoted = codeAt(bytes, 0, encoding) == '"';
+    if (quoted && viaTab) return {};
+    for (size_t i = quoted ? step : 0; i + step <= bytes.size(); i += step) {
+        const unsigned code = codeAt(bytes, i, encoding);
+        if (quoted && code == '"') return NameBounds{step, i};
+        if (quoted) continue;
+        if (code == ' ') return viaTab ? NameBounds{} : NameBounds{0, i};
+        if (code == '\t' && viaTab) return NameBounds{0, i};
+    }
+    return {};
+}
+
+bool namesAnEntry(const ReadContext& ctx, std::string_view name)
+{
+    if (name.empty()) return false;
+    if (ctx.encoding == FileEncoding::Ascii || ctx.encoding == FileEncoding::Utf8 || ctx.encoding == FileEncoding::Utf8Bom) {
+        // Valid UTF-8 is its own packed form.
+        if (!anyHighByte(name) || isValidUtf8(name)) return findPackedEntry(ctx.lookup, name) >= 0;
+    }
+    return lookUp(ctx.lookup, decodeBytes(name, ctx.encoding), ctx.encoding) >= 0;
+}
+
+// Whether the line may name an entry, judged from the bytes of its name alone; the decoded
+// line decides.
+bool mayNameAnEntry(const ReadContext& ctx, std::string_view bytes)
+{
+    for (bool viaTab : {false, true}) {
+        const NameBounds name = nameBounds(bytes, ctx.encoding, viaTab);
+        if (name.end != std::string_view::npos && namesAnEntry(ctx, bytes.substr(name.begin, name.end - name.begin)))
+            return true;
+    }
+    return false;
+}
+
+DescriptionLine lineRecord(const ScannedLine& line)
+{
+    return DescriptionLine{line.start, line.size, kNoFarData, line.end, false, false};
+}
+
+// Of a line longer than kWholeLineBytes only the head is decoded for its name and
+// description; its data from 0x04 on is not held but copied from the file when it is saved.
+void readLongLine(ReadContext& ctx, const ScannedLine& line)
+{
+    const std::string_view bytes = line.bytes;
     const size_t cut = characterBoundary(bytes, kWholeLineBytes, ctx.encoding);
     const Text head = decodeBytes(bytes.substr(0, cut), ctx.encoding);
     const LineMatch match = matchLine(ctx, head);
     if (match.index < 0) return;
-    Text extension = extensionAt(head, match.descriptionStart);
-    if (!extension.empty()) {
-        extension += decodeBytes(bytes.substr(cut), ctx.encoding);
-    } else {
-        const size_t mark = findExtensionMark(bytes, cut, ctx.encoding);
-        if (mark != std::string_view::npos) extension = decodeBytes(bytes.substr(mark), ctx.encoding);
+    // The first 0x04 after the name is the first after the blanks that follow it; the name is
+    // cut at its blank when that names the entry, else at its tab, as matchLine tried them.
+    NameBounds name = nameBounds(bytes, ctx.encoding, false);
+    const bool byBlank = name.end != std::string_view::npos &&
+                         namesAnEntry(ctx, bytes.substr(name.begin, name.end - name.begin));
+    if (!byBlank) name = nameBounds(bytes, ctx.encoding, true);
+    const size_t from = name.end == std::string_view::npos ? 0 : name.end;
+    const size_t inHead = findExtensionMark(bytes, from, ctx.encoding);
+    const uint64_t mark = inHead != std::string_view::npos ? line.start + inHead : line.markAfterHead;
+    DescriptionLine record = lineRecord(line);
+    Text extension;
+    if (mark != kNoFarData && !ctx.memory.empty() && !ctx.keepLines) {
+        extension = decodeBytes(ctx.memory.substr(mark, line.start + line.size - mark), ctx.encoding);
+    } else if (mark != kNoFarData) {
+        record.farData = mark;
+        record.farMarked = line.tail.ends_with(breakMarkerBytes(ctx.encoding));
     }
-    attachLine(ctx, match.index, descriptionAt(head, match.descriptionStart), std::move(extension), line);
+    const bool marked = extension.empty() ? record.farMarked : endsWithBreakMarker(extension, ctx.encoding);
+    attachLine(ctx, match.index, descriptionAt(head, match.descriptionStart), std::move(extension), marked, record);
 }
 
-void readLine(ReadContext& ctx, std::string_view bytes, int line)
+void readLine(ReadContext& ctx, const ScannedLine& line)
 {
-    if (bytes.size() > kWholeLineBytes) {
-        readLongLine(ctx, bytes, line);
+    if (!line.whole) {
+        readLongLine(ctx, line);
         return;
     }
-    const Text text = decodeBytes(bytes, ctx.encoding);
+    const Text text = decodeBytes(line.bytes, ctx.encoding);
     const LineMatch match = matchLine(ctx, text);
     if (match.index < 0) return;
-    attachLine(ctx, match.index, descriptionAt(text, match.descriptionStart),
-               extensionAt(text, match.descriptionStart), line);
+    Text extension = extensionAt(text, match.descriptionStart);
+    const bool marked = endsWithBreakMarker(extension, ctx.encoding);
+    attachLine(ctx, match.index, descriptionAt(text, match.descriptionStart), std::move(extension), marked,
+               lineRecord(line));
 }
 
-// The data between the byte order mark and a trailing end-of-file mark, which is set apart.
-std::string_view lineData(std::string_view file, FileEncoding encoding, std::string* endOfFileMark)
+// Where the lines lie: after the byte order mark, before a trailing end-of-file mark (which
+// is set apart) and, in UTF-16, before a stray odd byte, which is no character; written back
+// after other lines it would shift every unit behind it, so it is left out.
+struct FileLayout {
+    uint64_t dataStart = 0;
+    uint64_t dataEnd = 0;
+    std::string endOfFileMark;
+};
+
+FileLayout layoutOf(const ByteSource& source, FileEncoding encoding)
 {
-    std::string_view data(file);
-    data.remove_prefix(byteOrderMark(encoding).size());
-    // A stray odd byte at the end of a UTF-16 file is no character; written back after other
-    // lines it would shift every unit behind it, so it is left out.
-    if (isUtf16(encoding) && data.size() % 2 != 0) data.remove_suffix(1);
+    FileLayout layout;
+    layout.dataStart = std::min<uint64_t>(byteOrderMark(encoding).size(), source.size);
+    layout.dataEnd = source.size;
     const size_t step = codeSize(encoding);
-    if (data.size() >= step && codeAt(data, data.size() - step, encoding) == 0x1A) {
-        if (endOfFileMark) *endOfFileMark = std::string(data.substr(data.size() - step));
-        data.remove_suffix(step);
+    if (isUtf16(encoding) && (layout.dataEnd - layout.dataStart) % 2 != 0) --layout.dataEnd;
+    std::string last;
+    if (layout.dataEnd >= layout.dataStart + step && readAt(source, layout.dataEnd - step, step, last) &&
+        last.size() == step && codeAt(last, 0, encoding) == 0x1A) {
+        layout.endOfFileMark = last;
+        layout.dataEnd -= step;
     }
-    return data;
+    return layout;
 }
 
-// Returns how many descriptions were cut. With keepLines, file is table.fileBytes and the
-// table takes every line of it.
-int readLines(EntryTable& table, std::string_view file, FileEncoding encoding, bool keepLines)
+std::optional<FileEncoding> markedEncoding(const ByteSource& source)
 {
-    ReadContext ctx{table, encoding, makeEntryLookup(table), keepLines};
-    if (keepLines) {
-        table.lines.clear();
-        table.endOfFileMark.clear();
-    }
-    const std::string_view data = lineData(file, encoding, keepLines ? &table.endOfFileMark : nullptr);
-    std::string_view line;
-    std::string_view end;
-    for (size_t pos = 0; nextLine(data, pos, ctx.encoding, line, end);) {
-        const int index = static_cast<int>(table.lines.size());
-        if (keepLines) {
-            const size_t start = static_cast<size_t>(line.data() - file.data());
-            table.lines.push_back(DescriptionLine{start, line.size(), static_cast<uint8_t>(end.size())});
+    std::string head;
+    if (!readAt(source, 0, 3, head)) return std::nullopt;
+    const FileEncoding detected = detectEncoding(head);
+    const bool marked = detected == FileEncoding::Utf8Bom || isUtf16(detected);
+    return marked ? std::optional<FileEncoding>(detected) : std::nullopt;
+}
+
+// One pass over the lines. With survey, the encoding is only assumed (a byte encoding whose
+// names are their own packed form) and what detection needs is gathered; the pass gives up
+// matching once the survey shows the assumption wrong. Returns false when the watcher
+// stopped it (at table.readEnd).
+struct Pass {
+    bool survey = false;
+    EncodingSurvey found;
+    bool watched = true;
+};
+
+bool isByteName(FileEncoding encoding)
+{
+    return encoding == FileEncoding::Ascii || encoding == FileEncoding::Utf8 || encoding == FileEncoding::Utf8Bom;
+}
+
+void surveyScanned(Pass& pass, const ScannedLine& line, const FileLayout& layout, FileEncoding encoding)
+{
+    std::string_view text = line.bytes;
+    const size_t mark = findExtensionMark(text, 0, encoding);
+    if (mark != std::string_view::npos) text = text.substr(0, mark);
+    // The end-of-file mark belongs to the last line's text as detection reads it.
+    const bool last = line.end == LineEnd::None && !layout.endOfFileMark.empty();
+    if (last && mark == std::string_view::npos && line.whole)
+        surveyLine(pass.found, std::string(text) + layout.endOfFileMark, line.highBytes, line.textIsUtf8);
+    else
+        surveyLine(pass.found, text, line.highBytes, line.textIsUtf8);
+}
+
+bool droppedHere(const ReadContext& ctx, const ScannedLine& line)
+{
+    return line.whole && !ctx.droppedLines.empty() && ctx.droppedLines.count(line.bytes) > 0;
+}
+
+bool readPass(ReadContext& ctx, const ByteSource& source, const FileLayout& layout, uint64_t until, Pass& pass)
+{
+    EntryTable& table = ctx.table;
+    LineScanner scanner = lineScanner(source, ctx.encoding, layout.dataStart, until);
+    scanner.survey = pass.survey;
+    if (pass.watched)
+        scanner.keepGoing = [&source](uint64_t done) {
+            return longWorkGoesOn(WorkProgress{WorkProgress::Kind::Read, done, source.size});
+        };
+    bool matching = true;
+    ScannedLine line;
+    while (nextScannedLine(scanner, line)) {
+        if (ctx.keepLines) ++table.lineEndCounts[static_cast<int>(line.end)];
+        if (pass.survey) {
+            surveyScanned(pass, line, layout, ctx.encoding);
+            if (matching && !pass.found.textsAreUtf8) matching = false;
+            if (!matching && (surveyComplete(pass.found) || programSettings.codePage)) break;
         }
-        readLine(ctx, line, index);
+        if (droppedHere(ctx, line)) {
+            DescriptionLine record = lineRecord(line);
+            record.dropped = true;
+            table.lines.push_back(record);
+        } else if (matching && mayNameAnEntry(ctx, line.bytes)) {
+            readLine(ctx, line);
+        }
     }
-    return ctx.overLongCut;
+    if (!scanner.stopped) return true;
+    table.readEnd = scanner.stoppedAt;
+    return false;
 }
 
-// Lines end at LF or CR: their count bounds the lines, so the list is allocated once.
-size_t lineCountBound(std::string_view bytes)
+// What the first pass attached under an assumption that proved wrong is taken back.
+void forgetPass(ReadContext& ctx)
 {
-    size_t count = 1;
-    for (size_t i = 0; i < bytes.size(); ++i)
-        count += bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
-    return count;
+    EntryTable& table = ctx.table;
+    for (DirEntry& entry : table.entries) {
+        if (entry.sourceLine < 0) continue;
+        entry.description.clear();
+        entry.extension.clear();
+        entry.edited = false;
+        entry.sourceLine = -1;
+    }
+    table.lines.clear();
+    std::fill(std::begin(table.lineEndCounts), std::end(table.lineEndCounts), 0);
+    ctx.overLongCut = 0;
 }
 
 void forgetFileModel(EntryTable& table)
 {
     table.lines.clear();
-    table.fileBytes.clear();
+    table.heldFileBytes.clear();
+    table.fileBytesHeld = false;
     table.endOfFileMark.clear();
+    table.dataEnd = 0;
+    std::fill(std::begin(table.lineEndCounts), std::end(table.lineEndCounts), 0);
+    table.readStopped = false;
+    table.readEnd = 0;
+    table.linesFileIdentity = FileIdentity{};
     for (DirEntry& entry : table.entries) entry.sourceLine = -1;
 }
 
-// The file's bytes become the table's lines and descriptions; returns the over-long count.
-int takeFileBytes(EntryTable& table, std::string bytes, const HostNames& hostNames)
+// The file's lines become the table's lines and descriptions; returns the over-long count.
+int readSource(EntryTable& table, const ByteSource& source, const HostNames& hostNames)
 {
     table.descriptionFileExisted = true;
-    const EntryLookup lookup = makeEntryLookup(table);
-    table.descriptionEncoding =
-        chooseFileEncoding(bytes, entryNameMatcher(lookup, hostNames), programSettings.codePage);
-    table.fileBytes = std::move(bytes);
-    table.lines.reserve(lineCountBound(table.fileBytes));
-    return readLines(table, table.fileBytes, table.descriptionEncoding, true);
+    const std::optional<FileEncoding> marked = markedEncoding(source);
+    ReadContext ctx{table, marked.value_or(FileEncoding::Utf8), makeEntryLookup(table), true, 0, {}, {}};
+    for (const std::string& bytes : table.droppedLineBytes) ctx.droppedLines.insert(bytes);
+    FileLayout layout = layoutOf(source, ctx.encoding);
+    Pass first{!marked, {}, true};
+    bool whole = readPass(ctx, source, layout, layout.dataEnd, first);
+    if (!marked) {
+        const FileEncoding encoding =
+            surveyedEncoding(first.found, entryNameMatcher(ctx.lookup, hostNames), programSettings.codePage);
+        if (!isByteName(encoding)) {
+            // Lines in a legacy page: read again, their names decoded through it.
+            forgetPass(ctx);
+            ctx.encoding = encoding;
+            Pass again{false, {}, whole};
+            whole = readPass(ctx, source, layout, whole ? layout.dataEnd : table.readEnd, again) && whole;
+        }
+        ctx.encoding = encoding;
+    }
+    table.descriptionEncoding = ctx.encoding;
+    table.endOfFileMark = layout.endOfFileMark;
+    table.dataEnd = layout.dataEnd;
+    table.readStopped = !whole;
+    if (whole) table.readEnd = layout.dataEnd;
+    return ctx.overLongCut;
+}
+
+// Attaches the lines of bytes in memory as edits, the table's lines untouched.
+int attachFromMemory(EntryTable& table, std::string_view bytes, FileEncoding encoding)
+{
+    ReadContext ctx{table, encoding, makeEntryLookup(table), false, 0, bytes, {}};
+    const ByteSource source = memorySource(bytes);
+    const FileLayout layout = layoutOf(source, encoding);
+    Pass pass{false, {}, false};
+    readPass(ctx, source, layout, layout.dataEnd, pass);
+    return ctx.overLongCut;
 }
 
 } // namespace
@@ -347,18 +491,23 @@ DescriptionLoad loadDescriptionFile(EntryTable& table)
     const HostNames hostNames = table.truncated ? readHostNames() : HostNames{};
     table.descriptionFileName = descriptionFileNameOnDisk(table, hostNames);
     table.descriptionFileExisted = false;
-    HostFileRead file = hostReadFile(table.descriptionFileName);
+    HostOpenRead file = hostOpenForReading(table.descriptionFileName);
     table.descriptionFileUnreadable = file.status == ReadStatus::Unreadable;
     table.descriptionReadReason = file.reason;
     table.descriptionFileIdentity = file.identity;
     if (file.status != ReadStatus::Read) return DescriptionLoad{file.status, 0};
-    return DescriptionLoad{file.status, takeFileBytes(table, std::move(file.bytes), hostNames)};
+    table.linesFileIdentity = file.identity;
+    const int cut = readSource(table, file.source, hostNames);
+    hostCloseSource(file.source);
+    return DescriptionLoad{file.status, cut};
 }
 
 int takeDescriptionBytes(EntryTable& table, std::string bytes)
 {
     forgetFileModel(table);
-    return takeFileBytes(table, std::move(bytes), HostNames{});
+    table.heldFileBytes = std::move(bytes);
+    table.fileBytesHeld = true;
+    return readSource(table, memorySource(table.heldFileBytes), HostNames{});
 }
 
 int attachDescriptionBytes(EntryTable& table, std::string_view bytes)
@@ -367,7 +516,7 @@ int attachDescriptionBytes(EntryTable& table, std::string_view bytes)
     const HostNames noHostNames;
     const FileEncoding encoding =
         chooseFileEncoding(bytes, entryNameMatcher(lookup, noHostNames), programSettings.codePage);
-    return readLines(table, bytes, encoding, false);
+    return attachFromMemory(table, bytes, encoding);
 }
 
 Text lineName(const Text& line, bool& ok)

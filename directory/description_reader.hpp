@@ -10,10 +10,12 @@ struct DescriptionLoad {
 };
 // Finds the description file of the current directory (exact "DESCRIPT.ION" first, else the
 // one entry whose folded name equals it), chooses its encoding (programSettings.codePage fixes
-// the legacy page), keeps every line in table.lines with its end (a trailing 0x1A apart), and
-// attaches each line's description to the entry it names (the last line for a name wins),
-// cutting those of 512 characters or more (a cut entry counts as edited). A file that exists
-// but cannot be read is not parsed: it sets descriptionFileUnreadable and
+// the legacy page), and reads it through a fixed buffer: each line's description goes to the
+// entry it names (the last line for a name wins), cutting those of 512 characters or more (a
+// cut entry counts as edited), and table.lines keeps where those lines lie; lines that name no
+// entry are only counted (their ends) and left where they are. The watcher of long work is
+// asked about once per MiB; when it says stop, the rest stays unread (readStopped). A file
+// that exists but cannot be read is not parsed: it sets descriptionFileUnreadable and
 // descriptionReadReason. Says nothing.
 DescriptionLoad loadDescriptionFile(EntryTable& table);
 // What loadDescriptionFile does with the file's bytes once it has read them, for bytes that

@@ -1,24 +1,15 @@
 #include "directory/description_writer.hpp"
 
+#include <algorithm>
 #include <cassert>
-#include <map>
 #include <optional>
 #include "directory/line_breaks.hpp"
+#include "directory/line_scanner.hpp"
+#include "host/host_file_stream.hpp"
 #include "host/host_files.hpp"
 #include "state/program_settings.hpp"
 
 namespace {
-
-// What a save puts on disk, and the line model the table holds once it is there.
-struct FileImage {
-    std::string bytes;                 // byte order mark and end-of-file mark included
-    FileEncoding encoding = FileEncoding::Ascii;
-    std::vector<DescriptionLine> lines;   // into bytes
-    std::vector<int> entryLines;       // per row of the table: its line in lines, -1 for none
-    std::string endOfFileMark;
-    int namesSkipped = 0;
-    bool needsUtf8 = false;
-};
 
 bool holdsSurrogate(const Text& text)
 {
@@ -65,17 +56,6 @@ FileEncoding targetEncoding(const EntryTable& table, bool forceUtf8, const Text&
     return encodingForNewFile(newText, programSettings.codePage);
 }
 
-// The text of an edited entry's line written in encoding; nullopt when the line goes (nothing
-// left to keep).
-std::optional<Text> editedLineText(const EntryTable& table, const DirEntry& entry, FileEncoding encoding)
-{
-    if (entry.description.empty() && entry.extension.empty()) return std::nullopt;
-    const Text line = decodeEncodedText(lineBytes(table, table.lines[entry.sourceLine]), table.descriptionEncoding);
-    return nameToken(line, entry) + U" " +
-           storedDescriptionAndExtension(entryDescription(entry), entryExtension(entry), table.descriptionEncoding,
-                                         encoding);
-}
-
 // The line of an entry that had none, written in encoding.
 Text newLineText(const DirEntry& entry, FileEncoding encoding)
 {
@@ -84,148 +64,83 @@ Text newLineText(const DirEntry& entry, FileEncoding encoding)
     return name + U" " + storedDescriptionAndExtension(entryDescription(entry), entryExtension(entry), encoding, encoding);
 }
 
-// The most frequent line end of the file; empty for a file without any.
-std::string dominantEnd(const EntryTable& table)
-{
-    std::map<std::string_view, int> counts;
-    for (const DescriptionLine& line : table.lines)
-        if (line.endSize > 0) ++counts[lineEnd(table, line)];
-    std::string best;
-    int most = 0;
-    for (const auto& [end, count] : counts)
-        if (count > most) best = std::string(end), most = count;
-    return best;
-}
+// Images in memory (parked descriptions) copy an old file up to this size.
+constexpr uint64_t kHeldImageBytes = uint64_t(64) << 20;
 
-// Bytes of the file's own encoding, as the target encoding writes them.
-// A marker of line breaks at the end stays the bytes 0x04 0xC2.
-std::optional<std::string> recoded(std::string_view bytes, const EntryTable& table, FileEncoding target)
-{
-    if (target == table.descriptionEncoding) return std::string(bytes);
-    const Text text = decodeEncodedText(bytes, table.descriptionEncoding);
-    return encodeFileText(recodedBreakMarker(text, table.descriptionEncoding, target), target);
-}
-
-// Collects what each row contributes: its own line rewritten, or its new line at the end.
-struct ImageBuilder {
-    EntryTable& table;
-    FileImage image;
-    std::vector<int> owner;                               // per line: the row it belongs to, -1
-    std::vector<int> appended;                            // rows that had no line
+// What a save writes: the old file's lines in their places, and the rows that had none.
+struct SavePlan {
+    FileEncoding from = FileEncoding::Ascii;   // the file's own encoding
+    FileEncoding to = FileEncoding::Ascii;     // what is written
+    bool useFile = false;       // the old file is there to copy from
+    bool copyable = true;       // its bytes are written as they are
+    uint64_t dataStart = 0;     // its lines, in the old file
+    uint64_t dataEnd = 0;
+    std::vector<int> owner;     // per table line: its row, -1
+    std::vector<size_t> order;  // table lines by their place in the file
+    std::vector<int> appended;  // rows without a line, in table order
+    int namesSkipped = 0;
+    bool needsUtf8 = false;
+    bool empty = false;         // no line would be written
 };
 
-void gatherRows(ImageBuilder& b)
+// The table's line model once the file is written.
+struct NewModel {
+    std::vector<DescriptionLine> lines;
+    std::vector<int> rowLines;   // per row: its line in lines, -1 for none
+    uint64_t counts[4] = {0, 0, 0, 0};
+    uint64_t dataEnd = 0;
+    uint64_t readEnd = 0;
+    std::string endOfFileMark;
+};
+
+struct Writer {
+    EntryTable& table;
+    const SavePlan& plan;
+    const ByteSource& source;
+    ByteSink& sink;
+    NewModel model;
+    bool needsUtf8 = false;   // a character the target cannot hold turned up after all
+    bool readFailed = false;
+};
+
+uint64_t endSize(LineEnd end, FileEncoding encoding) { return lineEndBytes(end, encoding).size(); }
+
+void trimTrailingBlanksOfRows(EntryTable& table)
 {
-    EntryTable& table = b.table;
-    b.owner.assign(table.lines.size(), -1);
-    b.image.entryLines.assign(table.entries.size(), -1);
-    for (int i = 0; i < entryCount(table); ++i) {
-        DirEntry& entry = table.entries[i];
-        // Blanks are one byte each, packed as well.
+    // Blanks are one byte each, packed as well.
+    for (DirEntry& entry : table.entries)
         while (!entry.description.empty() && entry.description.back() == ' ') entry.description.pop_back();
-        if (entry.sourceLine >= 0) {
-            b.owner[entry.sourceLine] = i;
+}
+
+void gatherRows(SavePlan& plan, const EntryTable& table)
+{
+    plan.owner.assign(plan.useFile ? table.lines.size() : 0, -1);
+    for (int i = 0; i < entryCount(table); ++i) {
+        const DirEntry& entry = table.entries[i];
+        if (plan.useFile && entry.sourceLine >= 0) {
+            plan.owner[entry.sourceLine] = i;
             continue;
         }
         if (entry.description.empty()) continue;
-        b.appended.push_back(i);
+        plan.appended.push_back(i);
     }
+    if (!plan.useFile) return;
+    plan.order.resize(table.lines.size());
+    for (size_t i = 0; i < plan.order.size(); ++i) plan.order[i] = i;
+    std::sort(plan.order.begin(), plan.order.end(),
+              [&](size_t a, size_t b) { return table.lines[a].start < table.lines[b].start; });
 }
 
-// Writes text in the target encoding, or records that the page cannot hold it.
-std::string encoded(ImageBuilder& b, const Text& text)
-{
-    std::optional<std::string> bytes = encodeFileText(text, b.image.encoding);
-    if (!bytes) b.image.needsUtf8 = true;
-    return bytes.value_or(std::string());
-}
-
-void addLine(ImageBuilder& b, std::string_view bytes, std::string_view end, int row)
-{
-    if (row >= 0) b.image.entryLines[row] = static_cast<int>(b.image.lines.size());
-    assert(end.size() <= 4);
-    b.image.lines.push_back(DescriptionLine{b.image.bytes.size(), bytes.size(), static_cast<uint8_t>(end.size())});
-    b.image.bytes += bytes;
-    b.image.bytes += end;
-}
-
-// The line as the target encoding writes it; the same bytes when the encoding stays.
-void addReadLine(ImageBuilder& b, const DescriptionLine& line, std::string_view end, int row)
-{
-    if (b.image.encoding == b.table.descriptionEncoding) {
-        addLine(b, lineBytes(b.table, line), end, row);
-        return;
-    }
-    const std::optional<std::string> bytes = recoded(lineBytes(b.table, line), b.table, b.image.encoding);
-    if (!bytes) b.image.needsUtf8 = true;
-    addLine(b, bytes.value_or(std::string()), end, row);
-}
-
-void writeReadLines(ImageBuilder& b)
-{
-    const EntryTable& table = b.table;
-    for (size_t i = 0; i < table.lines.size(); ++i) {
-        const DescriptionLine& line = table.lines[i];
-        if (line.dropped) continue;
-        const int row = b.owner[i];
-        const std::string end = recoded(lineEnd(table, line), table, b.image.encoding).value_or(std::string());
-        if (row < 0 || !table.entries[row].edited) {
-            addReadLine(b, line, end, row);
-            continue;
-        }
-        const std::optional<Text> text = editedLineText(table, table.entries[row], b.image.encoding);
-        if (text) addLine(b, encoded(b, *text), end, row);
-    }
-}
-
-// The file's most frequent line end in the target encoding; CR LF for a file that has none.
-std::string newLineEnd(ImageBuilder& b)
-{
-    const std::string fileEnd = dominantEnd(b.table);
-    return fileEnd.empty() ? encoded(b, U"\r\n") : recoded(fileEnd, b.table, b.image.encoding).value_or("");
-}
-
-void endLastLine(ImageBuilder& b, const std::string& end)
-{
-    if (b.image.lines.empty() || b.image.lines.back().endSize != 0) return;
-    b.image.lines.back().endSize = static_cast<uint8_t>(end.size());
-    b.image.bytes += end;
-}
-
-// The reader takes a final 0x1A for the end-of-file mark: a last line that ends in one, with
-// no mark after it, takes a line end so that the character stays part of its description.
-void keepFinalControlZ(ImageBuilder& b)
-{
-    if (!b.image.endOfFileMark.empty()) return;
-    const std::string controlZ = encodeFileText(U"\x1A", b.image.encoding).value_or("\x1A");
-    if (b.image.bytes.size() > byteOrderMark(b.image.encoding).size() && b.image.bytes.ends_with(controlZ))
-        endLastLine(b, newLineEnd(b));
-}
-
-void writeNewLines(ImageBuilder& b)
-{
-    if (b.appended.empty()) return;
-    const std::string end = newLineEnd(b);
-    // The last line had no end: it takes one before the new lines follow.
-    endLastLine(b, end);
-    for (int row : b.appended) {
-        const DirEntry& entry = b.table.entries[row];
-        if (!isWritableName(entryName(entry), b.image.encoding)) {
-            ++b.image.namesSkipped;
-            continue;
-        }
-        addLine(b, encoded(b, newLineText(entry, b.image.encoding)), end, row);
-    }
-}
+bool isEditedRow(const EntryTable& table, int row) { return row >= 0 && table.entries[row].edited; }
 
 // What the edits add to the file, for the encoding a new or all-ASCII file takes.
-Text newText(const ImageBuilder& b)
+Text newText(const SavePlan& plan, const EntryTable& table)
 {
     Text text;
-    for (int row : b.appended) text += newLineText(b.table.entries[row], FileEncoding::Utf8);
-    for (const DirEntry& entry : b.table.entries) {
-        if (entry.sourceLine < 0 || !entry.edited) continue;
-        const Text description = entryDescription(entry);
+    for (int row : plan.appended) text += newLineText(table.entries[row], FileEncoding::Utf8);
+    for (int row : plan.owner) {
+        if (!isEditedRow(table, row)) continue;
+        const Text description = entryDescription(table.entries[row]);
         text += description;
         // The marker's second byte has no ASCII form.
         if (hasLineBreaks(description)) text += breakMarker(FileEncoding::Utf8);
@@ -233,37 +148,325 @@ Text newText(const ImageBuilder& b)
     return text;
 }
 
-FileImage buildImage(EntryTable& table, bool forceUtf8)
+// An edited line goes when neither a description nor other programs' data is left.
+bool editedLineGoes(const DirEntry& entry, const DescriptionLine& line)
 {
-    ImageBuilder b{table, {}, {}, {}};
-    gatherRows(b);
-    const Text added = newText(b);
-    b.image.encoding = targetEncoding(table, forceUtf8, added);
-    b.image.bytes = byteOrderMark(b.image.encoding);
-    b.image.bytes.reserve(table.fileBytes.size() + added.size() * 4 + 64);
-    b.image.lines.reserve(table.lines.size() + b.appended.size());
-    writeReadLines(b);
-    writeNewLines(b);
-    if (b.image.needsUtf8 || b.image.lines.empty()) {
-        b.image.bytes.clear();
-        return b.image;
+    return entry.description.empty() && entry.extension.empty() && line.farData == kNoFarData;
+}
+
+bool holdsAll(const Text& text, FileEncoding encoding) { return encodeFileText(text, encoding).has_value(); }
+
+// Whether the target encoding holds every character the save writes anew; how many lines go
+// altogether, to tell a file left empty.
+void checkWrittenText(SavePlan& plan, const EntryTable& table)
+{
+    uint64_t removed = 0;
+    for (size_t i = 0; i < plan.owner.size(); ++i) {
+        const DescriptionLine& line = table.lines[i];
+        const int row = plan.owner[i];
+        const bool goes = line.dropped || (isEditedRow(table, row) && editedLineGoes(table.entries[row], line));
+        if (goes) removed += line.size + endSize(line.end, plan.from);
+        if (goes || !isEditedRow(table, row)) continue;
+        const DirEntry& entry = table.entries[row];
+        if (!holdsAll(storedDescriptionAndExtension(entryDescription(entry), entryExtension(entry), plan.from, plan.to),
+                      plan.to))
+            plan.needsUtf8 = true;
     }
-    b.image.endOfFileMark = recoded(table.endOfFileMark, table, b.image.encoding).value_or(std::string());
-    keepFinalControlZ(b);
-    b.image.bytes += b.image.endOfFileMark;
-    return b.image;
+    int written = 0;
+    for (int row : plan.appended) {
+        const DirEntry& entry = table.entries[row];
+        if (!isWritableName(entryName(entry), plan.to)) {
+            ++plan.namesSkipped;
+            continue;
+        }
+        ++written;
+        if (!holdsAll(newLineText(entry, plan.to), plan.to)) plan.needsUtf8 = true;
+    }
+    const bool oldLinesLeft = plan.useFile && plan.dataEnd - plan.dataStart > removed;
+    plan.empty = written == 0 && !oldLinesLeft;
+}
+
+SavePlan planSave(EntryTable& table, bool forceUtf8, bool useFile)
+{
+    trimTrailingBlanksOfRows(table);
+    SavePlan plan;
+    plan.from = table.descriptionEncoding;
+    plan.useFile = useFile && table.descriptionFileExisted;
+    if (plan.useFile) {
+        plan.dataStart = byteOrderMark(plan.from).size();
+        plan.dataEnd = std::max(table.dataEnd, plan.dataStart);
+    }
+    gatherRows(plan, table);
+    plan.to = targetEncoding(table, forceUtf8, newText(plan, table));
+    const bool asciiIntoUtf8 = plan.from == FileEncoding::Ascii &&
+                               (plan.to == FileEncoding::Utf8 || plan.to == FileEncoding::Utf8Bom);
+    plan.copyable = plan.to == plan.from || asciiIntoUtf8;
+    checkWrittenText(plan, table);
+    return plan;
+}
+
+void writeText(Writer& w, const Text& text)
+{
+    const std::optional<std::string> bytes = encodeFileText(text, w.plan.to);
+    if (!bytes) w.needsUtf8 = true;
+    sinkWrite(w.sink, bytes.value_or(std::string()));
+}
+
+// Old bytes in the file's encoding, as the target writes them: a marker of line breaks at the
+// end stays the bytes 0x04 0xC2.
+void writeRecoded(Writer& w, std::string_view bytes)
+{
+    if (w.plan.copyable) {
+        sinkWrite(w.sink, bytes);
+        return;
+    }
+    const Text text = decodeEncodedText(bytes, w.plan.from);
+    writeText(w, recodedBreakMarker(text, w.plan.from, w.plan.to));
+}
+
+// Old bytes [from, to) as the target writes them, a piece at a time.
+void copyOld(Writer& w, uint64_t from, uint64_t to)
+{
+    if (w.plan.copyable) {
+        sinkCopy(w.sink, w.source, from, to - from);
+        return;
+    }
+    // The last piece keeps a few characters, so a marker at the end is seen whole.
+    constexpr uint64_t kKeep = 16;
+    std::string piece;
+    while (from < to && !w.readFailed) {
+        const uint64_t left = to - from;
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(left, kWholeLineBytes + kHeadSlack));
+        if (!readAt(w.source, from, want, piece) || piece.size() != want) {
+            w.readFailed = true;
+            return;
+        }
+        size_t take = want;
+        if (left > kWholeLineBytes + kKeep) take = characterBoundary(piece, kWholeLineBytes, w.plan.from);
+        writeRecoded(w, std::string_view(piece).substr(0, take));
+        from += take;
+    }
+}
+
+void keepNewLine(Writer& w, int row, const DescriptionLine& line)
+{
+    if (row < 0) return;
+    w.model.rowLines[row] = static_cast<int>(w.model.lines.size());
+    w.model.lines.push_back(line);
+}
+
+// The old line's text up to where its name surely ends.
+Text lineHead(Writer& w, const DescriptionLine& line)
+{
+    std::string head;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(line.size, kWholeLineBytes));
+    if (!readAt(w.source, line.start, want, head) || head.size() != want) w.readFailed = true;
+    if (isUtf16(w.plan.from)) head.resize(head.size() & ~size_t(1));
+    return decodeEncodedText(head, w.plan.from);
+}
+
+// An edited entry's own line: its name as the line spells it, one blank, the description and
+// the line's data after 0x04. False when the line goes.
+bool writeEditedLine(Writer& w, const DescriptionLine& line, int row)
+{
+    const DirEntry& entry = w.table.entries[row];
+    if (editedLineGoes(entry, line)) return false;
+    const Text description = entryDescription(entry);
+    const uint64_t start = w.sink.offset;
+    const Text name = nameToken(lineHead(w, line), entry) + U" ";
+    DescriptionLine written{start, 0, kNoFarData, line.end, false, false};
+    if (line.farData == kNoFarData) {
+        writeText(w, name + storedDescriptionAndExtension(description, entryExtension(entry), w.plan.from, w.plan.to));
+    } else {
+        writeText(w, name + storedFromDescription(description));
+        written.farData = w.sink.offset;
+        copyOld(w, line.farData, line.start + line.size);
+        written.farMarked = line.farMarked;
+        if (hasLineBreaks(description) && !line.farMarked) {
+            writeText(w, breakMarker(w.plan.to));
+            written.farMarked = true;
+        }
+    }
+    written.size = w.sink.offset - start;
+    sinkWrite(w.sink, lineEndBytes(line.end, w.plan.to));
+    keepNewLine(w, row, written);
+    return true;
+}
+
+// A line the table knows, at the sink's place: dropped, rewritten, or written as it was
+// (asItWas writes it and returns where its data after 0x04 went, kNoFarData for none).
+template <typename AsItWas>
+void writeKnownLine(Writer& w, size_t index, AsItWas asItWas)
+{
+    const DescriptionLine& line = w.table.lines[index];
+    const int row = w.plan.owner[index];
+    if (line.dropped || (isEditedRow(w.table, row) && !writeEditedLine(w, line, row))) {
+        --w.model.counts[static_cast<int>(line.end)];
+        return;
+    }
+    if (isEditedRow(w.table, row)) return;
+    const uint64_t start = w.sink.offset;
+    const uint64_t farData = asItWas();
+    const uint64_t size = w.sink.offset - start - endSize(line.end, w.plan.to);
+    keepNewLine(w, row, DescriptionLine{start, size, farData, line.end, false, line.farMarked});
+}
+
+bool touched(const Writer& w, size_t index)
+{
+    return w.table.lines[index].dropped || isEditedRow(w.table, w.plan.owner[index]);
+}
+
+// The old bytes as they are, lines the table knows apart.
+void writeCopiedLines(Writer& w)
+{
+    const EntryTable& table = w.table;
+    uint64_t pos = w.plan.dataStart;
+    for (size_t index : w.plan.order) {
+        const DescriptionLine& line = table.lines[index];
+        if (!touched(w, index)) {
+            // Copied with the run it lies in: its place follows from the run's.
+            const uint64_t start = w.sink.offset + (line.start - pos);
+            const uint64_t farData = line.farData == kNoFarData ? kNoFarData : line.farData - line.start + start;
+            keepNewLine(w, w.plan.owner[index], DescriptionLine{start, line.size, farData, line.end, false, line.farMarked});
+            continue;
+        }
+        sinkCopy(w.sink, w.source, pos, line.start - pos);
+        pos = line.start + line.size + endSize(line.end, w.plan.from);
+        writeKnownLine(w, index, [] { return kNoFarData; });
+    }
+    if (table.readStopped && table.readEnd >= pos) w.model.readEnd = w.sink.offset + (table.readEnd - pos);
+    sinkCopy(w.sink, w.source, pos, w.plan.dataEnd - pos);
+}
+
+// One old line in another encoding; returns where its data after 0x04 went.
+uint64_t writeRecodedLine(Writer& w, const ScannedLine& line, uint64_t farData)
+{
+    uint64_t newFar = kNoFarData;
+    if (line.whole) {
+        writeRecoded(w, line.bytes);
+    } else if (farData != kNoFarData) {
+        copyOld(w, line.start, farData);
+        newFar = w.sink.offset;
+        copyOld(w, farData, line.start + line.size);
+    } else {
+        copyOld(w, line.start, line.start + line.size);
+    }
+    sinkWrite(w.sink, lineEndBytes(line.end, w.plan.to));
+    return newFar;
+}
+
+// Every old line re-encoded, one at a time.
+void writeRecodedLines(Writer& w)
+{
+    LineScanner scanner = lineScanner(w.source, w.plan.from, w.plan.dataStart, w.plan.dataEnd);
+    size_t next = 0;
+    ScannedLine line;
+    while (nextScannedLine(scanner, line)) {
+        if (w.table.readStopped && line.start == w.table.readEnd) w.model.readEnd = w.sink.offset;
+        while (next < w.plan.order.size() && w.table.lines[w.plan.order[next]].start < line.start) ++next;
+        const bool known = next < w.plan.order.size() && w.table.lines[w.plan.order[next]].start == line.start;
+        if (!known) {
+            writeRecodedLine(w, line, kNoFarData);
+            continue;
+        }
+        const size_t index = w.plan.order[next++];
+        writeKnownLine(w, index, [&] { return writeRecodedLine(w, line, w.table.lines[index].farData); });
+    }
+    if (scanner.failed) w.readFailed = true;
+}
+
+// The file's most frequent line end; CR LF for a file that has none.
+LineEnd newLineEnd(const EntryTable& table)
+{
+    LineEnd best = LineEnd::CrLf;
+    uint64_t most = 0;
+    for (LineEnd end : {LineEnd::Lf, LineEnd::Cr, LineEnd::CrLf})
+        if (table.lineEndCounts[static_cast<int>(end)] > most) best = end, most = table.lineEndCounts[static_cast<int>(end)];
+    return best;
+}
+
+bool endsInLineEnd(const Writer& w)
+{
+    const std::string_view tail = w.sink.tail;
+    const size_t step = isUtf16(w.plan.to) ? 2 : 1;
+    if (tail.size() < step) return false;
+    const std::string_view last = tail.substr(tail.size() - step);
+    return last == lineEndBytes(LineEnd::Lf, w.plan.to) || last == lineEndBytes(LineEnd::Cr, w.plan.to);
+}
+
+void endLastLine(Writer& w, LineEnd end)
+{
+    if (w.sink.offset <= byteOrderMark(w.plan.to).size() || endsInLineEnd(w)) return;
+    if (!w.model.lines.empty()) {
+        DescriptionLine& last = w.model.lines.back();
+        if (last.start + last.size == w.sink.offset) last.end = end;
+    }
+    sinkWrite(w.sink, lineEndBytes(end, w.plan.to));
+    ++w.model.counts[static_cast<int>(end)];
+}
+
+void writeNewLines(Writer& w)
+{
+    const LineEnd end = newLineEnd(w.table);
+    bool first = true;
+    for (int row : w.plan.appended) {
+        const DirEntry& entry = w.table.entries[row];
+        if (!isWritableName(entryName(entry), w.plan.to)) continue;
+        // The last line had no end: it takes one before the new lines follow.
+        if (first) endLastLine(w, end);
+        first = false;
+        const uint64_t start = w.sink.offset;
+        writeText(w, newLineText(entry, w.plan.to));
+        keepNewLine(w, row, DescriptionLine{start, w.sink.offset - start, kNoFarData, end, false, false});
+        sinkWrite(w.sink, lineEndBytes(end, w.plan.to));
+        ++w.model.counts[static_cast<int>(end)];
+    }
+}
+
+// The reader takes a final 0x1A for the end-of-file mark: a last line that ends in one, with
+// no mark after it, takes a line end so that the character stays part of its description.
+void keepFinalControlZ(Writer& w)
+{
+    if (!w.model.endOfFileMark.empty()) return;
+    const std::string controlZ = encodeFileText(U"\x1A", w.plan.to).value_or("\x1A");
+    if (w.sink.offset > byteOrderMark(w.plan.to).size() && w.sink.tail.ends_with(controlZ))
+        endLastLine(w, newLineEnd(w.table));
+}
+
+void writeFile(Writer& w)
+{
+    std::copy(std::begin(w.table.lineEndCounts), std::end(w.table.lineEndCounts), w.model.counts);
+    w.model.rowLines.assign(w.table.entries.size(), -1);
+    sinkWrite(w.sink, byteOrderMark(w.plan.to));
+    if (w.plan.useFile && w.plan.copyable) writeCopiedLines(w);
+    else if (w.plan.useFile) writeRecodedLines(w);
+    writeNewLines(w);
+    if (w.table.endOfFileMark.empty() || !w.plan.useFile) {
+        w.model.endOfFileMark.clear();
+    } else if (w.plan.copyable) {
+        w.model.endOfFileMark = w.table.endOfFileMark;
+    } else {
+        const Text mark = decodeEncodedText(w.table.endOfFileMark, w.plan.from);
+        w.model.endOfFileMark = encodeFileText(mark, w.plan.to).value_or(std::string());
+    }
+    keepFinalControlZ(w);
+    w.model.dataEnd = w.sink.offset;
+    sinkWrite(w.sink, w.model.endOfFileMark);
 }
 
 // The table's line model becomes the file as written.
-void takeImage(EntryTable& table, FileImage& image)
+void takeModel(EntryTable& table, const SavePlan& plan, NewModel& model, bool fileLeft)
 {
-    table.descriptionFileExisted = !image.lines.empty();
-    table.descriptionEncoding = image.encoding;
-    table.fileBytes = std::move(image.bytes);
-    table.lines = std::move(image.lines);
-    table.endOfFileMark = std::move(image.endOfFileMark);
+    table.descriptionFileExisted = fileLeft;
+    table.descriptionEncoding = plan.to;
+    table.lines = std::move(model.lines);
+    table.endOfFileMark = fileLeft ? std::move(model.endOfFileMark) : std::string();
+    std::copy(std::begin(model.counts), std::end(model.counts), table.lineEndCounts);
+    table.dataEnd = fileLeft ? model.dataEnd : 0;
+    if (table.readStopped) table.readEnd = model.readEnd;
+    table.droppedLineBytes.clear();
     for (int i = 0; i < entryCount(table); ++i) {
-        table.entries[i].sourceLine = image.entryLines[i];
+        table.entries[i].sourceLine = fileLeft ? model.rowLines[i] : -1;
         table.entries[i].edited = false;
     }
 }
@@ -276,30 +479,91 @@ SaveOutcome removeDescriptionFile(const EntryTable& table)
     return gone ? SaveOutcome::Saved : SaveOutcome::OpenFailed;
 }
 
-SaveOutcome saveImage(const EntryTable& table, const FileImage& image)
+// The old file to copy from: the bytes held, or the file on disk while it is still the one
+// the line positions are in.
+struct OldFile {
+    ByteSource source;
+    bool there = false;     // something to copy from
+    bool changed = false;   // the file is no longer the one read
+    bool opened = false;
+};
+
+OldFile openOldFile(const EntryTable& table)
 {
-    if (!descriptionFileReplaceable(table)) return SaveOutcome::OpenFailed;
-    unprotectDescriptionFile(table);
-    if (image.lines.empty()) return removeDescriptionFile(table);
-    return hostSaveFile(table.descriptionFileName, image.bytes);
+    OldFile old;
+    if (table.fileBytesHeld) {
+        old.source = memorySource(table.heldFileBytes);
+        old.there = true;
+        return old;
+    }
+    if (!table.descriptionFileExisted || !table.linesFileIdentity.present) return old;
+    HostOpenRead file = hostOpenForReading(table.descriptionFileName);
+    if (file.status != ReadStatus::Read || file.identity != table.linesFileIdentity) {
+        hostCloseSource(file.source);
+        old.changed = true;
+        return old;
+    }
+    old.source = file.source;
+    old.there = old.opened = true;
+    return old;
 }
 
+void closeOldFile(OldFile& old)
+{
+    if (old.opened) hostCloseSource(old.source);
+}
+
+// The bytes of the save in memory; empty when no line would be written.
+std::string imageInMemory(EntryTable& table, const SavePlan& plan, const ByteSource& source)
+{
+    if (plan.empty) return std::string();
+    std::string bytes;
+    ByteSink sink = memorySink(bytes);
+    Writer w{table, plan, source, sink, {}};
+    writeFile(w);
+    return bytes;
+}
 } // namespace
 
 DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8)
 {
-    FileImage image = buildImage(table, forceUtf8);
-    if (image.needsUtf8) {
+    SavePlan plan = planSave(table, forceUtf8, true);
+    if (plan.needsUtf8 || !descriptionFileReplaceable(table)) {
         table.modified = 1;
-        return DescriptionSave{SaveOutcome::OpenFailed, image.namesSkipped, true};
+        return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, plan.needsUtf8, false};
     }
-    const SaveOutcome outcome = saveImage(table, image);
+    OldFile old = plan.useFile ? openOldFile(table) : OldFile{};
+    if (old.changed) {
+        table.modified = 1;
+        return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, false, true};
+    }
+    // A table that knows of no file it read (made by hand) has nothing to copy.
+    if (plan.useFile && !old.there) plan = planSave(table, forceUtf8, false);
+    unprotectDescriptionFile(table);
+    NewModel model;
+    bool needsUtf8 = false;
+    SaveOutcome outcome = SaveOutcome::Saved;
+    if (plan.empty) {
+        outcome = removeDescriptionFile(table);
+    } else {
+        outcome = hostSaveStreamed(table.descriptionFileName, [&](ByteSink& sink) {
+            Writer w{table, plan, old.source, sink, {}};
+            writeFile(w);
+            model = std::move(w.model);
+            needsUtf8 = w.needsUtf8;
+            return !w.needsUtf8 && !w.readFailed;
+        });
+    }
+    closeOldFile(old);
     table.modified = outcome == SaveOutcome::Saved ? 0 : 1;
     if (outcome == SaveOutcome::Saved) {
-        takeImage(table, image);
+        takeModel(table, plan, model, !plan.empty);
+        table.heldFileBytes.clear();
+        table.fileBytesHeld = false;
+        table.linesFileIdentity = plan.empty ? FileIdentity{} : hostFileIdentity(table.descriptionFileName);
         hideDescriptionFile(table);
     }
-    return DescriptionSave{outcome, image.namesSkipped, false};
+    return DescriptionSave{outcome, plan.namesSkipped, needsUtf8, false};
 }
 
 bool descriptionFileReplaceable(const EntryTable& table) { return !table.descriptionFileUnreadable; }
@@ -313,12 +577,17 @@ void hideDescriptionFile(const EntryTable&) {}
 
 std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, bool forceUtf8)
 {
-    FileImage image = buildImage(table, forceUtf8);
-    if (image.needsUtf8 && !forceUtf8) image = buildImage(table, true);
-    namesSkipped = image.namesSkipped;
-    return std::move(image.bytes);
+    // A file too big to hold, or no longer the one read, is not copied: the descriptions alone.
+    OldFile old = openOldFile(table);
+    const bool useFile = old.there && old.source.size <= kHeldImageBytes;
+    SavePlan plan = planSave(table, forceUtf8, useFile);
+    if (plan.needsUtf8 && !forceUtf8) plan = planSave(table, true, useFile);
+    namesSkipped = plan.namesSkipped;
+    std::string bytes = imageInMemory(table, plan, old.source);
+    closeOldFile(old);
+    return bytes;
 }
 
-bool saveNeedsUtf8(EntryTable& table) { return buildImage(table, false).needsUtf8; }
+bool saveNeedsUtf8(EntryTable& table) { return planSave(table, false, true).needsUtf8; }
 
 Text descriptionLine(const DirEntry& entry) { return newLineText(entry, FileEncoding::Utf8); }

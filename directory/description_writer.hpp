@@ -9,9 +9,13 @@ struct DescriptionSave {
     int namesSkipped = 0;   // described entries whose names a line cannot carry; not written
     // A character the file's encoding cannot hold: nothing was written (outcome OpenFailed).
     bool needsUtf8 = false;
+    // The file is no longer the one read (another program changed it): nothing was written
+    // (outcome OpenFailed); a merge comes first.
+    bool fileChanged = false;
 };
-// Writes the file's lines back in order and as they are, except: an edited entry's own line
-// becomes its name as the line spells it, one blank, the description (its breaks as
+// Writes the file anew through a buffer: what no edit touched is copied from the old file by
+// position (which must still be the file read, else nothing is written: fileChanged), except:
+// an edited entry's own line becomes its name as the line spells it, one blank, the description (its breaks as
 // backslash-n, with the marker 0x04 0xC2) and the line's data after 0x04 (the line goes when
 // neither is left); lines marked dropped go; descriptions of
 // entries without a line follow at the end in table order, with the file's most frequent line
@@ -19,7 +23,8 @@ struct DescriptionSave {
 // table. The file's own encoding is written back (a new or all-ASCII file takes
 // encodingForNewFile with programSettings.codePage); forceUtf8 re-encodes every line as UTF-8
 // with a byte order mark. The file is removed when no line is left. table.modified is 0 after
-// a success (the table's lines are then the file as written), 1 after a failure. Says nothing.
+// a success (the table's lines are then where they lie in the file written), 1 after a
+// failure. A read that was stopped leaves its unread rest, which is copied as it is. Says nothing.
 // A file that could not be read is never replaced or removed: OpenFailed instead.
 DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8 = false);
 // False when the description file existed but could not be read: whatever replaced it would
@@ -30,8 +35,9 @@ void unprotectDescriptionFile(const EntryTable& table);
 // Sets the hidden attribute: a no-op on this host.
 void hideDescriptionFile(const EntryTable& table);
 
-// The bytes a save would write (without touching the disk); empty when no line would be
-// written. Where the file's encoding cannot hold a character, the bytes of forceUtf8: this
+// The bytes a save would write (without touching the disk), in memory: for small uses; an old
+// file over 64 MiB or no longer the one read is not copied (the descriptions alone). Empty when
+// no line would be written. Where the file's encoding cannot hold a character, the bytes of forceUtf8: this
 // serves saves that cannot ask. namesSkipped counts described entries whose names a line
 // cannot carry (a line break, a double quote that would end or open the quoted name early,
 // a lone surrogate in UTF-16).

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host/host_file_stream.hpp"
 #include "host/host_link_walk.hpp"
 
 namespace {
@@ -71,20 +72,39 @@ bool hostIsDirectory(const Text& name)
 }
 
 // O_NONBLOCK keeps a FIFO of that name from stalling the program; only plain files are read.
-HostFileRead hostReadFile(const Text& name)
+HostOpenRead hostOpenForReading(const Text& name)
 {
     const std::string path = hostNameBytes(name);
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return errno == ENOENT ? HostFileRead{} : unreadable(readErrorReason(errno));
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return {};
+        return HostOpenRead{ReadStatus::Unreadable, readErrorReason(errno), {}, {}};
+    }
     if (S_ISDIR(st.st_mode)) return {};
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return unreadable(readErrorReason(errno));
+    if (fd < 0) return HostOpenRead{ReadStatus::Unreadable, readErrorReason(errno), {}, {}};
     // Taken before the bytes, so a write during the read counts as a change.
-    HostFileRead file{ReadStatus::Read, {}, {}, fileIdentityOfDescriptor(fd)};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) file = unreadable(U"not a plain file");
-    else if (!readAll(fd, file.bytes)) file = unreadable(readErrorReason(errno));
-    close(fd);
+    const FileIdentity identity = fileIdentityOfDescriptor(fd);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return HostOpenRead{ReadStatus::Unreadable, U"not a plain file", {}, {}};
+    }
+    return HostOpenRead{ReadStatus::Read, {}, identity, ByteSource{fd, {}, static_cast<uint64_t>(st.st_size)}};
+}
+
+void hostCloseSource(ByteSource& source)
+{
+    if (source.fd >= 0) close(source.fd);
+    source.fd = -1;
+}
+
+HostFileRead hostReadFile(const Text& name)
+{
+    HostOpenRead opened = hostOpenForReading(name);
+    if (opened.status != ReadStatus::Read) return HostFileRead{opened.status, {}, opened.reason, {}};
+    HostFileRead file{ReadStatus::Read, {}, {}, opened.identity};
+    if (!readAll(opened.source.fd, file.bytes)) file = unreadable(readErrorReason(errno));
+    hostCloseSource(opened.source);
     return file;
 }
 

@@ -2,6 +2,7 @@
 // "/" is drive C: (number 3), the only drive; "\home\alice" on C: is "/home/alice".
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -138,3 +139,8 @@ enum class SaveOutcome { Saved, OpenFailed, WriteFailed };
 // a write fails all the same; refused (WriteFailed) above 64 MiB or where nothing reserves
 // space. After every failure the old file holds its old bytes.
 SaveOutcome hostSaveFile(const Text& name, std::string_view bytes);
+// The same save with content written piece by piece into a sink (ByteSink, host_file_stream):
+// produce returns false to give the save up, which replaces nothing (OpenFailed).
+struct ByteSink;
+using ContentWriter = std::function<bool(ByteSink&)>;
+SaveOutcome hostSaveStreamed(const Text& name, const ContentWriter& produce);

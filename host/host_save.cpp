@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host/host_file_stream.hpp"
 #include "host/host_file_writing.hpp"
 #include "host/host_files.hpp"
 #include "host/host_link_walk.hpp"
@@ -102,25 +103,45 @@ void takeOverOwnerAndMode(int fd, const WalkedPath& target)
     fchmod(fd, (target.status.st_mode & 0777) | S_IWUSR);
 }
 
-} // namespace
-
-SaveOutcome hostSaveFile(const Text& name, std::string_view bytes)
+// Into the temporary file, or where the directory refuses one, into memory for the rewrite
+// in place (whose cap bounds that memory).
+SaveOutcome saveProduced(const Text& name, const ContentWriter& produce)
 {
     WalkedPath target;
     if (!walkPath(hostNameBytes(name), target)) return SaveOutcome::OpenFailed;
     if (target.exists && !S_ISREG(target.status.st_mode)) return SaveOutcome::OpenFailed;
     std::string tempPath = temporaryTemplateBeside(target.path);
     const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
-    if (fd < 0)
-        return target.exists ? rewriteInPlace(target.path, bytes) : SaveOutcome::OpenFailed;
+    if (fd < 0) {
+        if (!target.exists) return SaveOutcome::OpenFailed;
+        if (target.status.st_size > MAX_IN_PLACE_BYTES) return SaveOutcome::WriteFailed;
+        std::string bytes;
+        ByteSink sink = memorySink(bytes);
+        if (!produce(sink)) return SaveOutcome::OpenFailed;
+        return rewriteInPlace(target.path, bytes);
+    }
     takeOverOwnerAndMode(fd, target);
+    ByteSink sink = fileSink(fd);
+    const bool produced = produce(sink);
     // Quota and network file systems may report a full disk only at fsync or close.
-    const bool written = writeAllFromStart(fd, bytes) && fsync(fd) == 0;
+    const bool written = produced && sinkFinish(sink) && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (!written || !closed || rename(tempPath.c_str(), target.path.c_str()) != 0) {
         unlink(tempPath.c_str());
-        return SaveOutcome::WriteFailed;
+        return produced ? SaveOutcome::WriteFailed : SaveOutcome::OpenFailed;
     }
     syncDirectory(directoryOf(target.path));
     return SaveOutcome::Saved;
 }
+
+} // namespace
+
+SaveOutcome hostSaveFile(const Text& name, std::string_view bytes)
+{
+    return saveProduced(name, [bytes](ByteSink& sink) {
+        sinkWrite(sink, bytes);
+        return true;
+    });
+}
+
+SaveOutcome hostSaveStreamed(const Text& name, const ContentWriter& produce) { return saveProduced(name, produce); }

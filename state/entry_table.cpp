@@ -1,6 +1,8 @@
 #include "state/entry_table.hpp"
 
 #include <cassert>
+#include <optional>
+#include "host/host_file_stream.hpp"
 #include "host/host_files.hpp"
 
 bool positionsInRange(const EntryTable& table)
@@ -20,18 +22,6 @@ DirEntry& currentEntry(EntryTable& table)
     return table.entries[table.currentIndex];
 }
 
-std::string_view lineBytes(const EntryTable& table, const DescriptionLine& line)
-{
-    assert(line.start + line.size + line.endSize <= table.fileBytes.size());
-    return std::string_view(table.fileBytes).substr(line.start, line.size);
-}
-
-std::string_view lineEnd(const EntryTable& table, const DescriptionLine& line)
-{
-    assert(line.start + line.size + line.endSize <= table.fileBytes.size());
-    return std::string_view(table.fileBytes).substr(line.start + line.size, line.endSize);
-}
-
 void markEdited(DirEntry& entry) { entry.edited = true; }
 
 DescriptionLine& sourceLineOf(EntryTable& table, const DirEntry& entry)
@@ -40,9 +30,36 @@ DescriptionLine& sourceLineOf(EntryTable& table, const DirEntry& entry)
     return table.lines[entry.sourceLine];
 }
 
+namespace {
+
+// Lines longer than this are no evidence a merge weighs.
+constexpr uint64_t kRememberedLineBytes = uint64_t(1) << 20;
+
+std::optional<std::string> bytesOfLine(const EntryTable& table, const DescriptionLine& line)
+{
+    if (line.size > kRememberedLineBytes) return std::nullopt;
+    if (table.fileBytesHeld) {
+        if (line.start + line.size > table.heldFileBytes.size()) return std::nullopt;
+        return table.heldFileBytes.substr(line.start, line.size);
+    }
+    HostOpenRead file = hostOpenForReading(table.descriptionFileName);
+    std::string bytes;
+    const bool same = file.status == ReadStatus::Read && file.identity == table.linesFileIdentity;
+    const bool read = same && readAt(file.source, line.start, line.size, bytes) && bytes.size() == line.size;
+    hostCloseSource(file.source);
+    if (!read) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
 void dropSourceLine(EntryTable& table, const DirEntry& entry)
 {
-    if (entry.sourceLine >= 0) sourceLineOf(table, entry).dropped = true;
+    if (entry.sourceLine < 0) return;
+    DescriptionLine& line = sourceLineOf(table, entry);
+    if (line.dropped) return;
+    line.dropped = true;
+    if (std::optional<std::string> bytes = bytesOfLine(table, line)) table.droppedLineBytes.push_back(std::move(*bytes));
 }
 
 void knowEntryDetails(DirEntry& entry)

@@ -23,7 +23,7 @@ struct DirEntry {
     // after the description, never shown or edited.
     PackedText extension;
     // The line of the description file this entry was read from (an index into
-    // EntryTable.lines, -1 for none): an untouched entry is written back with its bytes.
+    // EntryTable.lines, -1 for none): an untouched entry's line is copied as it is.
     int sourceLine = -1;
     // A key changed the description: only then is its line rewritten.
     bool edited = false;
@@ -32,13 +32,23 @@ struct DirEntry {
     bool detailsKnown = true;
 };
 
-// One line of the description file: where its bytes lie in EntryTable.fileBytes, so a file
-// of a million lines costs little more than its bytes.
+// The kinds of line end, in the order the most frequent one is chosen among equals.
+enum class LineEnd : uint8_t { None, Lf, Cr, CrLf };
+constexpr uint64_t kNoFarData = UINT64_MAX;
+
+// A line of the description file that an entry was read from (or whose entry was deleted):
+// where it lies in the file. Lines that name no entry are not kept; a save copies them from
+// the old file by position.
 struct DescriptionLine {
-    size_t start = 0;       // its first byte in fileBytes
-    size_t size = 0;        // its bytes, without its end
-    uint8_t endSize = 0;    // the end right after them: CR LF, LF, CR or none (in UTF-16, code units)
+    uint64_t start = 0;     // its first byte in the file
+    uint64_t size = 0;      // its bytes, without its end
+    // A line too long to be held: where its data from the first 0x04 on starts (kNoFarData for
+    // none); a save copies that from the old file. farMarked: that data ends with the marker
+    // of line breaks.
+    uint64_t farData = kNoFarData;
+    LineEnd end = LineEnd::None;
     bool dropped = false;   // the entry it described was deleted: not written back
+    bool farMarked = false;
 };
 
 struct EntryTable {
@@ -57,16 +67,26 @@ struct EntryTable {
     // The file as it was read (absent when there was none), so a save notices another
     // program's change; after a save, the file as written.
     FileIdentity descriptionFileIdentity;
-    // The file's bytes as read (after a save, as written), and every line of it in order:
-    // those no edit touched are written back as they are.
-    std::string fileBytes;
+    // The file the line positions are in (after a save, the one written): a save copies
+    // what no edit touched from it, and refuses a file that is no longer that one.
+    FileIdentity linesFileIdentity;
+    // The file's bytes, for bytes that did not come from disk (fuzzing); else empty.
+    std::string heldFileBytes;
+    bool fileBytesHeld = false;
+    // The lines entries were read from; where the line data ends (before an end-of-file mark);
+    // how often each kind of line end occurs, for the lines a save adds.
     std::vector<DescriptionLine> lines;
+    uint64_t dataEnd = 0;
+    uint64_t lineEndCounts[4] = {0, 0, 0, 0};
     // The file's trailing end-of-file mark (0x1A, in UTF-16 its code unit), kept at the end.
     std::string endOfFileMark;
+    // The read was stopped at readEnd: the rest of the file is unread, and a save copies it.
+    bool readStopped = false;
+    uint64_t readEnd = 0;
+    // Lines of entries deleted in this session, as they were: a merge keeps them out.
+    std::vector<std::string> droppedLineBytes;
     // Set when the scan was stopped before the directory's end: names on disk may be missing.
     bool truncated = false;
-    // Set when the read of the description file was stopped before its end.
-    bool readStopped = false;
 };
 
 // The rows of the table.
@@ -74,14 +94,12 @@ inline int entryCount(const EntryTable& table) { return static_cast<int>(table.e
 // True when the list position is inside the table: 0 <= topIndex <= currentIndex < count, or
 // both indexes 0 when the table is empty.
 bool positionsInRange(const EntryTable& table);
-// A line's bytes without its end, and its end (in the file's encoding).
-std::string_view lineBytes(const EntryTable& table, const DescriptionLine& line);
-std::string_view lineEnd(const EntryTable& table, const DescriptionLine& line);
 // Marks the entry's description as changed by a key (its line is rewritten at the next save).
 void markEdited(DirEntry& entry);
 // The line entry was read from; the entry must have one.
 DescriptionLine& sourceLineOf(EntryTable& table, const DirEntry& entry);
-// Drops the line of a deleted entry from the next save (no-op for an entry without one).
+// Drops the line of a deleted entry from the next save (no-op for an entry without one), and
+// remembers its bytes while the file is still the one read.
 void dropSourceLine(EntryTable& table, const DirEntry& entry);
 
 // A row's texts, unpacked, and their replacement.

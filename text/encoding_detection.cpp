@@ -106,10 +106,12 @@ bool linesAreUtf8Text(std::string_view bytes)
     return valid;
 }
 
-FileEncoding bestLegacyCodePage(std::string_view bytes, const NameMatcher& isEntryName)
+namespace {
+
+// The page that fits the sample best; names whose own bytes are host names are left out
+// first: they match in every page alike and are no evidence.
+FileEncoding bestPageOf(Sample sample, const NameMatcher& isEntryName)
 {
-    Sample sample = sampleLines(bytes);
-    // A name whose own bytes are a host name matches in every page alike and is no evidence.
     std::erase_if(sample.names, [&](std::string_view name) { return isEntryName(decodeUtf8Lossless(name)); });
     FileEncoding best = kLegacyCodePages.front();
     PageFit bestFit = fitOf(best, sample, isEntryName);
@@ -121,6 +123,74 @@ FileEncoding bestLegacyCodePage(std::string_view bytes, const NameMatcher& isEnt
         }
     }
     return best;
+}
+
+// A sampled text is weighed by its first few KiB: enough to judge how it reads.
+constexpr size_t kSampledTextBytes = 4096;
+constexpr size_t kSampledNameBytes = 4096;
+
+}  // namespace
+
+FileEncoding bestLegacyCodePage(std::string_view bytes, const NameMatcher& isEntryName)
+{
+    return bestPageOf(sampleLines(bytes), isEntryName);
+}
+
+void validateUtf8(Utf8Validation& check, std::string_view bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n && check.valid; ++i) {
+        const unsigned char b = p[i];
+        if (check.needed > 0) {
+            if (b < check.low || b > check.high) check.valid = false;
+            check.low = 0x80;
+            check.high = 0xBF;
+            --check.needed;
+            continue;
+        }
+        if (b < 0x80) continue;
+        if (b >= 0xC2 && b <= 0xDF) check.needed = 1;
+        else if (b >= 0xE0 && b <= 0xEF) check.needed = 2;
+        else if (b >= 0xF0 && b <= 0xF4) check.needed = 3;
+        else check.valid = false;
+        if (b == 0xE0) check.low = 0xA0;
+        if (b == 0xED) check.high = 0x9F;
+        if (b == 0xF0) check.low = 0x90;
+        if (b == 0xF4) check.high = 0x8F;
+    }
+}
+
+void surveyLine(EncodingSurvey& survey, std::string_view text, bool highBytes, bool textIsUtf8)
+{
+    if (!highBytes) return;
+    survey.highBytes = true;
+    if (!textIsUtf8) survey.textsAreUtf8 = false;
+    if (!hasHighByte(text)) return;
+    const std::string_view name = lineNameBytes(text);
+    // A name longer than any host name matches nothing in any page: it still takes its place
+    // in the sample, as nothing.
+    if (survey.names.size() < kSampleLines && hasHighByte(name))
+        survey.names.emplace_back(name.size() > kSampledNameBytes ? std::string_view() : name);
+    if (survey.texts.size() < kSampleLines) survey.texts.emplace_back(text.substr(0, kSampledTextBytes));
+}
+
+bool surveyComplete(const EncodingSurvey& survey)
+{
+    return survey.highBytes && !survey.textsAreUtf8 && survey.names.size() >= kSampleLines &&
+           survey.texts.size() >= kSampleLines;
+}
+
+FileEncoding surveyedEncoding(const EncodingSurvey& survey, const NameMatcher& isEntryName,
+                              std::optional<FileEncoding> fixedPage)
+{
+    if (!survey.highBytes) return FileEncoding::Ascii;
+    if (survey.textsAreUtf8) return FileEncoding::Utf8;
+    if (fixedPage) return *fixedPage;
+    Sample sample;
+    for (const std::string& name : survey.names) sample.names.push_back(name);
+    for (const std::string& text : survey.texts) sample.texts.push_back(text);
+    return bestPageOf(std::move(sample), isEntryName);
 }
 
 FileEncoding chooseFileEncoding(std::string_view bytes, const NameMatcher& isEntryName,

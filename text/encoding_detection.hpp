@@ -25,6 +25,34 @@ bool linesAreUtf8Text(std::string_view bytes);
 // speaks against it. Reads the file once and decodes only a sample of its lines.
 FileEncoding bestLegacyCodePage(std::string_view bytes, const NameMatcher& isEntryName);
 
+// Validity of UTF-8 given piece by piece: a sequence may be cut between two pieces.
+struct Utf8Validation {
+    bool valid = true;
+    int needed = 0;                // continuation bytes still due
+    unsigned char low = 0x80, high = 0xBF;   // the range of the next one
+};
+void validateUtf8(Utf8Validation& check, std::string_view bytes);
+// True when every piece was valid and no sequence is left open.
+inline bool utf8Complete(const Utf8Validation& check) { return check.valid && check.needed == 0; }
+
+// What detection learns from a file's lines read one after the other, so it never needs the
+// whole file: whether any byte is >= 0x80, whether every line's text is UTF-8, and the lines
+// the page choice weighs (their texts cut to a few KiB).
+struct EncodingSurvey {
+    bool highBytes = false;
+    bool textsAreUtf8 = true;
+    std::vector<std::string> names;
+    std::vector<std::string> texts;
+};
+// Takes in one line (its end apart): its text (before its first 0x04, or its head for a line
+// too long to hold), and what the caller found of its bytes.
+void surveyLine(EncodingSurvey& survey, std::string_view text, bool highBytes, bool textIsUtf8);
+// Whether the survey can learn nothing more that would change its answer.
+bool surveyComplete(const EncodingSurvey& survey);
+// chooseFileEncoding's answer for a file without a byte order mark, from its survey.
+FileEncoding surveyedEncoding(const EncodingSurvey& survey, const NameMatcher& isEntryName,
+                              std::optional<FileEncoding> fixedPage = std::nullopt);
+
 // The host name a line's name stands for when the file holds the name's own bytes on disk
 // (a name that is not valid UTF-8, written as it is): its bytes in the file's encoding read
 // as a host name. The name itself when the encoding cannot hold it.

@@ -122,7 +122,7 @@ TEST_F(ReaderTest, UnreadableFileIsToldOnTheBottomRowNotTakenForMissing)
 }
 
 // Lines past 1 MiB take another path: their name and description come from the first MiB,
-// their extension area is kept whole.
+// their data after 0x04 is not held (a save copies it from the file).
 TEST_F(ReaderTest, OverLongDescriptionIsWarnedAboutAndCut)
 {
     const std::string long520(520, 'd');
@@ -134,8 +134,8 @@ TEST_F(ReaderTest, OverLongDescriptionIsWarnedAboutAndCut)
         {"a.txt " + long520, 511, true, U""},
         {"a.txt " + long520 + "\x04" "data", 511, true, U"\x04" "data"},
         {"nothing.txt " + long520, 0, false, U""},
-        {"a.txt " + std::string(2 << 20, 'd') + "\x04" "far", 511, true, U"\x04" "far"},
-        {"a.txt desc\x04" + accents, 4, false, U"\x04" + Text(600000, U'é')},
+        {"a.txt " + std::string(2 << 20, 'd') + "\x04" "far", 511, true, U""},
+        {"a.txt desc\x04" + accents, 4, false, U""},
     };
     for (const Row& row : rows) {
         writeFile("DESCRIPT.ION", row.line + "\r\n");
@@ -204,8 +204,10 @@ TEST_F(ReaderTest, RemembersTheLineAsReadForAnEntry)
     EXPECT_EQ(table->descriptionEncoding, FileEncoding::Cp437);
     const DirEntry& a = table->entries[0];
     ASSERT_EQ(a.sourceLine, 0);
-    EXPECT_EQ(lineBytes(*table, table->lines[0]), "A.TXT    spaced\x82");
-    EXPECT_EQ(lineEnd(*table, table->lines[0]), "\n");
+    // Where "A.TXT    spaced\x82" lies, and its end.
+    EXPECT_EQ(table->lines[0].start, 0u);
+    EXPECT_EQ(table->lines[0].size, 16u);
+    EXPECT_EQ(table->lines[0].end, LineEnd::Lf);
     EXPECT_EQ(entryDescription(a), U"spacedé");
     EXPECT_FALSE(a.edited);
     // A cut description is written back as the table holds it.

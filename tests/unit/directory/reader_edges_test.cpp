@@ -1,6 +1,7 @@
-// Lines the reader takes another path for: lines of entries a full table left out, and lines
-// over 1 MiB, whose name and description come from their first MiB.
+// Lines over 1 MiB, whose name and description come from their first MiB and whose data
+// after 0x04 is copied from the file by a save, never held.
 #include "directory/description_reader.hpp"
+#include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
 #include "directory_fixture.hpp"
 #include "state/program_settings.hpp"
@@ -12,9 +13,8 @@ namespace {
 
 using ReaderEdgesTest = DirectoryTest;
 
-// 700 files, of which the table holds 600: every line for a left-out name is kept, in order.
-// The first MiB ends inside a character of every length; the cut goes before it, so the
-// character comes back whole in the extension.
+// The first MiB ends inside a character of every length: the data after 0x04 comes back
+// byte for byte after an edit of the description.
 TEST_F(ReaderEdgesTest, CutAtOneMebibyteSplitsNoCharacter)
 {
     const std::string head = "a.txt desc\x04";
@@ -25,10 +25,12 @@ TEST_F(ReaderEdgesTest, CutAtOneMebibyteSplitsNoCharacter)
             writeFile("DESCRIPT.ION", line + "\r\n");
             auto table = tableOf({U"a.txt"});
             loadDescriptionFile(*table);
-            const Text expected = U"\x04" + Text(pad, U'x') + decodeUtf8Lossless(character + character);
-            EXPECT_TRUE(entryExtension(table->entries[0]) == expected) << character.size() << " bytes, " << before
-                                                                 << " before the cut";
             EXPECT_EQ(entryDescription(table->entries[0]), U"desc");
+            setEntryDescription(table->entries[0], U"new");
+            markEdited(table->entries[0]);
+            ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved);
+            EXPECT_TRUE(readFile("DESCRIPT.ION") == "a.txt new\x04" + std::string(pad, 'x') + character + character + "\r\n")
+                << character.size() << " bytes, " << before << " before the cut";
         }
     }
 }
@@ -46,10 +48,14 @@ TEST_F(ReaderEdgesTest, CutAtOneMebibyteSplitsNoTwoByteCharacter)
         auto table = tableOf({decodeUtf8Lossless(row.name)});
         programSettings.codePage = codePageNamed(decodeUtf8Lossless(row.page));
         loadDescriptionFile(*table);
-        programSettings.codePage.reset();
-        const Text expected = U"\x04" + Text(pad, U'x') + decodeUtf8Lossless(std::string(row.character) + row.character);
-        EXPECT_TRUE(entryExtension(table->entries[0]) == expected) << row.page;
         EXPECT_EQ(entryDescription(table->entries[0]), U"desc") << row.page;
+        setEntryDescription(table->entries[0], U"new");
+        markEdited(table->entries[0]);
+        ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved) << row.page;
+        programSettings.codePage.reset();
+        const std::string name = iconvBytes(row.name, row.page);
+        EXPECT_TRUE(readFile("DESCRIPT.ION") == name + " new\x04" + std::string(pad, 'x') + character + character + "\r\n")
+            << row.page;
     }
 }
 

@@ -1,0 +1,279 @@
+#include "directory/line_scanner.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include "text/code_page.hpp"
+#include "text/encoding_detection.hpp"
+#include "text/utf8_codec.hpp"
+
+namespace {
+
+// Reads go in pieces of this size; the buffer holds a whole line of kWholeLineBytes and its end
+// besides one more piece.
+constexpr size_t kReadBytes = size_t(1) << 20;
+constexpr size_t kBufferBytes = kWholeLineBytes + 16 + kReadBytes;
+constexpr size_t kTailBytes = 8;
+
+size_t unitSize(FileEncoding encoding) { return isUtf16(encoding) ? 2 : 1; }
+
+unsigned unitAt(const char* p, FileEncoding encoding)
+{
+    const auto b = [&](int k) { return static_cast<unsigned>(static_cast<unsigned char>(p[k])); };
+    if (!isUtf16(encoding)) return b(0);
+    return encoding == FileEncoding::Utf16Be ? (b(0) << 8) | b(1) : b(0) | (b(1) << 8);
+}
+
+uint64_t bufferEnd(const LineScanner& s) { return s.bufferStart + s.buffer.size(); }
+const char* at(const LineScanner& s, uint64_t offset) { return s.buffer.data() + (offset - s.bufferStart); }
+
+// Moves the bytes from position on to the front and reads more behind them; false when
+// nothing more could be read.
+bool refill(LineScanner& s, uint64_t lineStart)
+{
+    const uint64_t end = bufferEnd(s);
+    if (end >= s.dataEnd) return false;
+    if (s.keepGoing && end >= s.nextAsk) {
+        s.nextAsk = end + kReadBytes;
+        if (!s.keepGoing(end)) {
+            s.stopped = true;
+            s.stoppedAt = lineStart;
+            return false;
+        }
+    }
+    s.buffer.erase(0, static_cast<size_t>(s.position - s.bufferStart));
+    s.bufferStart = s.position;
+    const size_t room = kBufferBytes - s.buffer.size();
+    size_t want = static_cast<size_t>(std::min<uint64_t>(std::min(room, kReadBytes), s.dataEnd - end));
+    if (isUtf16(s.encoding)) want &= ~size_t(1);
+    std::string piece;
+    if (want == 0 || !readAt(s.source, end, want, piece) || piece.empty()) {
+        s.failed = true;
+        return false;
+    }
+    s.buffer += piece;
+    return true;
+}
+
+// The first LF or CR in [from, to), in code units; to for none.
+uint64_t findEnd(LineScanner& s, uint64_t from, uint64_t to)
+{
+    if (isUtf16(s.encoding)) {
+        for (uint64_t i = from; i + 2 <= to; i += 2) {
+            const unsigned code = unitAt(at(s, i), s.encoding);
+            if (code == '\n' || code == '\r') return i;
+        }
+        return to;
+    }
+    // The next LF is remembered: in a file of CR ends a search for it would run to the end
+    // of the buffer for every line.
+    const bool known = s.nextLf >= from && (s.nextLf < s.lfSearchedTo || s.lfSearchedTo >= to);
+    if (!known) {
+        const void* lf = std::memchr(at(s, from), '\n', static_cast<size_t>(to - from));
+        s.nextLf = lf ? s.bufferStart + (static_cast<const char*>(lf) - s.buffer.data()) : to;
+        s.lfSearchedTo = to;
+    }
+    const uint64_t lf = std::min(s.nextLf, to);
+    const void* cr = std::memchr(at(s, from), '\r', static_cast<size_t>(lf - from));
+    return cr ? s.bufferStart + (static_cast<const char*>(cr) - s.buffer.data()) : lf;
+}
+
+uint64_t findMark(const LineScanner& s, const char* p, size_t size)
+{
+    const size_t step = unitSize(s.encoding);
+    if (step == 1) {
+        const void* mark = std::memchr(p, 0x04, size);
+        return mark ? static_cast<const char*>(mark) - p : kNoFarData;
+    }
+    for (size_t i = 0; i + 2 <= size; i += 2)
+        if (unitAt(p + i, s.encoding) == 0x04) return i;
+    return kNoFarData;
+}
+
+void surveyBytes(const LineScanner& s, std::string_view bytes, ScannedLine& line, bool textSoFar,
+                 Utf8Validation& check)
+{
+    if (!anyHighByte(bytes)) return;
+    line.highBytes = true;
+    if (!textSoFar || isUtf16(s.encoding)) return;
+    const uint64_t mark = findMark(s, bytes.data(), bytes.size());
+    validateUtf8(check, mark == kNoFarData ? bytes : bytes.substr(0, static_cast<size_t>(mark)));
+}
+
+// The end at i (a CR or LF unit): its kind, and where the next line starts.
+LineEnd endAt(LineScanner& s, uint64_t i, uint64_t& next)
+{
+    const size_t step = unitSize(s.encoding);
+    next = i + step;
+    if (unitAt(at(s, i), s.encoding) == '\n') return LineEnd::Lf;
+    if (next + step <= bufferEnd(s) && unitAt(at(s, next), s.encoding) == '\n') {
+        next += step;
+        return LineEnd::CrLf;
+    }
+    return LineEnd::Cr;
+}
+
+void takeWholeLine(LineScanner& s, ScannedLine& line, uint64_t endAtOffset, bool ended)
+{
+    line.start = s.position;
+    line.size = endAtOffset - s.position;
+    line.bytes = std::string_view(at(s, s.position), static_cast<size_t>(line.size));
+    line.whole = true;
+    uint64_t next = endAtOffset;
+    line.end = ended ? endAt(s, endAtOffset, next) : LineEnd::None;
+    if (s.survey) {
+        Utf8Validation check;
+        surveyBytes(s, line.bytes, line, true, check);
+        line.textIsUtf8 = utf8Complete(check);
+    }
+    s.position = next;
+}
+
+// A line longer than kWholeLineBytes: its head is kept, the rest is read past.
+bool takeLongLine(LineScanner& s, ScannedLine& line, uint64_t endSeen)
+{
+    const size_t step = unitSize(s.encoding);
+    line.start = s.position;
+    line.whole = false;
+    s.head.assign(at(s, s.position), static_cast<size_t>(std::min<uint64_t>(endSeen - s.position, kWholeLineBytes + kHeadSlack)));
+    s.tail.assign(std::string_view(s.head).substr(s.head.size() - std::min(s.head.size(), kTailBytes)));
+    Utf8Validation check;
+    bool inText = true;
+    if (s.survey) {
+        surveyBytes(s, s.head, line, true, check);
+        inText = findMark(s, s.head.data(), s.head.size()) == kNoFarData;
+    }
+    uint64_t from = s.position + s.head.size();
+    line.markAfterHead = kNoFarData;
+    for (;;) {
+        const uint64_t end = findEnd(s, from, bufferEnd(s));
+        const std::string_view piece(at(s, from), static_cast<size_t>(end - from));
+        if (line.markAfterHead == kNoFarData) {
+            const uint64_t mark = findMark(s, piece.data(), piece.size());
+            if (mark != kNoFarData) line.markAfterHead = from + mark;
+        }
+        if (s.survey) {
+            surveyBytes(s, piece, line, inText, check);
+            if (line.markAfterHead != kNoFarData) inText = false;
+        }
+        s.tail.append(piece.substr(piece.size() - std::min(piece.size(), kTailBytes)));
+        if (s.tail.size() > kTailBytes) s.tail.erase(0, s.tail.size() - kTailBytes);
+        const bool lastCr = end + step == bufferEnd(s) && bufferEnd(s) < s.dataEnd &&
+                            unitAt(at(s, end), s.encoding) == '\r';
+        if (end < bufferEnd(s) && !lastCr) {
+            line.size = end - line.start;
+            uint64_t next = end;
+            line.end = endAt(s, end, next);
+            s.position = next;
+            break;
+        }
+        s.position = end;
+        if (end >= s.dataEnd) {
+            line.size = end - line.start;
+            line.end = LineEnd::None;
+            break;
+        }
+        if (!refill(s, line.start)) return false;
+        from = s.position;
+    }
+    line.bytes = s.head;
+    line.textIsUtf8 = utf8Complete(check);
+    line.tail = s.tail;
+    return true;
+}
+
+}  // namespace
+
+LineScanner lineScanner(const ByteSource& source, FileEncoding encoding, uint64_t from, uint64_t dataEnd)
+{
+    LineScanner s;
+    s.source = source;
+    s.encoding = encoding;
+    s.position = from;
+    s.dataEnd = dataEnd;
+    s.bufferStart = from;
+    s.nextLf = 0;
+    s.nextAsk = from + kReadBytes;
+    s.buffer.reserve(static_cast<size_t>(std::min<uint64_t>(kBufferBytes, dataEnd - std::min(from, dataEnd))));
+    return s;
+}
+
+bool nextScannedLine(LineScanner& s, ScannedLine& line)
+{
+    line = ScannedLine{};
+    s.tail.clear();
+    const size_t step = unitSize(s.encoding);
+    while (!s.failed && s.position + step <= s.dataEnd) {
+        const uint64_t end = findEnd(s, s.position, bufferEnd(s) - (bufferEnd(s) - s.position) % step);
+        const bool found = end + step <= bufferEnd(s);
+        // A CR at the end of what is read may be the first half of CR LF.
+        const bool lastCr = found && end + step == bufferEnd(s) && bufferEnd(s) < s.dataEnd &&
+                            unitAt(at(s, end), s.encoding) == '\r';
+        if (found && !lastCr && end - s.position <= kWholeLineBytes) {
+            takeWholeLine(s, line, end, true);
+            return true;
+        }
+        if ((found && end - s.position > kWholeLineBytes) || bufferEnd(s) - s.position > kWholeLineBytes + kHeadSlack)
+            return takeLongLine(s, line, end);
+        if (!found && bufferEnd(s) >= s.dataEnd) {
+            // The last line, without an end (a stray odd byte of UTF-16 is no part of it).
+            takeWholeLine(s, line, bufferEnd(s) - (bufferEnd(s) - s.position) % step, false);
+            s.position = s.dataEnd;
+            return true;
+        }
+        if (!refill(s, s.position)) return false;
+    }
+    return false;
+}
+
+std::string_view lineEndBytes(LineEnd end, FileEncoding encoding)
+{
+    static constexpr std::string_view kBytes[3][4] = {
+        {"", "\n", "\r", "\r\n"},
+        {"", std::string_view("\n\0", 2), std::string_view("\r\0", 2), std::string_view("\r\0\n\0", 4)},
+        {"", std::string_view("\0\n", 2), std::string_view("\0\r", 2), std::string_view("\0\r\0\n", 4)},
+    };
+    const int row = encoding == FileEncoding::Utf16Le ? 1 : encoding == FileEncoding::Utf16Be ? 2 : 0;
+    return kBytes[row][static_cast<int>(end)];
+}
+
+// A cut at or before want that splits no character, so both sides decode as in the whole.
+size_t characterBoundary(std::string_view bytes, size_t want, FileEncoding encoding)
+{
+    if (isUtf16(encoding)) {
+        want &= ~size_t(1);
+        const bool highSurrogate = want >= 2 && (unitAt(bytes.data() + want - 2, encoding) & 0xFC00) == 0xD800;
+        return highSurrogate ? want - 2 : want;
+    }
+    if (encoding == FileEncoding::Utf8 || encoding == FileEncoding::Utf8Bom) {
+        // No valid sequence crosses a byte that is not a continuation byte; nor one preceded
+        // by three continuation bytes.
+        for (size_t p = want; p + 3 >= want && p > 0; --p)
+            if (!isUtf8Continuation(static_cast<unsigned char>(bytes[p]))) return p;
+        return want;
+    }
+    if (!isMultiByteCodePage(encoding)) return want;
+    // A byte below 0x40 is never a trail byte: cut after the last
+    // such byte before want, then step whole characters up to want.
+    size_t p = want;
+    while (p > 0 && static_cast<unsigned char>(bytes[p - 1]) >= 0x40) --p;
+    while (p < want) {
+        const size_t size = codePageCharLength(bytes, p, encoding);
+        if (p + size > want) break;
+        p += size;
+    }
+    return p;
+}
+
+bool anyHighByte(std::string_view bytes)
+{
+    const char* p = bytes.data();
+    size_t n = bytes.size();
+    uint64_t acc = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        acc |= word;
+    }
+    for (; n > 0; ++p, --n) acc |= static_cast<unsigned char>(*p);
+    return (acc & 0x8080808080808080ull) != 0;
+}

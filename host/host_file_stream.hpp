@@ -1,0 +1,45 @@
+// Files read and written piece by piece: a file of any size costs a buffer, not its size.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include "host/host_file_identity.hpp"
+#include "host/host_files.hpp"
+
+// Bytes to read by position: an open file, or bytes already in memory (fd -1).
+struct ByteSource {
+    int fd = -1;
+    std::string_view memory;
+    uint64_t size = 0;
+};
+ByteSource memorySource(std::string_view bytes);
+// Up to length bytes from offset into out (fewer only at the end); false on a read error.
+bool readAt(const ByteSource& source, uint64_t offset, size_t length, std::string& out);
+
+// A file of the current directory opened for reading, as hostReadFile would find it.
+struct HostOpenRead {
+    ReadStatus status = ReadStatus::Absent;
+    Text reason;             // when Unreadable
+    FileIdentity identity;   // of the descriptor, taken before any byte is read
+    ByteSource source;       // when Read; close with hostCloseSource
+};
+HostOpenRead hostOpenForReading(const Text& name);
+void hostCloseSource(ByteSource& source);
+
+// Where written bytes go: a file descriptor from its start, or memory. Bytes are gathered in
+// a buffer; the last few written are remembered for whoever must know how the content ends.
+struct ByteSink {
+    int fd = -1;
+    std::string* memory = nullptr;
+    uint64_t offset = 0;     // bytes written so far, holes included
+    std::string pending;
+    std::string tail;        // the last bytes written (up to 8)
+    bool failed = false;
+};
+ByteSink fileSink(int fd);
+ByteSink memorySink(std::string& memory);
+void sinkWrite(ByteSink& sink, std::string_view bytes);
+// Bytes [from, from + length) of source as they are; holes of a file stay holes.
+void sinkCopy(ByteSink& sink, const ByteSource& source, uint64_t from, uint64_t length);
+// Writes what is pending and gives the file its length; false when anything failed.
+bool sinkFinish(ByteSink& sink);
