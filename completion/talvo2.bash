@@ -16,7 +16,7 @@ _talvo2()
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return 0 ;;
-        --list)
+        --list|--prune)
             compopt -o filenames 2>/dev/null
             [[ $cur == --* ]] && COMPREPLY=($(compgen -W "--json" -- "$cur"))
             mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -d -- "$cur")
@@ -30,8 +30,8 @@ _talvo2()
         fi
     done
     case $cur in
-        --*) words=(--help --version --get --set --list --json) ;;
-        -*) prefix=- words=(-h --help --version --get --set --list --json) ;;
+        --*) words=(--help --version --get --set --list --json --prune) ;;
+        -*) prefix=- words=(-h --help --version --get --set --list --json --prune) ;;
         /*) prefix=/ ;;
     esac
     if [[ -n $prefix ]]; then

@@ -41,7 +41,7 @@ std::string bytesOf(const Text& text) { return encodeUtf8Lossless(text); }
 
 // The directory listed and its descriptions read, as the editor's pass does; nullptr when it
 // cannot be listed (said on stderr).
-std::unique_ptr<EntryTable> readDirectory(const std::string& directory)
+std::unique_ptr<EntryTable> readDirectory(const std::string& directory, std::vector<Text>* foreignNames = nullptr)
 {
     // Each FILE is relative to where the command started.
     hostReturnToRememberedDir();
@@ -56,7 +56,7 @@ std::unique_ptr<EntryTable> readDirectory(const std::string& directory)
         return nullptr;
     }
     orderEntries(*table);
-    loadDescriptionFile(*table);
+    loadDescriptionFile(*table, foreignNames);
     return table;
 }
 
@@ -258,3 +258,30 @@ int listDescriptions(const std::vector<std::string>& args)
     return 0;
 }
 
+
+int pruneDescriptions(const std::vector<std::string>& args)
+{
+    if (args.size() > 1) {
+        complain("--prune takes at most one DIR");
+        return 2;
+    }
+    prepare();
+    std::vector<Text> removed;
+    const std::unique_ptr<EntryTable> table = readDirectory(args.empty() ? "." : args[0], &removed);
+    if (!table) return 1;
+    if (removed.empty()) return 0;
+    table->modified = 1;
+    const DescriptionSave save = saveDescriptions(*table);
+    if (save.fileChanged) {
+        complain(bytesOf(table->descriptionFileName) + " was changed by another program meanwhile: nothing removed");
+        return 1;
+    }
+    if (save.outcome != SaveOutcome::Saved) {
+        complain(saveFailure(save));
+        return 1;
+    }
+    const bool terminal = isatty(STDOUT_FILENO);
+    for (const Text& name : removed)
+        std::printf("%s\n", (terminal ? shown(name, true) : bytesOf(name)).c_str());
+    return 0;
+}

@@ -53,6 +53,8 @@ struct ReadContext {
     std::string_view memory;   // the bytes themselves, when they are in memory
     // Lines of entries deleted in this session: a line that reads the same stays out.
     std::unordered_set<std::string_view> droppedLines;
+    // When set, lines of names the directory does not hold are dropped and their names kept.
+    std::vector<Text>* foreignNames = nullptr;
 };
 // The character code at byte offset i: one byte, or one UTF-16 code unit.
 unsigned codeAt(std::string_view bytes, size_t i, FileEncoding encoding)
@@ -271,13 +273,13 @@ DescriptionLine lineRecord(const ScannedLine& line)
 
 // Of a line longer than kWholeLineBytes only the head is decoded for its name and
 // description; its data from 0x04 on is not held but copied from the file when it is saved.
-void readLongLine(ReadContext& ctx, const ScannedLine& line)
+bool readLongLine(ReadContext& ctx, const ScannedLine& line)
 {
     const std::string_view bytes = line.bytes;
     const size_t cut = characterBoundary(bytes, kWholeLineBytes, ctx.encoding);
     const Text head = decodeBytes(bytes.substr(0, cut), ctx.encoding);
     const LineMatch match = matchLine(ctx, head);
-    if (match.index < 0) return;
+    if (match.index < 0) return false;
     // The first 0x04 after the name is the first after the blanks that follow it; the name is
     // cut at its blank when that names the entry, else at its tab, as matchLine tried them.
     NameBounds name = nameBounds(bytes, ctx.encoding, false);
@@ -297,21 +299,35 @@ void readLongLine(ReadContext& ctx, const ScannedLine& line)
     }
     const bool marked = extension.empty() ? record.farMarked : endsWithBreakMarker(extension, ctx.encoding);
     attachLine(ctx, match.index, descriptionAt(head, match.descriptionStart), std::move(extension), marked, record);
+    return true;
 }
 
-void readLine(ReadContext& ctx, const ScannedLine& line)
+// False when the line names no entry.
+bool readLine(ReadContext& ctx, const ScannedLine& line)
 {
-    if (!line.whole) {
-        readLongLine(ctx, line);
-        return;
-    }
+    if (!line.whole) return readLongLine(ctx, line);
     const Text text = decodeBytes(line.bytes, ctx.encoding);
     const LineMatch match = matchLine(ctx, text);
-    if (match.index < 0) return;
+    if (match.index < 0) return false;
     Text extension = extensionAt(text, match.descriptionStart);
     const bool marked = endsWithBreakMarker(extension, ctx.encoding);
     attachLine(ctx, match.index, descriptionAt(text, match.descriptionStart), std::move(extension), marked,
                lineRecord(line));
+    return true;
+}
+
+// A line that names no entry but has a name of its own: left out of the next save.
+void dropForeignLine(ReadContext& ctx, const ScannedLine& line)
+{
+    const std::string_view bytes = line.bytes;
+    const size_t cut = line.whole ? bytes.size() : characterBoundary(bytes, kWholeLineBytes, ctx.encoding);
+    bool ok = false;
+    Text name = lineName(decodeBytes(bytes.substr(0, cut), ctx.encoding), ok);
+    if (!ok || name.empty()) return;
+    DescriptionLine record = lineRecord(line);
+    record.dropped = true;
+    ctx.table.lines.push_back(record);
+    ctx.foreignNames->push_back(std::move(name));
 }
 
 // Where the lines lie: after the byte order mark, before a trailing end-of-file mark (which
@@ -403,8 +419,9 @@ bool readPass(ReadContext& ctx, const ByteSource& source, const FileLayout& layo
             DescriptionLine record = lineRecord(line);
             record.dropped = true;
             table.lines.push_back(record);
-        } else if (matching && mayNameAnEntry(ctx, line.bytes)) {
-            readLine(ctx, line);
+        } else if (matching) {
+            const bool named = mayNameAnEntry(ctx, line.bytes) && readLine(ctx, line);
+            if (!named && ctx.foreignNames) dropForeignLine(ctx, line);
         }
     }
     if (!scanner.stopped) return true;
@@ -426,6 +443,7 @@ void forgetPass(ReadContext& ctx)
     table.lines.clear();
     std::fill(std::begin(table.lineEndCounts), std::end(table.lineEndCounts), 0);
     ctx.overLongCut = 0;
+    if (ctx.foreignNames) ctx.foreignNames->clear();
 }
 
 void forgetFileModel(EntryTable& table)
@@ -443,11 +461,12 @@ void forgetFileModel(EntryTable& table)
 }
 
 // The file's lines become the table's lines and descriptions; returns the over-long count.
-int readSource(EntryTable& table, const ByteSource& source, const HostNames& hostNames)
+int readSource(EntryTable& table, const ByteSource& source, const HostNames& hostNames,
+               std::vector<Text>* foreignNames = nullptr)
 {
     table.descriptionFileExisted = true;
     const std::optional<FileEncoding> marked = markedEncoding(source);
-    ReadContext ctx{table, marked.value_or(FileEncoding::Utf8), makeEntryLookup(table), true, 0, {}, {}};
+    ReadContext ctx{table, marked.value_or(FileEncoding::Utf8), makeEntryLookup(table), true, 0, {}, {}, foreignNames};
     for (const std::string& bytes : table.droppedLineBytes) ctx.droppedLines.insert(bytes);
     FileLayout layout = layoutOf(source, ctx.encoding);
     Pass first{!marked, {}, true};
@@ -485,7 +504,7 @@ int attachFromMemory(EntryTable& table, std::string_view bytes, FileEncoding enc
 
 } // namespace
 
-DescriptionLoad loadDescriptionFile(EntryTable& table)
+DescriptionLoad loadDescriptionFile(EntryTable& table, std::vector<Text>* foreignNames)
 {
     forgetFileModel(table);
     const HostNames hostNames = table.truncated ? readHostNames() : HostNames{};
@@ -497,7 +516,7 @@ DescriptionLoad loadDescriptionFile(EntryTable& table)
     table.descriptionFileIdentity = file.identity;
     if (file.status != ReadStatus::Read) return DescriptionLoad{file.status, 0};
     table.linesFileIdentity = file.identity;
-    const int cut = readSource(table, file.source, hostNames);
+    const int cut = readSource(table, file.source, hostNames, foreignNames);
     hostCloseSource(file.source);
     return DescriptionLoad{file.status, cut};
 }

@@ -1,5 +1,6 @@
 // Reading DESCRIPT.ION into the table.
 #pragma once
+#include <vector>
 #include "host/host_files.hpp"
 #include "state/entry_table.hpp"
 
@@ -16,8 +17,9 @@ struct DescriptionLoad {
 // entry are only counted (their ends) and left where they are. The watcher of long work is
 // asked about once per MiB; when it says stop, the rest stays unread (readStopped). A file
 // that exists but cannot be read is not parsed: it sets descriptionFileUnreadable and
-// descriptionReadReason. Says nothing.
-DescriptionLoad loadDescriptionFile(EntryTable& table);
+// descriptionReadReason. Says nothing. With foreignNames, every line that has a name of its
+// own but names no entry is marked dropped (a save leaves it out) and its name added there.
+DescriptionLoad loadDescriptionFile(EntryTable& table, std::vector<Text>* foreignNames = nullptr);
 // What loadDescriptionFile does with the file's bytes once it has read them, for bytes that
 // come from elsewhere (fuzzing); names beyond a cut table are not consulted. Returns the
 // over-long count.

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include "e2e/e2e_fixture.hpp"
 
 extern char** environ;
@@ -143,11 +144,12 @@ TEST_F(ShellCommandsTest, ListGivesEveryEntryAsTextOrJson)
     makeDir("sub");
     writeFile("a.txt", "12345");
     writeFile("raw\xFF.bin");
+    writeFile("two\nlines");
     writeFile("DESCRIPT.ION", "a.txt tab\there \"quoted\"\r\nsub a folder\r\n");
     const Outcome text = run({"--list"});
     EXPECT_EQ(text.status, 0) << text.err;
     // To a pipe, names and descriptions as stored.
-    EXPECT_EQ(text.out, "sub\ta folder\na.txt\ttab\there \"quoted\"\nDESCRIPT.ION\t\nraw\xFF.bin\t\n");
+    EXPECT_EQ(text.out, "sub\ta folder\na.txt\ttab\there \"quoted\"\nDESCRIPT.ION\t\nraw\xFF.bin\t\ntwo\nlines\t\n");
 
     const Outcome json = run({"--list", "--json", "."});
     EXPECT_EQ(json.status, 0) << json.err;
@@ -156,7 +158,8 @@ TEST_F(ShellCommandsTest, ListGivesEveryEntryAsTextOrJson)
               "{\"name\":\"a.txt\",\"size\":5,\"dir\":false,\"description\":\"tab\\u0009here \\\"quoted\\\"\"}\n"
               "{\"name\":\"DESCRIPT.ION\",\"size\":39,\"dir\":false,\"description\":\"\"}\n"
               "{\"name\":\"raw\xEF\xBF\xBD.bin\",\"name_bytes\":\"cmF3/y5iaW4=\",\"size\":0,\"dir\":false,"
-              "\"description\":\"\"}\n");
+              "\"description\":\"\"}\n"
+              "{\"name\":\"two\\u000alines\",\"size\":0,\"dir\":false,\"description\":\"\"}\n");
 }
 
 TEST_F(ShellCommandsTest, ToATerminalControlCharactersShowAsTheListDrawsThem)
@@ -168,6 +171,30 @@ TEST_F(ShellCommandsTest, ToATerminalControlCharactersShowAsTheListDrawsThem)
     EXPECT_TRUE(t->waitForText("ring\xE2\x86\x90[31m"));    // ESC as U+2190, no colour change
     ASSERT_TRUE(t->waitForExit());
     EXPECT_EQ(t->exitCode(), 0);
+}
+
+TEST_F(ShellCommandsTest, PruneRemovesTheLinesOfNamesNotInTheDirectory)
+{
+    makeDir("d");
+    writeFile("d/a.txt");
+    writeFile("d/b c.txt");
+    const std::string before = "a.txt one\r\ngone.txt old\r\n\"gone too.txt\" x\r\nnoblank\r\n\"b c.txt\" two\n";
+    writeFile("d/DESCRIPT.ION", before);
+    const Outcome pruned = run({"--prune", "d"});
+    EXPECT_EQ(pruned.status, 0) << pruned.err;
+    EXPECT_EQ(pruned.out, "gone.txt\ngone too.txt\n");
+    // A line that names nothing in the format, and the kept lines, stay as they were.
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "a.txt one\r\nnoblank\r\n\"b c.txt\" two\n");
+
+    struct stat was {};
+    ASSERT_EQ(stat(at("d/DESCRIPT.ION").c_str(), &was), 0);
+    const Outcome again = run({"--prune", "d"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "");
+    struct stat now {};
+    ASSERT_EQ(stat(at("d/DESCRIPT.ION").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino) << "nothing to remove: nothing written";
+    EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
 }
 
 }  // namespace

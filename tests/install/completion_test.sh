@@ -30,8 +30,8 @@ expect() {
     [[ $got == "$want" ]] || { echo "FAIL: $* -> [$got], want [$want]" >&2; status=1; }
 }
 
-expect "--get --help --json --list --set --version " talvo2 --
-expect "--get --help --json --list --set --version -? -A -C1 -C2 -CB -CC -CD -CE -CF -CH -CT -CW -E -F3 -F4 -H -K -L -M -N -O -P1250 -P1251 -P1252 -P437 -P850 -P852 -P866 -Pbig5 -Pgbk -Pshift_jis -Q -h " talvo2 -
+expect "--get --help --json --list --prune --set --version " talvo2 --
+expect "--get --help --json --list --prune --set --version -? -A -C1 -C2 -CB -CC -CD -CE -CF -CH -CT -CW -E -F3 -F4 -H -K -L -M -N -O -P1250 -P1251 -P1252 -P437 -P850 -P852 -P866 -Pbig5 -Pgbk -Pshift_jis -Q -h " talvo2 -
 expect "/C1 /C2 /CB /CC /CD /CE /CF /CH /CT /CW " talvo2 /c
 expect "/P1250 /P1251 /P1252 " talvo2 /P12
 expect "data docs " talvo2 d
@@ -39,6 +39,7 @@ expect "data dfile docs " talvo2 --get d
 expect "data dfile docs " talvo2 --set d
 expect "data docs " talvo2 --list d
 expect "--json " talvo2 --list --j
+expect "data docs " talvo2 --prune d
 expect "-x " talvo2 -- -
 expect "-x " talvo2 /A -- -
 expect "$scratch/data $scratch/docs " talvo2 "$scratch/d"
