@@ -66,6 +66,8 @@ private:
     std::string placeCursor(const ScreenGrid& grid);   // returns the shape's bytes to send
     std::string showCursor(CursorShape shape);
     void sendRaw(const std::string& bytes);
+    // The window is below 80 x 25: the notice shows, and keys and mouse reports are dropped.
+    bool tooSmall() const;
     void showSizeNotice();
     void sendModes(bool on);
     void sendMouseMode(bool on);
