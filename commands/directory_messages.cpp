@@ -108,6 +108,7 @@ Text savedNoteText(const EntryTable& table)
         // A name no line can carry was skipped, and the warning before said so.
         if (!entry.description.empty() && isWritableName(entryName(entry), table.descriptionEncoding)) ++count;
     }
+    if (count == 0 && !hostFileExists(table.descriptionFileName)) return table.descriptionFileName + U" removed: no descriptions left";
     const Text descriptions = count == 1 ? U" description" : U" descriptions";
     return table.descriptionFileName + U" saved: " + numberText(count) + descriptions;
 }
