@@ -713,6 +713,17 @@ void CursesBackend::sendRaw(const std::string& bytes)
 
 bool CursesBackend::tooSmall() const { return LINES < 25 || COLS < kGridColumns; }
 
+// A key typed just after the window grew back belongs to the screen it will act on, even
+// when the resize signal has not been taken yet.
+CursesBackend::UnderNotice CursesBackend::keyUnderNotice()
+{
+    if (!tooSmall()) return UnderNotice::No;
+    const VioMode now = terminalSize();
+    if (now.rows < 25 || now.cols < kGridColumns) return UnderNotice::Drop;
+    resizePending_ = true;
+    return UnderNotice::ResizeFirst;
+}
+
 void CursesBackend::showSizeNotice()
 {
     if (!noticeShown_) {
@@ -828,8 +839,10 @@ InputEvent CursesBackend::waitInput()
         const DecodedKey d = frontKey(escTimedOut_);
         escTimedOut_ = false;
         if (d.status == DecodedKey::Status::Complete) {
+            const UnderNotice under = keyUnderNotice();
+            if (under == UnderNotice::ResizeFirst) continue;
             inputUsed_ += d.used;
-            if (tooSmall()) continue;   // nothing acts unseen under the notice
+            if (under == UnderNotice::Drop) continue;   // nothing acts unseen under the notice
             if (!d.isMouse) return {InputEvent::Kind::KeyPress, d.key, 0, {}};
             InputEvent event{InputEvent::Kind::Mouse, {}, 0, d.mouse};
             event.mouse.atMs = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -867,8 +880,10 @@ std::optional<InputEvent> CursesBackend::pollInput()
             d = frontKey(!more);
         }
         if (d.status != DecodedKey::Status::Complete) return std::nullopt;
+        const UnderNotice under = keyUnderNotice();
+        if (under == UnderNotice::ResizeFirst) continue;
         inputUsed_ += d.used;
-        if (tooSmall()) continue;   // dropped, as waitInput drops it
+        if (under == UnderNotice::Drop) continue;   // as waitInput drops it
         if (d.isMouse) return InputEvent{InputEvent::Kind::Mouse, {}, 0, d.mouse};
         return InputEvent{InputEvent::Kind::KeyPress, d.key, 0, {}};
     }
@@ -878,8 +893,8 @@ bool CursesBackend::inputPending()
 {
     for (;;) {
         const DecodedKey d = frontKey(false);
-        if (d.status == DecodedKey::Status::Complete && tooSmall()) {
-            inputUsed_ += d.used;   // dropped, as waitInput drops it
+        if (d.status == DecodedKey::Status::Complete && keyUnderNotice() == UnderNotice::Drop) {
+            inputUsed_ += d.used;   // as waitInput drops it
             continue;
         }
         if (d.status == DecodedKey::Status::Complete) return true;

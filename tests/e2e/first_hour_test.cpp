@@ -64,6 +64,14 @@ TEST_F(FirstHour, KeysUnderTheTooSmallNoticeAreDropped) {
 
     t->type("<Down>");   // the keys act again
     ASSERT_TRUE(waitForStatus(*t, "b.txt"));
+
+    // A key typed the moment the window is large again acts, whether or not the program has
+    // taken the resize yet.
+    t->resize(20, 60);
+    ASSERT_TRUE(t->waitForText(kNotice));
+    t->resize(25, 80);
+    t->type("<Down>");
+    ASSERT_TRUE(waitForStatus(*t, "c.txt"));
     t->type("<Esc>");   // nothing changed: no question
     ASSERT_TRUE(t->waitForExit());
     EXPECT_EQ(t->exitCode(), 0);
