@@ -50,14 +50,16 @@ void readIniIfPresent(const char* programPath)
     else ttyWrite("No INI file found.\n");
 }
 
+// exists: something of that name is there (a file, a directory closed to the user).
+void noteStartDirectory(const Text& argument, bool changed, bool exists)
+{
+    missedStartDirectory = changed ? Text() : argument;
+    missedStartDirectoryExists = !changed && exists;
+}
+
 // "C:", "C:\dir" or a plain directory path; a letter that names no drive is part of the path.
 // An argument that names a directory as host bytes is taken as they are, so "/tmp/a\b"
 // stays that directory and does not become /tmp/a/b.
-void noteStartDirectory(const Text& argument, const Text& path, bool changed)
-{
-    missedStartDirectory = changed ? Text() : argument;
-    missedStartDirectoryExists = !changed && hostFileExists(decodeUtf8Lossless(hostPathBytes(path)));
-}
 
 void changeToStartDirectory(const Text& argument)
 {
@@ -65,7 +67,7 @@ void changeToStartDirectory(const Text& argument)
         ttyWrite(U"Trying to change to Dir " + withControlGlyphs(argument) + U":\n");
         const bool changed = hostSetCurrentDirBytes(hostNameBytes(argument));
         refreshCurrentPath();
-        return noteStartDirectory(argument, argument, changed);
+        return noteStartDirectory(argument, changed, true);
     }
     Text path = argument;
     if (argument.size() >= 2 && argument[1] == U':') {
@@ -80,7 +82,8 @@ void changeToStartDirectory(const Text& argument)
     }
     if (path.empty()) return;
     ttyWrite(U"Trying to change to Dir " + withControlGlyphs(path) + U":\n");
-    noteStartDirectory(argument, path, changeDirectory(currentDrive, path));
+    const bool changed = changeDirectory(currentDrive, path);
+    noteStartDirectory(argument, changed, hostFileExists(decodeUtf8Lossless(hostPathBytes(path))));
 }
 
 void applyCommandLineSwitch(const Text& argument, const Text& asSwitch)
