@@ -15,6 +15,7 @@
 #include "editing/row_editor.hpp"
 #include "screen/help_window.hpp"
 #include "screen/list_view.hpp"
+#include "screen/passing_note.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
 #include "state/program_buffers.hpp"
@@ -149,6 +150,14 @@ void rereadCommand(LoopState& s)
     endPass(s, 1);
 }
 
+// F2 says what it saved; a save that failed has said so itself.
+void saveCommand(EntryTable& table)
+{
+    if (!table.modified) return;
+    writeDescriptionFile(table);
+    if (!table.modified) showPassingNote(savedNoteText(table));
+}
+
 void changeDriveCommand(LoopState& s)
 {
     if (passUnsavedGuard(s.table, CommandCode::ChangeDrive) && promptDrive(s.table)) endPass(s, 1);
@@ -184,7 +193,7 @@ void carryOut(LoopState& s, CommandCode code)
     case CommandCode::WheelUp: wheelCommand(table, CommandCode::CursorUp); break;
     case CommandCode::WheelDown: wheelCommand(table, CommandCode::CursorDown); break;
     case CommandCode::Help: helpCommand(s); break;
-    case CommandCode::Save: if (table.modified) writeDescriptionFile(table); break;
+    case CommandCode::Save: saveCommand(table); break;
     case CommandCode::Search: moveToFound(table, startSearch(table)); break;
     case CommandCode::SearchAgain: if (!searchText.empty()) moveToFound(table, searchNext(table)); break;
     case CommandCode::ChangeDrive: changeDriveCommand(s); break;
@@ -206,6 +215,7 @@ int runCommandLoop(EntryTable& table)
     drawList(table);
     announceUnreadableDescriptionFile(table);
     offerParkedDescriptions(table);
+    showQueuedPassingNote();
     while (s.continueFlag) {
         const CommandCode code = editCurrentRow(table, s.editColumn);
         if (programSettings.editorMode == 0) s.editColumn = 0;

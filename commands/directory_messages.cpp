@@ -105,6 +105,19 @@ void writeDescriptionFile(EntryTable& table)
     drawTopBar(table, -1);
 }
 
+Text savedNoteText(const EntryTable& table)
+{
+    int count = 0;
+    for (int i = 0; i < entryCount(table); ++i) {
+        const DirEntry& entry = table.entries[i];
+        // A name no line can carry was skipped, and the warning before said so.
+        if (!entry.description.empty() && isWritableName(entryName(entry), table.descriptionEncoding)) ++count;
+    }
+    if (count == 0 && !hostFileExists(table.descriptionFileName)) return table.descriptionFileName + U" removed: no descriptions left";
+    const Text descriptions = count == 1 ? U" description" : U" descriptions";
+    return table.descriptionFileName + U" saved: " + numberText(count) + descriptions;
+}
+
 void announceUnreadableDescriptionFile(EntryTable& table)
 {
     if (!table.descriptionFileUnreadable) return;

@@ -12,6 +12,10 @@
 // success with names skipped the warning that counts them, each waiting for a key. Ends with
 // drawTopBar(table, -1). table.modified tells how it went.
 void writeDescriptionFile(EntryTable& table);
+// After a save: "DESCRIPT.ION saved: 12 descriptions", with the file's name as found on disk
+// and the number of descriptions it holds for listed entries; "DESCRIPT.ION removed: no
+// descriptions left" when the save removed the file.
+Text savedNoteText(const EntryTable& table);
 // Once the list is up: for a description file that could not be read, the error naming it and
 // the reason on the bottom row in the warning colour until a key. Nothing otherwise.
 void announceUnreadableDescriptionFile(EntryTable& table);

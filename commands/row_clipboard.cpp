@@ -1,6 +1,7 @@
 #include "commands/row_clipboard.hpp"
 
 #include "screen/list_view.hpp"
+#include "screen/passing_note.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/program_buffers.hpp"
 
@@ -30,7 +31,9 @@ void setDescription(EntryTable& table, const Text& text)
 void CopyRow(EntryTable& table)
 {
     const Text description = entryDescription(currentEntry(table));
-    if (!description.empty()) clipboard = description;
+    if (description.empty()) return showPassingNote(U"No description to copy");
+    clipboard = description;
+    showPassingNote(U"Description copied: Alt-P pastes it");
 }
 
 void CutRow(EntryTable& table)

@@ -24,7 +24,8 @@ bool passUnsavedGuard(EntryTable& table, CommandCode command)
     if (programSettings.autoSave && table.modified) writeDescriptionFile(table);
     if (!table.modified) return true;
     showBottomRow(guardQuestion(command), programSettings.colors.warning);
-    switch (askLetters("YNC")) {
+    // Esc, which ends the program from the list, is Cancel here: nobody is left stuck.
+    switch (askLetters("YNC\x1b")) {
     case U'Y':
         // A failed save has shown its error, a cancelled one its question; either way the
         // command waits until the user decides again.
@@ -32,7 +33,7 @@ bool passUnsavedGuard(EntryTable& table, CommandCode command)
         return !table.modified;
     case U'N':
         return true;
-    default:
+    default:   // C or Esc
         drawStatusLine(table);
         return false;
     }

@@ -4,5 +4,5 @@
 #include "state/entry_table.hpp"
 
 // Saves automatically when autosave is on, else asks Yes/No/Cancel with the command's
-// message. True when the command may go ahead.
+// message (Esc counts as Cancel). True when the command may go ahead.
 bool passUnsavedGuard(EntryTable& table, CommandCode command);

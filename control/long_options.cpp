@@ -109,7 +109,10 @@ std::string helpText()
            switchRows() +
            "\n"
            "An argument that names a directory is the directory to start in, also when it\n"
-           "begins with /. After -- every argument is a directory.\n"
+           "begins with /, and so is one that begins with / and holds a further /, such as\n"
+           "/media/usb (not the programs of /F3 and /F4: /F3/usr/bin/less is a switch).\n"
+           "A start directory that cannot be entered is named on the first list's bottom\n"
+           "row, with the directory shown instead. After -- every argument is a directory.\n"
            "\n"
            "Options:\n" +
            optionRows() +

@@ -17,6 +17,7 @@
 #include "control/startup.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
+#include "screen/passing_note.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
 #include "terminal/terminal_session.hpp"
@@ -109,6 +110,7 @@ int runPassCycle(int argc, char** argv)
     for (bool firstPass = true; passResult == 1; firstPass = false) {
         clearScreen();
         Text failure = firstPass ? unknownSwitchNotice() : Text();
+        if (firstPass) queuePassingNote(startDirectoryNotice());
         std::unique_ptr<EntryTable> table = tableForPass(firstPass, failure);
         if (!table) {
             printAfterRestore(encodeUtf8Lossless(teletypeText()));

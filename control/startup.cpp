@@ -26,6 +26,9 @@ namespace {
 bool screenRaised = false;
 // The command-line arguments that named no switch, as typed, for the first list's bottom row.
 std::vector<Text> unknownSwitches;
+// The last start directory, as typed, when it could not be made current; whether it exists.
+Text missedStartDirectory;
+bool missedStartDirectoryExists = false;
 
 void raiseScreenSize()
 {
@@ -47,14 +50,24 @@ void readIniIfPresent(const char* programPath)
     else ttyWrite("No INI file found.\n");
 }
 
+// exists: something of that name is there (a file, a directory closed to the user).
+void noteStartDirectory(const Text& argument, bool changed, bool exists)
+{
+    missedStartDirectory = changed ? Text() : argument;
+    missedStartDirectoryExists = !changed && exists;
+}
+
 // "C:", "C:\dir" or a plain directory path; a letter that names no drive is part of the path.
 // An argument that names a directory as host bytes is taken as they are, so "/tmp/a\b"
 // stays that directory and does not become /tmp/a/b.
+
 void changeToStartDirectory(const Text& argument)
 {
     if (hostIsDirectory(argument)) {
         ttyWrite(U"Trying to change to Dir " + withControlGlyphs(argument) + U":\n");
-        return changeToTarget(HostDirTarget{hostNameBytes(argument)});
+        const bool changed = hostSetCurrentDirBytes(hostNameBytes(argument));
+        refreshCurrentPath();
+        return noteStartDirectory(argument, changed, true);
     }
     Text path = argument;
     if (argument.size() >= 2 && argument[1] == U':') {
@@ -69,7 +82,8 @@ void changeToStartDirectory(const Text& argument)
     }
     if (path.empty()) return;
     ttyWrite(U"Trying to change to Dir " + withControlGlyphs(path) + U":\n");
-    changeDirectory(currentDrive, path);
+    const bool changed = changeDirectory(currentDrive, path);
+    noteStartDirectory(argument, changed, hostFileExists(decodeUtf8Lossless(hostPathBytes(path))));
 }
 
 void applyCommandLineSwitch(const Text& argument, const Text& asSwitch)
@@ -77,13 +91,27 @@ void applyCommandLineSwitch(const Text& argument, const Text& asSwitch)
     if (!parseSwitch(asSwitch)) unknownSwitches.push_back(argument);
 }
 
-// "-X" spells "/X"; "/..." naming an existing directory is a start directory (a host path).
+// "/F3..." and "/F4...", whose values are programs and may hold any "/".
+bool isProgramSwitch(const Text& argument)
+{
+    return argument.size() >= 3 && upperChar(argument[1]) == U'F' && (argument[2] == U'3' || argument[2] == U'4');
+}
+
+// A host path rather than a switch: it names an existing directory, or it holds a further "/"
+// ("/media/usb" with nothing mounted there is a directory that is missing, not /M).
+bool isStartDirectoryPath(const Text& argument)
+{
+    if (hostIsDirectory(argument)) return true;
+    return argument.find(U'/', 1) != Text::npos && !isProgramSwitch(argument);
+}
+
+// "-X" spells "/X"; "/..." naming a directory is a start directory (a host path).
 void applyArgument(const Text& argument)
 {
     if (argument.empty()) return;
     if (argument[0] == U'-') return applyCommandLineSwitch(argument, U"/" + argument.substr(1));
     if (argument[0] == U'/') {
-        if (hostIsDirectory(argument)) return changeToStartDirectory(argument);
+        if (isStartDirectoryPath(argument)) return changeToStartDirectory(argument);
         return applyCommandLineSwitch(argument, argument);
     }
     if (argument[0] == U'.') return;
@@ -105,7 +133,7 @@ bool isColourSwitch(const Text& argument)
 {
     if (argument.size() < 2 || (argument[0] != U'/' && argument[0] != U'-')) return false;
     const char32_t letter = upperChar(argument[1]);
-    return (letter == U'C' || letter == U'M') && !(argument[0] == U'/' && hostIsDirectory(argument));
+    return (letter == U'C' || letter == U'M') && !(argument[0] == U'/' && isStartDirectoryPath(argument));
 }
 
 // On a terminal without colours every colour of the set is drawn as its monochrome preset, so
@@ -142,6 +170,7 @@ void startUp(int argc, char** argv)
     raiseScreenSize();
     readIniIfPresent(argc > 0 ? argv[0] : "");
     unknownSwitches.clear();
+    missedStartDirectory.clear();
     applyArguments(argc, argv);
     bool colourSwitch = false;
     for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
@@ -157,6 +186,13 @@ Text unknownSwitchNotice()
     Text names;
     for (const Text& name : unknownSwitches) names += U" " + withControlGlyphs(name);
     return (unknownSwitches.size() == 1 ? U"Unknown switch" : U"Unknown switches") + names + U" ignored";
+}
+
+Text startDirectoryNotice()
+{
+    if (missedStartDirectory.empty()) return Text();
+    const Text why = missedStartDirectoryExists ? U" cannot be entered" : U" does not exist";
+    return U"Start directory " + withControlGlyphs(missedStartDirectory) + why + U", showing " + displayPath;
 }
 
 void farewell()

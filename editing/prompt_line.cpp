@@ -110,6 +110,9 @@ bool handleOrdinaryKey(PromptState& p, int key)
     return true;
 }
 
+// Ctrl-Del and Alt-Del, as in the row editor: a pre-filled text goes in one key.
+void cutAtCursor(PromptState& p) { p.text.resize(p.pos); }
+
 void handleCursorBlockKey(PromptState& p, int code)
 {
     switch (code) {
@@ -118,6 +121,7 @@ void handleCursorBlockKey(PromptState& p, int code)
     case scan::Home: p.pos = 0; break;
     case scan::End: p.pos = len(p); break;
     case scan::Del: if (p.pos < len(p)) p.text.erase(p.pos, 1); break;
+    case scan::CtrlDel: cutAtCursor(p); break;
     case scan::Ins:
         programSettings.insertMode = !programSettings.insertMode;
         setModeCursor();
@@ -143,8 +147,9 @@ void promptLine(Text& text, int limit, int startColumn)
             if (!handleOrdinaryKey(p, key)) break;
         } else {
             const int code = readKey();
-            // The numeric keypad's keys (prefix 0) do nothing here.
+            // The numeric keypad's keys (prefix 0) do nothing here, but for the cut to the end.
             if (key == kCursorBlockPrefix) handleCursorBlockKey(p, code);
+            else if (code == scan::CtrlDel || code == scan::AltDel) cutAtCursor(p);
         }
         // Unchanged cells cost the renderer nothing, so every key redraws the whole field.
         drawField(p);

@@ -6,8 +6,10 @@
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "editing/command_code.hpp"
+#include "editing/editor_hints.hpp"
 #include "editing/prompt_line.hpp"
 #include "screen/list_view.hpp"
+#include "screen/passing_note.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/description_limits.hpp"
 #include "state/live_edit.hpp"
@@ -34,6 +36,7 @@ struct EditState {
     int topBarColumn = -1;   // what the top bar shows, so a repaint can show it again
     bool promptOpen = false; // Alt-L's question has the cursor on the bottom row
     bool refused = false;    // the last key, a character, did not fit: the screen stays as it is
+    bool limitNoted = false; // the note on the bottom row is the length limit's
 };
 
 // The columns a click on the top bar acts on: its labels of F1 and Esc.
@@ -134,6 +137,24 @@ void insertCharacter(EditState& s, char32_t c)
     s.changed = true;
 }
 
+void hintUnusedKey(EditState& s, int prefix, int code)
+{
+    const Text hint = unusedKeyHint(prefix, code);
+    if (hint.empty()) return;
+    showPassingNote(hint);
+    s.limitNoted = false;
+}
+
+// A character the limit refused says so, once for a run of them (the rest of a long paste);
+// one that was taken ends the note.
+void noteCharacterOutcome(EditState& s)
+{
+    if (!s.refused) return dismissPassingNote(s.table);
+    if (passingNoteShown() && s.limitNoted) return;
+    showPassingNote(lengthLimitHint(programSettings.maxDescLength));
+    s.limitNoted = true;
+}
+
 void handleOrdinaryKey(EditState& s, int key)
 {
     if (key == 8) {
@@ -148,6 +169,8 @@ void handleOrdinaryKey(EditState& s, int key)
         s.result = CommandCode::Exit;
     } else if (key >= 32) {
         insertCharacter(s, static_cast<char32_t>(key));
+    } else {
+        hintUnusedKey(s, -1, key);
     }
 }
 
@@ -241,7 +264,7 @@ void handlePrefixZeroKey(EditState& s, int code)
     case 0x25: programSettings.keepLastDir = !programSettings.keepLastDir; break; // Alt-K
     case 0x1E: programSettings.autoSave = !programSettings.autoSave; break;       // Alt-A
     case 0x26: askMaxDescLength(s); break;                                        // Alt-L
-    default: break;
+    default: hintUnusedKey(s, 0, code); break;
     }
 }
 
@@ -368,9 +391,13 @@ CommandCode editCurrentRow(EntryTable& table, int& editColumn)
     startEditing(s, editColumn);
     while (s.result == CommandCode::None) {
         const int key = readKeyOrMouse();
+        // A note on the bottom row goes at the next key, before that key acts.
+        const bool character = key != kMouseEvent && isOrdinaryKey(key) && key >= 32;
+        if (!character) dismissPassingNote(s.table);
         if (key == kMouseEvent) handleMouse(s, lastMouseEvent());
         else if (isOrdinaryKey(key)) handleOrdinaryKey(s, key);
         else handleExtendedKey(s, key, readKey());
+        if (character) noteCharacterOutcome(s);
         if (!s.refused) redrawAfterKey(s);
         s.refused = false;
     }

@@ -11,7 +11,8 @@ void showBottomRow(const Text& text, uint8_t attr);
 void showBottomError(EntryTable& table, const Text& text);
 // Reads keys until one, upper-cased, is among the letters ("YNC"); returns that letter. With an
 // echo column, every key is echoed there (the cursor goes back to it before each key). Neither
-// read of an extended key counts as a letter.
+// read of an extended key counts as a letter. A control character among the letters ("\x1b")
+// is taken as itself.
 char32_t askLetters(std::string_view letters, int echoColumn = -1);
 // The text blank-padded (or cut) to 79 characters.
 Text pad79(const Text& text);

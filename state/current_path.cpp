@@ -41,13 +41,14 @@ int driveNumberFromLetter(char32_t letter)
     return (driveMap & (1u << (number - 1))) ? number : -1;
 }
 
-void changeDirectory(uint32_t drive, const Text& path)
+bool changeDirectory(uint32_t drive, const Text& path)
 {
     Text target = path;
     if (target.size() >= 2 && target[0] == U'\\' && target[1] == U'\\') target.erase(0, 1);
     hostSetDefaultDisk(drive);
-    hostSetCurrentDir(target);
+    const bool changed = hostSetCurrentDir(target);
     refreshCurrentPath();
+    return changed;
 }
 
 std::string entryHostPath(const Text& name)

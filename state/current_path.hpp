@@ -16,8 +16,9 @@ Text makeDisplayPath(uint32_t drive, const Text& directory);
 // 1..26 for a letter of an existing drive (either case), else -1.
 int driveNumberFromLetter(char32_t letter);
 // Makes the drive, then the path current (a leading doubled backslash counts once), then
-// refreshCurrentPath. Failures are not reported: the refreshed state tells where we are.
-void changeDirectory(uint32_t drive, const Text& path);
+// refreshCurrentPath. False when the path could not be made current; the refreshed state
+// tells where we are.
+bool changeDirectory(uint32_t drive, const Text& path);
 // The host path of an entry of the current directory, as bytes ("/docs/READ ME.TXT"): the
 // directory's own host bytes and the entry's, never a path re-read from the program form.
 std::string entryHostPath(const Text& name);

@@ -444,7 +444,7 @@ void CursesBackend::present(ScreenGrid& grid)
 {
     if (state_ != State::Active) return;
     presented_ = &grid;
-    if (LINES < 25 || COLS < kGridColumns) {
+    if (tooSmall()) {
         grid.pendingScrolls.clear();
         showSizeNotice();
         return;
@@ -711,6 +711,19 @@ void CursesBackend::sendRaw(const std::string& bytes)
     }
 }
 
+bool CursesBackend::tooSmall() const { return LINES < 25 || COLS < kGridColumns; }
+
+// A key typed just after the window grew back belongs to the screen it will act on, even
+// when the resize signal has not been taken yet.
+CursesBackend::UnderNotice CursesBackend::keyUnderNotice()
+{
+    if (!tooSmall()) return UnderNotice::No;
+    const VioMode now = terminalSize();
+    if (now.rows < 25 || now.cols < kGridColumns) return UnderNotice::Drop;
+    resizePending_ = true;
+    return UnderNotice::ResizeFirst;
+}
+
 void CursesBackend::showSizeNotice()
 {
     if (!noticeShown_) {
@@ -826,10 +839,11 @@ InputEvent CursesBackend::waitInput()
         const DecodedKey d = frontKey(escTimedOut_);
         escTimedOut_ = false;
         if (d.status == DecodedKey::Status::Complete) {
+            const UnderNotice under = keyUnderNotice();
+            if (under == UnderNotice::ResizeFirst) continue;
             inputUsed_ += d.used;
+            if (under == UnderNotice::Drop) continue;   // nothing acts unseen under the notice
             if (!d.isMouse) return {InputEvent::Kind::KeyPress, d.key, 0, {}};
-            // Under the size notice there is nothing to point at.
-            if (LINES < 25 || COLS < kGridColumns) continue;
             InputEvent event{InputEvent::Kind::Mouse, {}, 0, d.mouse};
             event.mouse.atMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -852,28 +866,38 @@ InputEvent CursesBackend::waitInput()
 // Esc pause waitInput gives them, so a lone ESC is the Esc key here too.
 std::optional<InputEvent> CursesBackend::pollInput()
 {
-    pollfd fds[2] = {{inFd_, POLLIN, 0}, {signalEventFd(), POLLIN, 0}};
-    if (poll(fds, fds[1].fd >= 0 ? 2 : 1, 0) > 0) {
-        if (fds[1].revents) drainSignalEvents();
-        if (fds[0].revents) readInput();
+    for (;;) {
+        pollfd fds[2] = {{inFd_, POLLIN, 0}, {signalEventFd(), POLLIN, 0}};
+        if (poll(fds, fds[1].fd >= 0 ? 2 : 1, 0) > 0) {
+            if (fds[1].revents) drainSignalEvents();
+            if (fds[0].revents) readInput();
+        }
+        if (const std::optional<InputEvent> event = signalledEvent()) return event;
+        DecodedKey d = frontKey(false);
+        if (d.status != DecodedKey::Status::Complete && inputUsed_ < input_.size()) {
+            pollfd fd{inFd_, POLLIN, 0};
+            const bool more = poll(&fd, 1, kEscPauseMs) > 0 && readInput();
+            d = frontKey(!more);
+        }
+        if (d.status != DecodedKey::Status::Complete) return std::nullopt;
+        const UnderNotice under = keyUnderNotice();
+        if (under == UnderNotice::ResizeFirst) continue;
+        inputUsed_ += d.used;
+        if (under == UnderNotice::Drop) continue;   // as waitInput drops it
+        if (d.isMouse) return InputEvent{InputEvent::Kind::Mouse, {}, 0, d.mouse};
+        return InputEvent{InputEvent::Kind::KeyPress, d.key, 0, {}};
     }
-    if (const std::optional<InputEvent> event = signalledEvent()) return event;
-    DecodedKey d = frontKey(false);
-    if (d.status != DecodedKey::Status::Complete && inputUsed_ < input_.size()) {
-        pollfd fd{inFd_, POLLIN, 0};
-        const bool more = poll(&fd, 1, kEscPauseMs) > 0 && readInput();
-        d = frontKey(!more);
-    }
-    if (d.status != DecodedKey::Status::Complete) return std::nullopt;
-    inputUsed_ += d.used;
-    if (d.isMouse) return InputEvent{InputEvent::Kind::Mouse, {}, 0, d.mouse};
-    return InputEvent{InputEvent::Kind::KeyPress, d.key, 0, {}};
 }
 
 bool CursesBackend::inputPending()
 {
     for (;;) {
-        if (frontKey(false).status == DecodedKey::Status::Complete) return true;
+        const DecodedKey d = frontKey(false);
+        if (d.status == DecodedKey::Status::Complete && keyUnderNotice() == UnderNotice::Drop) {
+            inputUsed_ += d.used;   // as waitInput drops it
+            continue;
+        }
+        if (d.status == DecodedKey::Status::Complete) return true;
         pollfd fd{inFd_, POLLIN, 0};
         if (poll(&fd, 1, 0) <= 0 || !readInput()) return false;
     }

@@ -66,6 +66,12 @@ private:
     std::string placeCursor(const ScreenGrid& grid);   // returns the shape's bytes to send
     std::string showCursor(CursorShape shape);
     void sendRaw(const std::string& bytes);
+    // The window is below 80 x 25: the notice shows, and keys and mouse reports are dropped.
+    bool tooSmall() const;
+    enum class UnderNotice { No, Drop, ResizeFirst };
+    // What becomes of the key in front: Drop while the window is still too small; ResizeFirst
+    // when it has grown and its resize was not applied yet (then it is made pending).
+    UnderNotice keyUnderNotice();
     void showSizeNotice();
     void sendModes(bool on);
     void sendMouseMode(bool on);

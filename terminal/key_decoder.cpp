@@ -314,6 +314,18 @@ std::optional<DecodedKey> dropString(std::string_view bytes, const Reading& r, b
     return invalid(opener + part.length);
 }
 
+bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Pasted lines would run their words together: a run of line breaks is one blank. A run that
+// reaches the end of what has come may go on in the next read.
+DecodedKey pastedLineBreaks(std::string_view bytes, bool escTimeout)
+{
+    size_t run = 0;
+    while (run < bytes.size() && isLineBreak(bytes[run])) ++run;
+    if (run == bytes.size() && !escTimeout) return incomplete();
+    return complete({-1, ' '}, run);
+}
+
 DecodedKey decodeOne(std::string_view bytes, const Reading& r, bool& inPaste, bool& inString)
 {
     if (bytes.empty()) return incomplete();
@@ -326,6 +338,7 @@ DecodedKey decodeOne(std::string_view bytes, const Reading& r, bool& inPaste, bo
         inPaste = false;
         return invalid(6);
     }
+    if (inPaste && isLineBreak(bytes[0])) return pastedLineBreaks(bytes, r.escTimeout);
     const DecodedKey key = decodePlain(bytes, r);
     if (!inPaste || key.status != Status::Complete) return key;
     if (r.escTimeout && bytes == "\x1b") {

@@ -70,8 +70,8 @@ struct KeyDecoder {
 
 // Decodes the key at the front of bytes. escTimeout says no byte followed within the pause:
 // then nothing is Incomplete, a lone ESC is the Esc key (27) and a cut-off sequence is dropped.
-// Pasted text arrives as its printable characters; line breaks and other control
-// characters in it are dropped. CSI sequences that are no key (cursor position and device
+// Pasted text arrives as its printable characters; a run of line breaks (CR, LF) in it is one
+// blank, other control characters in it are dropped. CSI sequences that are no key (cursor position and device
 // attribute replies) are dropped whole. ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and
 // ESC X (SOS) open a string only when a byte follows in the same burst: the string is dropped
 // up to its ST (ESC \), BEL, CAN or SUB, or the ESC that begins the next key; followed by the

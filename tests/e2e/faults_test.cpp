@@ -131,7 +131,7 @@ TEST_F(Faults, SaveWritesThroughALinkNamedDescriptIon) {
         ASSERT_TRUE(t->waitUntil([&] { return modifiedMark(*t); }, 5000, "the modified mark"));
         t->type("<F2>");
         ASSERT_TRUE(t->waitUntil([&] { return !modifiedMark(*t); }, 5000, "the modified mark gone"));
-        EXPECT_TRUE(waitForStatus(*t, "a.txt"));
+        EXPECT_TRUE(waitForBottom(*t, "DESCRIPT.ION saved: 1 description"));
         t->type("<Esc>");   // saved: no question
         expectCleanEnd(*t, 0);
 

@@ -133,7 +133,7 @@ TEST_F(HostileNames, NameWithALineBreakGetsNoLine) {
     ASSERT_TRUE(waitForBottom(*t, "WARNING : 1 name could not be written to DESCRIPT.ION  (Hit any key)"));
     EXPECT_EQ(readFile("d/DESCRIPT.ION"), "b.txt bee\r\n");
     t->type("x");
-    ASSERT_TRUE(waitForStatus(*t, shown));
+    ASSERT_TRUE(waitForBottom(*t, "DESCRIPT.ION saved: 1 description"));   // b.txt's alone
     EXPECT_EQ(t->rowText(4), "line\u25D9b.txt \u25BA        0  described");
 
     viewThroughF3(*t, at("d") + "/" + name);

@@ -80,7 +80,7 @@ TEST_F(Saving, ExitQuestionCancelledKeepsTheEdit) {
     t->type("<Down>new <Esc>");   // edit, then exit: the question
     ASSERT_TRUE(waitForBottom(*t, kExitQuestion));
 
-    t->type("<Enter><Esc>x");   // no default answer: all ignored
+    t->type("<Enter>x");   // no default answer: ignored
     ASSERT_TRUE(t->waitForQuiet());
     EXPECT_EQ(bottomRow(*t), kExitQuestion);
     EXPECT_FALSE(t->exited());

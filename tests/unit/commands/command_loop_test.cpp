@@ -74,7 +74,8 @@ TEST_F(GuardTest, AnswersAndAutosave)
         {"d<Esc>n", 0, ""},
         {"d<Esc>N", 0, ""},
         {"d<Esc>y", 0, "a.txt d\r\n"},
-        {"d<Esc><Enter><Esc>x<Tab>c<Esc>n", 0, ""},   // Enter, Esc and other keys do nothing
+        {"d<Esc><Enter>x<Tab><A-x>n", 0, ""},          // Enter and other keys do nothing
+        {"d<Esc><Esc>e<Esc>y", 0, "a.txt ed\r\n"},      // Esc cancels: back on the row
         {"d<Esc>C<A-x>Y", 0, "a.txt d\r\n"},
         {"d<Esc>", 1, "a.txt d\r\n"},              // autosave: no question
         {"<F2><Esc>", 0, ""},                      // F2 without a change writes nothing
@@ -102,6 +103,32 @@ TEST_F(GuardTest, QuestionAndCancel)
     runUntilKeysEnd([&] { runCommandLoop(*table); });
     EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[0])));
     EXPECT_EQ(attrAt(24, 0), programSettings.colors.bottomRow);
+}
+
+// Esc at each of the four questions is Cancel: the question goes, the row and its edit stay.
+TEST_F(GuardTest, EscCancelsEachUnsavedChangesQuestion)
+{
+    makeDir("sub");
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"<Up><Enter>", "WARNING: Descriptionfile not saved. Save before changing dir.?  (Yes/No/Cancel)"},
+        {"<A-d>", "WARNING: Descriptionfile not saved. Save before changing drive? (Yes/No/Cancel)"},
+        {"<A-r>", "WARNING: Descriptionfile not saved. Save before rereading dir.? (Yes/No/Cancel)"},
+        {"<Esc>", kExitQuestion},
+    };
+    for (const auto& [keys, question] : cases) {
+        SCOPED_TRACE(keys);
+        show({{U"sub", U"", true}, {U"a.txt", U""}}, 1);
+        console.keys(std::string("d") + keys);
+        ASSERT_TRUE(runUntilKeysEnd([&] { runCommandLoop(*table); }));
+        EXPECT_EQ(rowText(24), question + " ");
+        show({{U"sub", U"", true}, {U"a.txt", U""}}, 1);
+        console.keys(std::string("d") + keys + "<Esc>");
+        ASSERT_TRUE(runUntilKeysEnd([&] { runCommandLoop(*table); }));
+        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[table->currentIndex])));
+        EXPECT_EQ(table->modified, 1);
+        EXPECT_EQ(utf8(entryDescription(table->entries[1])), "d");
+        EXPECT_EQ(std::filesystem::current_path().string(), tempDir);
+    }
 }
 
 // A DESCRIPT.ION that is a directory cannot be replaced: every save fails.

@@ -4,6 +4,7 @@
 #include <optional>
 #include "commands/command_loop.hpp"
 #include "directory/description_reader.hpp"
+#include "screen/passing_note.hpp"
 #include "unit/editing/edit_fixture.hpp"
 
 namespace {
@@ -33,7 +34,8 @@ std::vector<std::string> questionsOf(const std::string& asked)
     return questions;
 }
 
-// The questions (bottom rows in the warning colour) that were up when a key was awaited.
+// The questions (bottom rows in the warning colour) that were up when a key was awaited; a
+// note that waits for nothing (the save's word) is no question.
 class QuestionConsole : public ScriptedConsole {
 public:
     std::vector<std::string> questions;
@@ -41,7 +43,8 @@ public:
     InputEvent waitInput() override
     {
         const std::string row = utf8(gridCells(24, 0, 79));
-        const bool asked = screenGrid.at(24, 0).attr == warning && screenGrid.at(24, 78).attr == warning;
+        const bool asked = screenGrid.at(24, 0).attr == warning && screenGrid.at(24, 78).attr == warning &&
+                           !passingNoteShown();
         if (asked && (questions.empty() || questions.back() != row)) questions.push_back(row);
         return ScriptedConsole::waitInput();
     }

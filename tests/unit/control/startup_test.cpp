@@ -95,6 +95,46 @@ TEST_F(StartUpTest, SlashArgumentIsADirectoryWhenOneExistsElseASwitch)
     EXPECT_EQ(screenGrid.cursorShape, CursorShape::Block);
 }
 
+// An argument of "/" and a further "/" is a path even when nothing is there, so a missing
+// mount point is never read as /M; the values of /F3 and /F4 are programs and stay switches.
+// A start directory that cannot be made current is named once, with the one shown instead.
+TEST_F(StartUpTest, StartDirectoryThatCannotBeEnteredIsNamed)
+{
+    makeDir("sub");
+    writeFile("plain.txt", "x");
+    const std::string missingMount = "/media-talvo2-missing/usb";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string notice;   // "...": the directory shown follows
+        Text directory;       // below the test directory
+    };
+    const std::vector<Case> cases = {
+        {{missingMount}, "Start directory " + missingMount + " does not exist, showing ", U""},
+        {{tempDir + "/gone/deeper"}, "Start directory " + tempDir + "/gone/deeper does not exist, showing ", U""},
+        {{"sub", "gone"}, "Start directory gone does not exist, showing ", U"\\sub"},
+        {{tempDir + "/plain.txt"}, "Start directory " + tempDir + "/plain.txt cannot be entered, showing ", U""},
+        {{"plain.txt"}, "Start directory plain.txt cannot be entered, showing ", U""},
+        {{"gone", "sub"}, "", U"\\sub"},   // the last one counts
+        {{tempDir + "/sub"}, "", U"\\sub"},
+        {{"/F3/usr/bin/less", "/f4/usr/bin/vi -n"}, "", U""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        programSettings = ProgramSettings{};
+        start(c.arguments);
+        refreshCurrentPath();
+        EXPECT_EQ(currentDirectory, tempDirectory() + c.directory);
+        EXPECT_EQ(utf8(startDirectoryNotice()), c.notice.empty() ? "" : c.notice + utf8(displayPath));
+        EXPECT_EQ(unknownSwitchNotice(), U"");
+        EXPECT_EQ(programSettings.colors.fileRow, ProgramSettings{}.colors.fileRow) << "no /M";
+        changeDirectory(currentDrive, text(tempDir));   // back for the next case
+    }
+    EXPECT_EQ(programSettings.viewerProgram, U"/usr/bin/less");
+    EXPECT_EQ(programSettings.editorProgram, U"/usr/bin/vi -n");
+    start({});
+    EXPECT_EQ(startDirectoryNotice(), U"");   // each start-up tells only its own
+}
+
 TEST_F(StartUpTest, IniFileIsReadBeforeTheCommandLine)
 {
     writeFile("config/talvo2/talvo2.ini", "/L100\n/Quiet\n");

@@ -59,6 +59,12 @@ TEST_F(PromptLineTest, EditingCases)
         {"a text longer than the limit is cut", U"abcdef", 3, 1, keysOf("<Enter>"), U"abc"},
         {"the limit is at most 254", Text(300, U'a'), 300, 1, keysOf("<Enter>"), Text(254, U'a')},
         {"control characters are dropped", U"", 40, 1, keysOf("<Tab>a<Enter>"), U"a"},
+        {"Ctrl-Del clears a pre-filled text", U"old text", 40, 1, keysOf("<C-Del>new<Enter>"), U"new"},
+        {"Ctrl-Del cuts at the cursor", U"old text", 40, 1, keysOf("<Right><Right><Right><Right><C-Del><Enter>"), U"old "},
+        {"Alt-Del cuts at the cursor", U"old text", 40, 1, keysOf("<Right><A-Del><Enter>"), U"o"},
+        {"Ctrl-Del at the end cuts nothing", U"abc", 40, 1, keysOf("<End><C-Del>d<Enter>"), U"abcd"},
+        {"the keypad's Ctrl-Del cuts too", U"abc", 40, 1,
+         std::vector<Key>{{0, scan::CtrlDel}} + keysOf("x<Enter>"), U"x"},
         {"wide text past the field is kept whole", U"", 40, 1,
          keysOf((repeated("\xE5\xAD\x97", 25) + "<Home>x<Enter>").c_str()), U"x" + Text(25, U'\u5B57')},
     };

@@ -261,11 +261,25 @@ TEST_F(CursesBackendTest, SmallTerminalShowsOnlyTheNotice)
     }
 }
 
+// Under the notice nothing the user types may act unseen: keys, pastes and clicks are read
+// and dropped, neither waiting nor polled.
+TEST_F(CursesBackendTest, KeysUnderTheNoticeAreDropped)
+{
+    open(20, 60, "xterm-256color");
+    present();
+    terminal->type("a\x1b[B\x1b[200~pasted\x1b[201~\x1b[<0;10;5M\x1bx");
+    pollfd typed{terminal->slaveFd(), POLLIN, 0};
+    ASSERT_EQ(poll(&typed, 1, 5000), 1);
+    EXPECT_FALSE(backend->inputPending());
+    EXPECT_FALSE(backend->pollInput().has_value());
+    EXPECT_FALSE(backend->inputPending());
+}
+
 TEST_F(CursesBackendTest, KeysArriveWhole)
 {
     open(25, 80, "xterm-256color");
     terminal->type("\x1b[1;5A\xc3\xa0\x1b[200~x\r\ny\x1b[201~\x1bx\x7fz");
-    const std::vector<Key> expected{{0xE0, scan::CtrlUp}, {-1, 0xE0}, {-1, 'x'}, {-1, 'y'},
+    const std::vector<Key> expected{{0xE0, scan::CtrlUp}, {-1, 0xE0}, {-1, 'x'}, {-1, ' '}, {-1, 'y'},
                                     {0, 0x2D},            {-1, 8},    {-1, 'z'}};
     for (const Key& key : expected) {
         const InputEvent event = backend->waitInput();

@@ -112,8 +112,27 @@ TEST(KeyDecoder, CharactersAndWhatIsDropped)
         {"\x1b" "1\x1b\x7f\x1b\r", ""},                           // Alt with a digit, Backspace, Enter
         {"\x1b\x1b", "<Esc><Esc>"},
         {"\x1bO", "<A-o>"},
-        {"\x1b[200~ab\r\ncd\x7f\t\x1b[A\x1b" "x\x1b[201~e\r", "abcde<Enter>"},   // bracketed paste
+        {"\x1b[200~ab\r\ncd\x7f\t\x1b[A\x1b" "x\x1b[201~e\r", "ab cde<Enter>"},   // bracketed paste
     });
+}
+
+// Pasted lines keep their words apart: each run of line breaks, of any kind, is one blank;
+// outside a paste CR is Enter.
+TEST(KeyDecoder, LineBreaksInAPasteAreOneBlank)
+{
+    expectRows({
+        {"\x1b[200~one\ntwo\x1b[201~", "one two"},
+        {"\x1b[200~one\r\ntwo\rthree\x1b[201~", "one two three"},
+        {"\x1b[200~a\n\n\r\n\r\rb\x1b[201~", "a b"},          // blank lines between
+        {"\x1b[200~\nline\r\n\x1b[201~\r", " line <Enter>"},   // at both ends, then Enter typed
+        {"\x1b[200~a \n b\x1b[201~", "a   b"},                // blanks of the text stay
+    });
+    // A run cut between two reads is still one blank: its end waits for the next bytes.
+    KeyDecoder decoder;
+    decodeAll("\x1b[200~a", decoder);
+    const DecodedKey cut = decodeKey(decoder, "\r");
+    EXPECT_EQ(cut.status, DecodedKey::Status::Incomplete);
+    EXPECT_EQ(describe(decodeAll("\r\nb\x1b[201~", decoder)), describe(scriptKeys(" b")));
 }
 
 // Replies a terminal sends unasked or to another program's query, and strings a user's paste
@@ -211,7 +230,7 @@ TEST_F(LocaleKeys, Latin1BytesAreTheirCharacters)
         {"\xe9t\xe9 \xe0\xff\xa0", "\xc3\xa9t\xc3\xa9 \xc3\xa0\xc3\xbf\xc2\xa0"},
         {"a\x85\x9b" "b", "ab"},                       // C1 controls are not typed
         {"\x1b\xe9\x1bl", "<A-l>"},                    // Alt with a letter outside A-Z: no key
-        {"\x1b[200~\xe9\r\x1b[201~", "\xc3\xa9"},     // pasted
+        {"\x1b[200~\xe9\r\x1b[201~", "\xc3\xa9 "},    // pasted
     };
     for (const Row& row : rows)
         EXPECT_EQ(decodeInLocale(row.bytes), describe(scriptKeys(row.keys))) << testing::PrintToString(row.bytes);

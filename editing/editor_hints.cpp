@@ -1,0 +1,22 @@
+#include "editing/editor_hints.hpp"
+
+#include "terminal/key.hpp"
+
+namespace {
+
+constexpr int kCtrlQ = 17;
+constexpr int kCtrlS = 19;
+
+}  // namespace
+
+Text unusedKeyHint(int prefix, int code)
+{
+    if (prefix < 0 && code == kCtrlS) return U"F2 saves the descriptions";
+    if ((prefix < 0 && code == kCtrlQ) || (prefix == 0 && code == scan::F10)) return U"Esc or Alt-X ends Talvo/2";
+    return Text();
+}
+
+Text lengthLimitHint(int limit)
+{
+    return U"A description holds at most " + numberText(limit) + U" characters: Alt-L changes the limit";
+}
