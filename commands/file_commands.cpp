@@ -8,6 +8,7 @@
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/description_undo.hpp"
 #include "state/ini_file.hpp"
 #include "state/program_settings.hpp"
 
@@ -87,6 +88,7 @@ int removeCurrentEntry(EntryTable& table)
     // Its line goes at the next save; F8 alone marks nothing unsaved.
     dropSourceLine(table, table.entries[cur]);
     table.entries.erase(table.entries.begin() + cur);
+    descriptionRowRemoved(cur);
     if (table.entries.empty()) return 1;
     moveSelection(table, cur == entryCount(table) ? -1 : 0);
     return 0;

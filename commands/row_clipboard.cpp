@@ -2,6 +2,7 @@
 
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/description_undo.hpp"
 #include "state/program_buffers.hpp"
 
 namespace {
@@ -19,6 +20,8 @@ void redrawCurrentRow(EntryTable& table)
 
 void setDescription(EntryTable& table, const Text& text)
 {
+    const Text before = entryDescription(currentEntry(table));
+    if (text != before) rememberDescriptionChange(table, table.currentIndex, before);
     setEntryDescription(currentEntry(table), text);
     markEdited(currentEntry(table));
     table.modified = 1;

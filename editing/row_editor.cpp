@@ -10,6 +10,7 @@
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/description_limits.hpp"
+#include "state/description_undo.hpp"
 #include "state/live_edit.hpp"
 #include "state/program_settings.hpp"
 #include "terminal/key.hpp"
@@ -27,6 +28,7 @@ constexpr int kTextCells = 55;
 struct EditState {
     EntryTable& table;
     Text text;
+    Text before;             // the description as the row had it: the run of edits is one change
     int pos = 0;
     int scroll = 0;
     bool changed = false;
@@ -146,6 +148,8 @@ void handleOrdinaryKey(EditState& s, int key)
         s.result = CommandCode::Enter;
     } else if (key == 27) {
         s.result = CommandCode::Exit;
+    } else if (key == 0x1A) {   // Ctrl-Z: raw mode hands it over as a character, not a stop
+        s.result = CommandCode::Undo;
     } else if (key >= 32) {
         insertCharacter(s, static_cast<char32_t>(key));
     }
@@ -276,6 +280,7 @@ void finishEditing(EditState& s, int& editColumn)
     assert(s.text.size() <= size_t(kMaxDescription));
     setEntryDescription(currentEntry(s.table), s.text);
     if (s.changed) markEdited(currentEntry(s.table));
+    if (s.text != s.before) rememberDescriptionChange(s.table, s.table.currentIndex, s.before);
     const int row = selectedScreenRow(s.table);
     setCursor(0, row);
     drawEntryRow(s.table, s.table.currentIndex);
@@ -363,7 +368,8 @@ PointedRow pointedRow;
 
 CommandCode editCurrentRow(EntryTable& table, int& editColumn)
 {
-    EditState s{table, entryDescription(currentEntry(table))};
+    const Text description = entryDescription(currentEntry(table));
+    EditState s{table, description, description};
     ActiveEditScope scope(s);
     startEditing(s, editColumn);
     while (s.result == CommandCode::None) {
