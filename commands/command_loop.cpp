@@ -15,6 +15,7 @@
 #include "editing/row_editor.hpp"
 #include "screen/help_window.hpp"
 #include "screen/list_view.hpp"
+#include "screen/row_layout.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
 #include "state/description_undo.hpp"
@@ -165,7 +166,7 @@ void undoCommand(LoopState& s)
     setCursor(0, selectedScreenRow(table));
     drawEntryRow(table, index);
     drawTopBar(table, -1);
-    setCursor(23, selectedScreenRow(table));
+    setCursor(rowLayout.descriptionColumn, selectedScreenRow(table));
     s.editColumn = 0;
 }
 
@@ -219,6 +220,7 @@ int runCommandLoop(EntryTable& table)
     LoopState s{table};
     ResizeScope scope(s);
     forgetDescriptionChange();
+    layOutRows(table);
     selectLastDir(table);
     drawList(table);
     announceUnreadableDescriptionFile(table);

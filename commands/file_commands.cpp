@@ -7,6 +7,7 @@
 #include "host/host_files.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
+#include "screen/row_layout.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/description_undo.hpp"
 #include "state/ini_file.hpp"
@@ -79,6 +80,7 @@ void DeleteFile(EntryTable& table, int& continueFlag, int& passResult)
         passResult = 0;
         return;
     }
+    layOutRows(table);   // the widest name may have gone
     drawList(table);
 }
 

@@ -1,6 +1,7 @@
 #include "commands/row_clipboard.hpp"
 
 #include "screen/list_view.hpp"
+#include "screen/row_layout.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/description_undo.hpp"
 #include "state/program_buffers.hpp"
@@ -15,7 +16,7 @@ void redrawCurrentRow(EntryTable& table)
     const int row = selectedScreenRow(table);
     setCursor(0, row);
     drawEntryRow(table, table.currentIndex);
-    setCursor(23, row);
+    setCursor(rowLayout.descriptionColumn, row);
 }
 
 void setDescription(EntryTable& table, const Text& text)

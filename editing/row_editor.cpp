@@ -8,6 +8,7 @@
 #include "editing/command_code.hpp"
 #include "editing/prompt_line.hpp"
 #include "screen/list_view.hpp"
+#include "screen/row_layout.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/description_limits.hpp"
 #include "state/description_undo.hpp"
@@ -20,10 +21,11 @@
 
 namespace {
 
-// The edit field covers columns 22..78: a marker, 55 text cells, a marker.
-constexpr int kFieldColumn = 22;
-constexpr int kTextColumn = 23;
-constexpr int kTextCells = 55;
+// The edit field: a marker, the description's text cells, a marker (columns 22..78 on the
+// 80-column screen, 55 text cells).
+int fieldColumn() { return rowLayout.descriptionColumn - 1; }
+int textColumn() { return rowLayout.descriptionColumn; }
+int textCells() { return rowLayout.descriptionCells; }
 
 struct EditState {
     EntryTable& table;
@@ -81,7 +83,7 @@ void adjustScroll(EditState& s)
 {
     if (s.pos < s.scroll) s.scroll = s.pos - 10;
     if (s.scroll < 0) s.scroll = 0;
-    while (s.scroll < s.pos && columnsBetween(s.text, s.scroll, s.pos) + cursorCells(s) > kTextCells) {
+    while (s.scroll < s.pos && columnsBetween(s.text, s.scroll, s.pos) + cursorCells(s) > textCells()) {
         ++s.scroll;
         // A combining mark never starts the view without its base character.
         while (s.scroll < s.pos && charColumns(s.text[s.scroll]) == 0) ++s.scroll;
@@ -91,20 +93,20 @@ void adjustScroll(EditState& s)
 
 void drawField(const EditState& s)
 {
-    const size_t shown = charsFittingColumns(s.text, s.scroll, kTextCells);
+    const size_t shown = charsFittingColumns(s.text, s.scroll, textCells());
     const Text cells = withLineBreakGlyphs(s.text.substr(s.scroll, shown));
-    Text field = U" " + fitColumns(cells, kTextCells) + U" ";
+    Text field = U" " + fitColumns(cells, textCells()) + U" ";
     if (s.scroll > 0) field.front() = glyph(0x11);
     if (static_cast<size_t>(len(s)) > s.scroll + shown) field.back() = glyph(0x10);
-    VioWrtCharStrAtt(field, selectedScreenRow(s.table), kFieldColumn, programSettings.colors.editRow);
+    VioWrtCharStrAtt(field, selectedScreenRow(s.table), fieldColumn(), programSettings.colors.editRow);
 }
 
 void placeCursor(const EditState& s)
 {
     const int offset = columnsBetween(s.text, s.scroll, s.pos);
-    // Outside the 55 text cells the cursor would stand on a marker or past the field.
-    assert(offset >= 0 && offset < kTextCells);
-    setCursor(kTextColumn + offset, selectedScreenRow(s.table));
+    // Outside the text cells the cursor would stand on a marker or past the field.
+    assert(offset >= 0 && offset < textCells());
+    setCursor(textColumn() + offset, selectedScreenRow(s.table));
 }
 
 void showColumn(EditState& s, int column)
@@ -285,7 +287,7 @@ void finishEditing(EditState& s, int& editColumn)
     setCursor(0, row);
     drawEntryRow(s.table, s.table.currentIndex);
     drawTopBar(s.table, -1);
-    setCursor(kTextColumn, row);
+    setCursor(textColumn(), row);
     if (s.changed) editColumn = s.pos;
 }
 
@@ -327,8 +329,8 @@ void clickOnTopBar(EditState& s, int col)
 // The text cell of the field a click at col stands for, from 0; -1 outside the field.
 int fieldOffset(int col)
 {
-    if (col < kFieldColumn || col > kFieldColumn + kTextCells + 1) return -1;
-    return std::clamp(col - kTextColumn, 0, kTextCells - 1);
+    if (col < fieldColumn() || col > fieldColumn() + textCells() + 1) return -1;
+    return std::clamp(col - textColumn(), 0, textCells() - 1);
 }
 
 // The current row: the cursor goes where the field was clicked; a second click on a
