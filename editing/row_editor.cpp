@@ -122,6 +122,15 @@ void markModified(EditState& s)
     drawTopBar(s.table, -1);
 }
 
+// A command that leaves the editor on its row (Ins, Alt-E, Alt-K, Alt-A, Alt-L) ends the run of
+// edits as leaving the row does: Ctrl-Z takes back only what was typed after it.
+void endRunOfEdits(EditState& s)
+{
+    if (s.text == s.before) return;
+    rememberDescriptionChange(s.table, s.table.currentIndex, s.before);
+    s.before = s.text;
+}
+
 void insertCharacter(EditState& s, char32_t c)
 {
     const int limit = programSettings.maxDescLength;
@@ -199,6 +208,7 @@ bool handleCursorBlockKey(EditState& s, int code)
         break;
     case scan::CtrlDel: cutAtCursor(s); break;
     case scan::Ins:
+        endRunOfEdits(s);
         programSettings.insertMode = !programSettings.insertMode;
         setModeCursor();
         break;
@@ -215,9 +225,16 @@ void fileCommand(EditState& s, CommandCode code)
 
 void askMaxDescLength(EditState& s)
 {
+    endRunOfEdits(s);
     s.promptOpen = true;
     promptMaxDescLength(s.table);
     s.promptOpen = false;
+}
+
+void toggle(EditState& s, int& setting)
+{
+    endRunOfEdits(s);
+    setting = !setting;
 }
 
 // Keys that act after prefix 0 only (function keys and Alt-letters).
@@ -243,9 +260,9 @@ void handlePrefixZeroKey(EditState& s, int code)
     case 0x20: s.result = CommandCode::ChangeDrive; break;   // Alt-D
     case 0x13: s.result = CommandCode::Reread; break;        // Alt-R
     case 0x17: s.result = CommandCode::SaveSetup; break;     // Alt-I
-    case 0x12: programSettings.editorMode = !programSettings.editorMode; break;   // Alt-E
-    case 0x25: programSettings.keepLastDir = !programSettings.keepLastDir; break; // Alt-K
-    case 0x1E: programSettings.autoSave = !programSettings.autoSave; break;       // Alt-A
+    case 0x12: toggle(s, programSettings.editorMode); break;    // Alt-E
+    case 0x25: toggle(s, programSettings.keepLastDir); break;   // Alt-K
+    case 0x1E: toggle(s, programSettings.autoSave); break;      // Alt-A
     case 0x26: askMaxDescLength(s); break;                                        // Alt-L
     default: break;
     }

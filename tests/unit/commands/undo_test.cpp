@@ -34,6 +34,9 @@ TEST_F(UndoTest, TakesBackTheLastChangeAndBringsItAgain)
         {"x<End>y<Home><Del><Down>\x1a", {"one", "two", "three"}, 0, 1},   // a run is one change
         {"x<Down>y<Up>\x1a", {"xone", "two", "three"}, 1, 1},         // the last run only
         {"x<F2>y\x1a", {"xone", "two", "three"}, 0, 1},               // a command ends the run
+        {"x<A-e>y\x1a", {"xone", "two", "three"}, 0, 1},             // so does one on the row
+        {"x<Ins>y\x1a", {"xone", "two", "three"}, 0, 1},
+        {"x<A-e>\x1a", {"one", "two", "three"}, 0, 1},               // nothing after it: the run before
         {"<A-y>\x1a", {"one", "two", "three"}, 0, 1},                 // Alt-Y, selection moved on
         {"<A-y><Down>\x1a\x1a", {"", "two", "three"}, 0, 1},          // Alt-Y redone
         {"<A-c><Down><A-p>\x1a", {"one", "two", "three"}, 1, 1},      // Alt-P
@@ -41,6 +44,8 @@ TEST_F(UndoTest, TakesBackTheLastChangeAndBringsItAgain)
         {"<A-c><Down><Down><A-p>z<Up>\x1a", {"one", "two", "one"}, 2, 1},   // typing after Alt-P
     };
     for (const Case& c : cases) {
+        programSettings.insertMode = 1;
+        programSettings.editorMode = 0;
         forgetDescriptionChange();
         showRows();
         console.keys(c.keys);
