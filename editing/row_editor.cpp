@@ -126,9 +126,12 @@ void markModified(EditState& s)
 // edits as leaving the row does: Ctrl-Z takes back only what was typed after it.
 void endRunOfEdits(EditState& s)
 {
-    if (s.text == s.before) return;
+    // Compared as the row will keep it: trailing blanks are dropped on the way back.
+    Text now = s.text;
+    trimTrailingBlanks(now);
+    if (now == s.before) return;
     rememberDescriptionChange(s.table, s.table.currentIndex, s.before);
-    s.before = s.text;
+    s.before = now;
 }
 
 void insertCharacter(EditState& s, char32_t c)

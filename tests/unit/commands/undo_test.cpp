@@ -36,6 +36,8 @@ TEST_F(UndoTest, TakesBackTheLastChangeAndBringsItAgain)
         {"x<F2>y\x1a", {"xone", "two", "three"}, 0, 1},               // a command ends the run
         {"x<A-e>y\x1a", {"xone", "two", "three"}, 0, 1},             // so does one on the row
         {"x<Ins>y\x1a", {"xone", "two", "three"}, 0, 1},
+        {"<End>  <A-e>\x1a", {"one", "two", "three"}, 0, 1},          // trailing blanks are no change
+        {"<End>x <A-e><Down>\x1a\x1a", {"onex", "two", "three"}, 0, 1},   // nor part of one
         {"x<A-e>\x1a", {"one", "two", "three"}, 0, 1},               // nothing after it: the run before
         {"<A-y>\x1a", {"one", "two", "three"}, 0, 1},                 // Alt-Y, selection moved on
         {"<A-y><Down>\x1a\x1a", {"", "two", "three"}, 0, 1},          // Alt-Y redone
