@@ -16,8 +16,10 @@
 #include "screen/help_window.hpp"
 #include "screen/list_view.hpp"
 #include "screen/passing_note.hpp"
+#include "screen/row_layout.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
+#include "state/description_undo.hpp"
 #include "state/program_buffers.hpp"
 #include "state/program_settings.hpp"
 
@@ -163,6 +165,20 @@ void changeDriveCommand(LoopState& s)
     if (passUnsavedGuard(s.table, CommandCode::ChangeDrive) && promptDrive(s.table)) endPass(s, 1);
 }
 
+// Ctrl-Z: the changed row is selected and shows the text it had; the mark is set as for an edit.
+void undoCommand(LoopState& s)
+{
+    EntryTable& table = s.table;
+    const int index = swapRememberedDescription(table);
+    if (index < 0) return;
+    moveBy(table, index - table.currentIndex);
+    setCursor(0, selectedScreenRow(table));
+    drawEntryRow(table, index);
+    drawTopBar(table, -1);
+    setCursor(rowLayout.descriptionColumn, selectedScreenRow(table));
+    s.editColumn = 0;
+}
+
 // The commands that act on the list or reach outside it; false for codes it does not know.
 bool runRowCommand(LoopState& s, CommandCode code)
 {
@@ -198,6 +214,7 @@ void carryOut(LoopState& s, CommandCode code)
     case CommandCode::SearchAgain: if (!searchText.empty()) moveToFound(table, searchNext(table)); break;
     case CommandCode::ChangeDrive: changeDriveCommand(s); break;
     case CommandCode::Reread: rereadCommand(s); break;
+    case CommandCode::Undo: undoCommand(s); break;
     case CommandCode::Exit: if (passUnsavedGuard(table, CommandCode::Exit)) endPass(s, 0); break;
     default:
         if (!runRowCommand(s, code)) moveBy(table, navigationStep(table, code));
@@ -211,6 +228,8 @@ int runCommandLoop(EntryTable& table)
 {
     LoopState s{table};
     ResizeScope scope(s);
+    forgetDescriptionChange();
+    layOutRows(table);
     selectLastDir(table);
     drawList(table);
     announceUnreadableDescriptionFile(table);

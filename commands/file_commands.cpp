@@ -7,7 +7,9 @@
 #include "host/host_files.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
+#include "screen/row_layout.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/description_undo.hpp"
 #include "state/ini_file.hpp"
 #include "state/program_settings.hpp"
 
@@ -81,6 +83,7 @@ void DeleteFile(EntryTable& table, int& continueFlag, int& passResult)
         passResult = 0;
         return;
     }
+    layOutRows(table);   // the widest name may have gone
     drawList(table);
 }
 
@@ -90,6 +93,7 @@ int removeCurrentEntry(EntryTable& table)
     // Its line goes at the next save; F8 alone marks nothing unsaved.
     dropSourceLine(table, table.entries[cur]);
     table.entries.erase(table.entries.begin() + cur);
+    descriptionRowRemoved(cur);
     if (table.entries.empty()) return 1;
     moveSelection(table, cur == entryCount(table) ? -1 : 0);
     return 0;

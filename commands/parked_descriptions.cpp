@@ -8,6 +8,7 @@
 #include "host/host_files.hpp"
 #include "host/host_private_file.hpp"
 #include "screen/list_view.hpp"
+#include "screen/row_layout.hpp"
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
@@ -45,7 +46,7 @@ void offerParkedDescriptions(EntryTable& table)
     if (beside == Answer::NotAsked && state == Answer::NotAsked) return;
     if (beside == Answer::Taken || state == Answer::Taken) drawList(table);   // the rows and the mark
     else drawStatusLine(table);
-    setCursor(23, selectedScreenRow(table));
+    setCursor(rowLayout.descriptionColumn, selectedScreenRow(table));
 }
 
 void removeParkedFilesOnceSaved(const EntryTable& table)

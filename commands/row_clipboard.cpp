@@ -2,7 +2,9 @@
 
 #include "screen/list_view.hpp"
 #include "screen/passing_note.hpp"
+#include "screen/row_layout.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/description_undo.hpp"
 #include "state/program_buffers.hpp"
 
 namespace {
@@ -15,11 +17,13 @@ void redrawCurrentRow(EntryTable& table)
     const int row = selectedScreenRow(table);
     setCursor(0, row);
     drawEntryRow(table, table.currentIndex);
-    setCursor(23, row);
+    setCursor(rowLayout.descriptionColumn, row);
 }
 
 void setDescription(EntryTable& table, const Text& text)
 {
+    const Text before = entryDescription(currentEntry(table));
+    if (text != before) rememberDescriptionChange(table, table.currentIndex, before);
     setEntryDescription(currentEntry(table), text);
     markEdited(currentEntry(table));
     table.modified = 1;

@@ -71,6 +71,7 @@ void showNotFound()
     setCursor(0, bottom);
     ttyWrite(Text(79, U' '));
     ttyFlush();
+    clearWideTail(bottom, programSettings.colors.warning);
     setCursor(0, bottom);
     // "%-.40s": at most 40 characters, and at most 40 columns so the line stays on the row.
     const size_t shown = charsFittingColumns(searchText, 0, kSearchTextLimit);

@@ -22,7 +22,7 @@ struct {
 void handleResize()
 {
     const VioMode size = activeBackend->terminalSize();
-    resizeScreenGrid(size.rows < 25 ? 25 : size.rows, 80);
+    resizeScreenGrid(size.rows < 25 ? 25 : size.rows, gridColumnsFor(size.cols));
     // The terminal changed even when the grid did not (a size below 25 rows, a change of
     // width only): it is presented again in any case.
     presentedGeneration = ~0UL;

@@ -16,7 +16,7 @@ bool openConsoleSession()
     static bool atExitRegistered = false;
     if (!atExitRegistered) atExitRegistered = std::atexit([] { setConsoleBackend(nullptr); }) == 0;
     const VioMode size = backend->terminalSize();
-    resizeScreenGrid(std::max(size.rows, 25), 80);
+    resizeScreenGrid(std::max(size.rows, 25), gridColumnsFor(size.cols));
     return true;
 }
 

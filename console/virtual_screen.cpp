@@ -142,6 +142,19 @@ void resizeScreenGrid(int rows, int cols)
     touch();
 }
 
+namespace {
+bool gridFollowsWidth = false;
+}
+
+void setGridFollowsWidth(bool on)
+{
+    gridFollowsWidth = on;
+    if (ConsoleBackend* backend = consoleBackend())
+        resizeScreenGrid(screenGrid.rows, gridColumnsFor(backend->terminalSize().cols));
+}
+
+int gridColumnsFor(int terminalColumns) { return gridFollowsWidth ? std::max(terminalColumns, 80) : 80; }
+
 void VioGetCurPos(int& row, int& col)
 {
     row = screenGrid.cursorRow;
@@ -221,7 +234,8 @@ void VioSetMode(const VioMode& mode)
     // The terminal's size is the mode: a request it does not grant (or grants later, with a
     // resize event) leaves the grid at the size the terminal has.
     backend->requestTerminalSize(mode.rows, mode.cols);
-    resizeScreenGrid(std::max(backend->terminalSize().rows, 25), 80);
+    const VioMode size = backend->terminalSize();
+    resizeScreenGrid(std::max(size.rows, 25), gridColumnsFor(size.cols));
 }
 
 void VioSetAnsi(bool on) { screenGrid.ansi = on; }

@@ -13,6 +13,11 @@ extern ScreenGrid screenGrid;
 // Gives the grid a new size; rows 0..n-2 keep their content, the last row moves to the new last
 // row (it holds the status line or an open question), new cells are blank in attribute 7.
 void resizeScreenGrid(int rows, int cols);
+// Whether the grid takes the terminal's width beyond 80 columns (the wide layout) or keeps 80
+// columns; off at start. Turning it on or off sizes the grid to the terminal at once.
+void setGridFollowsWidth(bool on);
+// The grid's columns for a terminal of that many: 80, or the terminal's when the grid follows it.
+int gridColumnsFor(int terminalColumns);
 
 struct CursorType {
     int16_t startLine = 0, endLine = 0, width = 0, attribute = 0;   // attribute -1 hides

@@ -31,7 +31,7 @@ void reportScanFailure(const ScanReport& report)
 // The heading and a dot for each entry but one fit below the cursor, the bottom row left free.
 bool dotsFit(const Text& heading, int count)
 {
-    const long cells = static_cast<long>(screenRows - 1 - cursorRow()) * 80 - cursorColumn();
+    const long cells = static_cast<long>(screenRows - 1 - cursorRow()) * screenGrid.cols - cursorColumn();
     return static_cast<long>(heading.size()) + count - 1 <= cells;
 }
 

@@ -177,6 +177,7 @@ void startUp(int argc, char** argv)
         colourSwitch = colourSwitch || isColourSwitch(decodeUtf8Lossless(argv[i]));
     setColourlessAttributes(colourSwitch ? identityAttributes() : monochromeDrawing(programSettings.colors));
     setMouseReporting(programSettings.noMouse == 0);
+    setGridFollowsWidth(programSettings.wideLayout == 1);
     setModeCursor();
 }
 

@@ -81,6 +81,7 @@ bool applySwitch(const Text& text)
     case U'O': programSettings.insertMode = 0; break;
     case U'P': codePageSwitch(text); break;
     case U'Q': programSettings.quiet = 1; break;
+    case U'W': programSettings.wideLayout = 1; break;
     default: return false;
     }
     return true;

@@ -12,6 +12,8 @@ const std::vector<SwitchHelp>& switchHelp()
         {"/N", "no mouse (the terminal keeps it for selecting text)"},
         {"/O", "overwrite mode (default: insert)"},
         {"/Q", "no closing screen"},
+        {"/W", "wide layout on terminals wider than 80 columns: names whole up to a third of "
+               "the width, the description field the rest"},
         {"/C1", "the monochrome colours, as /M"},
         {"/C2", "the second colour set"},
         {"/Cxnnn", "one colour: x is F D E T B W H or C (file row, directory row, edit row, top row, "

@@ -56,7 +56,7 @@ Text sortingRowText(int count)
 
 void showProgressRow(const Text& text)
 {
-    VioWrtCharStrAtt(fitColumns(text, 80), screenRows - 1, 0, programSettings.colors.bottomRow);
+    VioWrtCharStrAtt(fitColumns(text, screenGrid.cols), screenRows - 1, 0, programSettings.colors.bottomRow);
     presentScreen();
 }
 

@@ -29,6 +29,7 @@ enum class CommandCode : int {
     Shell = 30,
     SaveSetup = 31,
     DeleteFile = 32,
+    Undo = 33,        // Ctrl-Z: the last change to a description taken back, or brought again
     PointRow = 40,    // a click on another entry's row: pointedRow says where
     WheelUp = 41,
     WheelDown = 42,

@@ -180,6 +180,7 @@ void promptMaxDescLength(EntryTable& table)
     setCursor(0, bottom);
     ttyWrite(U"Enter new max. Descriptionlength from 20 to 511 (ESC=Cancel) :                 ");
     ttyFlush();
+    clearWideTail(bottom, 7);
     paintRow(bottom, 7);
     Text answer;
     promptLine(answer, 3, 63);

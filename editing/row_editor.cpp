@@ -10,8 +10,10 @@
 #include "editing/prompt_line.hpp"
 #include "screen/list_view.hpp"
 #include "screen/passing_note.hpp"
+#include "screen/row_layout.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/description_limits.hpp"
+#include "state/description_undo.hpp"
 #include "state/live_edit.hpp"
 #include "state/program_settings.hpp"
 #include "terminal/key.hpp"
@@ -21,14 +23,16 @@
 
 namespace {
 
-// The edit field covers columns 22..78: a marker, 55 text cells, a marker.
-constexpr int kFieldColumn = 22;
-constexpr int kTextColumn = 23;
-constexpr int kTextCells = 55;
+// The edit field: a marker, the description's text cells, a marker (columns 22..78 on the
+// 80-column screen, 55 text cells).
+int fieldColumn() { return rowLayout.descriptionColumn - 1; }
+int textColumn() { return rowLayout.descriptionColumn; }
+int textCells() { return rowLayout.descriptionCells; }
 
 struct EditState {
     EntryTable& table;
     Text text;
+    Text before;             // the description as the row had it: the run of edits is one change
     int pos = 0;
     int scroll = 0;
     bool changed = false;
@@ -82,7 +86,7 @@ void adjustScroll(EditState& s)
 {
     if (s.pos < s.scroll) s.scroll = s.pos - 10;
     if (s.scroll < 0) s.scroll = 0;
-    while (s.scroll < s.pos && columnsBetween(s.text, s.scroll, s.pos) + cursorCells(s) > kTextCells) {
+    while (s.scroll < s.pos && columnsBetween(s.text, s.scroll, s.pos) + cursorCells(s) > textCells()) {
         ++s.scroll;
         // A combining mark never starts the view without its base character.
         while (s.scroll < s.pos && charColumns(s.text[s.scroll]) == 0) ++s.scroll;
@@ -92,20 +96,20 @@ void adjustScroll(EditState& s)
 
 void drawField(const EditState& s)
 {
-    const size_t shown = charsFittingColumns(s.text, s.scroll, kTextCells);
+    const size_t shown = charsFittingColumns(s.text, s.scroll, textCells());
     const Text cells = withLineBreakGlyphs(s.text.substr(s.scroll, shown));
-    Text field = U" " + fitColumns(cells, kTextCells) + U" ";
+    Text field = U" " + fitColumns(cells, textCells()) + U" ";
     if (s.scroll > 0) field.front() = glyph(0x11);
     if (static_cast<size_t>(len(s)) > s.scroll + shown) field.back() = glyph(0x10);
-    VioWrtCharStrAtt(field, selectedScreenRow(s.table), kFieldColumn, programSettings.colors.editRow);
+    VioWrtCharStrAtt(field, selectedScreenRow(s.table), fieldColumn(), programSettings.colors.editRow);
 }
 
 void placeCursor(const EditState& s)
 {
     const int offset = columnsBetween(s.text, s.scroll, s.pos);
-    // Outside the 55 text cells the cursor would stand on a marker or past the field.
-    assert(offset >= 0 && offset < kTextCells);
-    setCursor(kTextColumn + offset, selectedScreenRow(s.table));
+    // Outside the text cells the cursor would stand on a marker or past the field.
+    assert(offset >= 0 && offset < textCells());
+    setCursor(textColumn() + offset, selectedScreenRow(s.table));
 }
 
 void showColumn(EditState& s, int column)
@@ -119,6 +123,18 @@ void markModified(EditState& s)
     if (s.table.modified) return;
     s.table.modified = 1;
     drawTopBar(s.table, -1);
+}
+
+// A command that leaves the editor on its row (Ins, Alt-E, Alt-K, Alt-A, Alt-L) ends the run of
+// edits as leaving the row does: Ctrl-Z takes back only what was typed after it.
+void endRunOfEdits(EditState& s)
+{
+    // Compared as the row will keep it: trailing blanks are dropped on the way back.
+    Text now = s.text;
+    trimTrailingBlanks(now);
+    if (now == s.before) return;
+    rememberDescriptionChange(s.table, s.table.currentIndex, s.before);
+    s.before = now;
 }
 
 void insertCharacter(EditState& s, char32_t c)
@@ -167,6 +183,8 @@ void handleOrdinaryKey(EditState& s, int key)
         s.result = CommandCode::Enter;
     } else if (key == 27) {
         s.result = CommandCode::Exit;
+    } else if (key == 0x1A) {   // Ctrl-Z: raw mode hands it over as a character, not a stop
+        s.result = CommandCode::Undo;
     } else if (key >= 32) {
         insertCharacter(s, static_cast<char32_t>(key));
     } else {
@@ -216,6 +234,7 @@ bool handleCursorBlockKey(EditState& s, int code)
         break;
     case scan::CtrlDel: cutAtCursor(s); break;
     case scan::Ins:
+        endRunOfEdits(s);
         programSettings.insertMode = !programSettings.insertMode;
         setModeCursor();
         break;
@@ -232,9 +251,16 @@ void fileCommand(EditState& s, CommandCode code)
 
 void askMaxDescLength(EditState& s)
 {
+    endRunOfEdits(s);
     s.promptOpen = true;
     promptMaxDescLength(s.table);
     s.promptOpen = false;
+}
+
+void toggle(EditState& s, int& setting)
+{
+    endRunOfEdits(s);
+    setting = !setting;
 }
 
 // Keys that act after prefix 0 only (function keys and Alt-letters).
@@ -260,9 +286,9 @@ void handlePrefixZeroKey(EditState& s, int code)
     case 0x20: s.result = CommandCode::ChangeDrive; break;   // Alt-D
     case 0x13: s.result = CommandCode::Reread; break;        // Alt-R
     case 0x17: s.result = CommandCode::SaveSetup; break;     // Alt-I
-    case 0x12: programSettings.editorMode = !programSettings.editorMode; break;   // Alt-E
-    case 0x25: programSettings.keepLastDir = !programSettings.keepLastDir; break; // Alt-K
-    case 0x1E: programSettings.autoSave = !programSettings.autoSave; break;       // Alt-A
+    case 0x12: toggle(s, programSettings.editorMode); break;    // Alt-E
+    case 0x25: toggle(s, programSettings.keepLastDir); break;   // Alt-K
+    case 0x1E: toggle(s, programSettings.autoSave); break;      // Alt-A
     case 0x26: askMaxDescLength(s); break;                                        // Alt-L
     default: hintUnusedKey(s, 0, code); break;
     }
@@ -299,11 +325,12 @@ void finishEditing(EditState& s, int& editColumn)
     assert(s.text.size() <= size_t(kMaxDescription));
     setEntryDescription(currentEntry(s.table), s.text);
     if (s.changed) markEdited(currentEntry(s.table));
+    if (s.text != s.before) rememberDescriptionChange(s.table, s.table.currentIndex, s.before);
     const int row = selectedScreenRow(s.table);
     setCursor(0, row);
     drawEntryRow(s.table, s.table.currentIndex);
     drawTopBar(s.table, -1);
-    setCursor(kTextColumn, row);
+    setCursor(textColumn(), row);
     if (s.changed) editColumn = s.pos;
 }
 
@@ -345,8 +372,8 @@ void clickOnTopBar(EditState& s, int col)
 // The text cell of the field a click at col stands for, from 0; -1 outside the field.
 int fieldOffset(int col)
 {
-    if (col < kFieldColumn || col > kFieldColumn + kTextCells + 1) return -1;
-    return std::clamp(col - kTextColumn, 0, kTextCells - 1);
+    if (col < fieldColumn() || col > fieldColumn() + textCells() + 1) return -1;
+    return std::clamp(col - textColumn(), 0, textCells() - 1);
 }
 
 // The current row: the cursor goes where the field was clicked; a second click on a
@@ -386,7 +413,8 @@ PointedRow pointedRow;
 
 CommandCode editCurrentRow(EntryTable& table, int& editColumn)
 {
-    EditState s{table, entryDescription(currentEntry(table))};
+    const Text description = entryDescription(currentEntry(table));
+    EditState s{table, description, description};
     ActiveEditScope scope(s);
     startEditing(s, editColumn);
     while (s.result == CommandCode::None) {

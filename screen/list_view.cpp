@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include "console/virtual_screen.hpp"
+#include "screen/row_layout.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/program_settings.hpp"
 #include "text/char_width.hpp"
@@ -11,8 +12,6 @@
 #include "version.hpp"
 
 namespace {
-
-constexpr int kDescriptionColumn = 23;
 
 // Right-aligned in columns blanks (the text is ASCII).
 Text padText(const Text& text, int columns)
@@ -64,12 +63,12 @@ void drawListRows(EntryTable& table)
     for (int k = 0; k < listRows() && table.topIndex + k < entryCount(table); ++k)
         drawEntryRow(table, table.topIndex + k);
     for (int row = cursorRow(); row <= screenRows - 2; ++row)
-        VioWrtCharStrAtt(Text(80, U' '), row, 0, programSettings.colors.fileRow);
+        VioWrtCharStrAtt(Text(rowLayout.width, U' '), row, 0, programSettings.colors.fileRow);
 }
 
 void highlightSelection(EntryTable& table)
 {
-    setCursor(kDescriptionColumn, selectedScreenRow(table));
+    setCursor(rowLayout.descriptionColumn, selectedScreenRow(table));
     paintRow(selectedScreenRow(table), programSettings.colors.editRow);
 }
 
@@ -122,7 +121,7 @@ void drawEntryRow(EntryTable& table, int index)
 void drawStatusLine(EntryTable& table)
 {
     if (entryCount(table) > 0) knowEntryDetails(currentEntry(table));
-    const Text line = entryCount(table) > 0 ? formatStatusLine(currentEntry(table)) : Text(80, U' ');
+    const Text line = entryCount(table) > 0 ? formatStatusLine(currentEntry(table)) : Text(rowLayout.width, U' ');
     VioWrtCharStrAtt(line, screenRows - 1, 0, programSettings.colors.bottomRow);
 }
 
@@ -151,6 +150,7 @@ void moveSelection(EntryTable& table, int step)
 
 void redrawAfterResize(EntryTable& table)
 {
+    layOutRows(table);
     const int n = listRows();
     if (entryCount(table) <= n) {
         table.topIndex = 0;
@@ -168,14 +168,16 @@ Text formatEntryRow(const DirEntry& entry)
 {
     const Text middle = entry.isDirectory ? Text(U"<DIR>     ") : formatSize(entry.size) + U"  ";
     const Text shown = withLineBreakGlyphs(entryDescription(entry));
-    const Text description = textColumns(shown) > 55 ? fitColumns(shown, 55) + glyph(0x10) + U" "
-                                                     : fitColumns(shown, 55) + U"  ";
-    return markedField(entryName(entry), 12) + U" " + middle + description;
+    const int cells = rowLayout.descriptionCells;
+    const Text description = textColumns(shown) > cells ? fitColumns(shown, cells) + glyph(0x10) + U" "
+                                                        : fitColumns(shown, cells) + U"  ";
+    return markedField(entryName(entry), rowLayout.nameColumns) + U" " + middle + description;
 }
 
 Text formatStatusLine(const DirEntry& entry)
 {
-    return markedField(entryName(entry), 59) + U" " + attributeLetters(entry.attributes) + U" " +
+    // The name takes what the attributes, date and time leave of the width.
+    return markedField(entryName(entry), rowLayout.width - 21) + U" " + attributeLetters(entry.attributes) + U" " +
            fitColumns(entryDate(entry), 8) + U" " + fitColumns(entryTime(entry), 5) + U" ";
 }
 
@@ -188,7 +190,7 @@ Text formatTopBar(const EntryTable& table, int column)
     bar[45] = programSettings.insertMode == 1 ? U'I' : U'O';
     bar[46] = programSettings.editorMode == 1 ? U'E' : U'1';
     if (table.modified == 1) bar[77] = glyph(0x0F);
-    return bar;
+    return bar + glyphs(0xC4, rowLayout.width - 80);
 }
 
 Text formatEntryCounter(long long current, long long count)

@@ -20,7 +20,7 @@ void moveSelection(EntryTable& table, int step);
 // stays on screen, and rows 0..screenRows-2 are redrawn; the bottom row is left as it is.
 void redrawAfterResize(EntryTable& table);
 
-// The formatted texts, exactly 80 columns each.
+// The formatted texts, exactly rowLayout.width columns each (80 unless the wide layout is on).
 Text formatEntryRow(const DirEntry& entry);
 Text formatStatusLine(const DirEntry& entry);
 Text formatTopBar(const EntryTable& table, int column);

@@ -25,6 +25,7 @@ void showBottomRow(const Text& text, uint8_t attr)
     setCursor(0, screenRows - 1);
     ttyWrite(bottomRowText(text));
     ttyFlush();
+    clearWideTail(screenRows - 1, attr);
     paintRow(screenRows - 1, attr);
 }
 

@@ -12,10 +12,6 @@ constexpr CursorType kBlockCursor{0, -100, 0, 1};
 constexpr CursorType kUnderlineCursor{-90, -100, 0, 1};
 constexpr CursorType kHiddenCursor{-90, -100, 0, -1};
 
-// Right column 80 is past an 80-column screen: the scroll reaches the edge, and no further
-// on a wider grid.
-constexpr int kScrollRight = 79;
-
 Cell blankFileCell() { return Cell{U" ", programSettings.colors.fileRow}; }
 
 }  // namespace
@@ -44,7 +40,12 @@ void setCursor(int column, int row) { VioSetCurPos(row, column); }
 
 void moveToColumn(int column) { setCursor(column, cursorRow()); }
 
-void paintRow(int row, uint8_t attr) { VioWrtNAttr(attr, 80, row, 0); }
+void paintRow(int row, uint8_t attr) { VioWrtNAttr(attr, screenGrid.cols, row, 0); }
+
+void clearWideTail(int row, uint8_t attr)
+{
+    if (screenGrid.cols > 80) VioWrtCharStrAtt(Text(screenGrid.cols - 79, U' '), row, 79, attr);
+}
 
 void setBlockCursor() { VioSetCurType(kBlockCursor); }
 
@@ -58,6 +59,6 @@ void setModeCursor()
     else setBlockCursor();
 }
 
-void scrollRowsDown(int top, int bottom) { VioScrollDn(top, 0, bottom, kScrollRight, 1, blankFileCell()); }
+void scrollRowsDown(int top, int bottom) { VioScrollDn(top, 0, bottom, screenGrid.cols - 1, 1, blankFileCell()); }
 
-void scrollRowsUp(int top, int bottom) { VioScrollUp(top, 0, bottom, kScrollRight, 1, blankFileCell()); }
+void scrollRowsUp(int top, int bottom) { VioScrollUp(top, 0, bottom, screenGrid.cols - 1, 1, blankFileCell()); }

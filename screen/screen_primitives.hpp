@@ -15,13 +15,17 @@ int cursorColumn();
 void setCursor(int column, int row);
 // The cursor stays on its row.
 void moveToColumn(int column);
-// The 80 cells of the row take the attribute; their characters stay.
+// The cells of the row (80, or the grid's width in the wide layout) take the attribute; their
+// characters stay.
 void paintRow(int row, uint8_t attr);
+// On a grid wider than 80 columns, blanks columns 79 to the end in attr: an 80-column text on
+// the bottom row leaves nothing of the wide status line beside it.
+void clearWideTail(int row, uint8_t attr);
 void setBlockCursor();
 void setUnderlineCursor();
 void hideCursor();
 // Underline in insert mode, block in overwrite mode.
 void setModeCursor();
-// One line over rows top..bottom, columns 0-79, the freed row blank in ColorSet.fileRow.
+// One line over rows top..bottom, the whole width, the freed row blank in ColorSet.fileRow.
 void scrollRowsDown(int top, int bottom);
 void scrollRowsUp(int top, int bottom);

@@ -76,7 +76,7 @@
 
 namespace {
 
-constexpr int kGridColumns = 80;
+constexpr int kGridColumns = 80;   // the least the grid has; the wide layout has more
 constexpr int kEscPauseMs = 25;
 const Cell kUnknownCell{Text(1, 0xFFFFFFFF), 0xFF};   // never equal to a grid cell
 const Cell kOutsideCell{Text(1, 0xFFFFFFFE), 0};      // a blank past column 80 of a wider terminal
@@ -449,8 +449,8 @@ void CursesBackend::present(ScreenGrid& grid)
         showSizeNotice();
         return;
     }
-    const bool repaint = noticeShown_ || shadowRows_ != grid.rows;
-    if (repaint) startFullRepaint(grid.rows);
+    const bool repaint = noticeShown_ || shadowRows_ != grid.rows || shadowCols_ != grid.cols;
+    if (repaint) startFullRepaint(grid.rows, grid.cols);
     else replayScrolls(grid.pendingScrolls);
     const int rows = std::min(grid.rows, LINES);
     // Planned against the shadow before it takes the grid; a scroll leaves it to ncurses.
@@ -464,11 +464,12 @@ void CursesBackend::present(ScreenGrid& grid)
     sendRaw(cursorStyle);
 }
 
-void CursesBackend::startFullRepaint(int rows)
+void CursesBackend::startFullRepaint(int rows, int cols)
 {
     noticeShown_ = false;
     shadowRows_ = rows;
-    shadow_.assign(static_cast<size_t>(rows) * kGridColumns, kUnknownCell);
+    shadowCols_ = cols;
+    shadow_.assign(static_cast<size_t>(rows) * cols, kUnknownCell);
     erase();
 }
 
@@ -479,10 +480,10 @@ void CursesBackend::replayScrolls(const std::vector<ScrollOp>& scrolls)
     const int rows = std::min(shadowRows_, LINES);
     for (const ScrollOp& op : scrolls) {
         if (op.top < 0 || op.bottom >= rows || op.top > op.bottom || op.lines == 0) {
-            startFullRepaint(shadowRows_);
+            startFullRepaint(shadowRows_, shadowCols_);
             return;
         }
-        auto rowStart = [&](int r) { return shadow_.begin() + static_cast<long>(r) * kGridColumns; };
+        auto rowStart = [&](int r) { return shadow_.begin() + static_cast<long>(r) * shadowCols_; };
         if (op.top == op.bottom) {   // a band of one row is simply drawn again
             std::fill(rowStart(op.top), rowStart(op.top + 1), kUnknownCell);
             continue;
@@ -507,8 +508,8 @@ void CursesBackend::replayScrolls(const std::vector<ScrollOp>& scrolls)
 void CursesBackend::drawChangedCells(const ScreenGrid& grid, int rows)
 {
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < kGridColumns && c < grid.cols; ++c) {
-            const size_t index = static_cast<size_t>(r) * kGridColumns + c;
+        for (int c = 0; c < grid.cols && c < COLS; ++c) {
+            const size_t index = static_cast<size_t>(r) * shadowCols_ + c;
             if (grid.at(r, c) == shadow_[index]) continue;
             // The right half of a wide character is drawn with its left half.
             if (grid.at(r, c).glyph.empty() && c > 0 && !grid.at(r, c - 1).glyph.empty()) drawCell(grid, r, c - 1);
@@ -520,7 +521,7 @@ void CursesBackend::drawChangedCells(const ScreenGrid& grid, int rows)
 void CursesBackend::drawCell(const ScreenGrid& grid, int row, int col)
 {
     const Cell& cell = grid.at(row, col);
-    const bool wide = col + 1 < kGridColumns && col + 1 < grid.cols && !cell.glyph.empty() &&
+    const bool wide = col + 1 < grid.cols && col + 1 < COLS && !cell.glyph.empty() &&
                       grid.at(row, col + 1).glyph.empty();
     const uint8_t attr = colors_ == 0 ? colourless_[cell.attr] : cell.attr;
     const int fg = attr & 15, bg = (attr >> 4) & 7;
@@ -536,21 +537,22 @@ void CursesBackend::drawCell(const ScreenGrid& grid, int row, int col)
     cchar_t cc;
     setcchar(&cc, chars.chars, chars.attrs, pair, nullptr);
     mvadd_wch(row, col, &cc);
-    shadow_[static_cast<size_t>(row) * kGridColumns + col] = cell;
+    shadow_[static_cast<size_t>(row) * shadowCols_ + col] = cell;
     if (!wide) return;
     if (chars.fillRight) {
         const wchar_t blank[2] = {L' ', 0};
         setcchar(&cc, blank, chars.attrs & ~A_ALTCHARSET, pair, nullptr);
         mvadd_wch(row, col + 1, &cc);
     }
-    shadow_[static_cast<size_t>(row) * kGridColumns + col + 1] = grid.at(row, col + 1);
+    shadow_[static_cast<size_t>(row) * shadowCols_ + col + 1] = grid.at(row, col + 1);
 }
 
 // The rows that differ from the shadow, each as a patch, while they stay small and free of
 // wide characters; empty otherwise (ncurses draws them then).
 std::vector<CursesBackend::PatchRow> CursesBackend::planSmallUpdate(const ScreenGrid& grid, int rows) const
 {
-    if (!smallUpdates_ || grid.cols != kGridColumns || is_cleared(curscr)) return {};
+    // The wide layout's rows go to ncurses whole: the patches know 80-column rows only.
+    if (!smallUpdates_ || grid.cols != kGridColumns || shadowCols_ != kGridColumns || is_cleared(curscr)) return {};
     const bool shifts = (patch_.insert || !patch_.insertOne.empty()) && (patch_.remove || !patch_.removeOne.empty());
     std::vector<PatchRow> plan;
     size_t cells = 0;
@@ -679,7 +681,7 @@ void CursesBackend::mirrorInCurscr(const PatchRow& row) const
 
 std::string CursesBackend::placeCursor(const ScreenGrid& grid)
 {
-    move(std::clamp(grid.cursorRow, 0, LINES - 1), std::clamp(grid.cursorCol, 0, kGridColumns - 1));
+    move(std::clamp(grid.cursorRow, 0, LINES - 1), std::clamp(grid.cursorCol, 0, std::min(grid.cols, COLS) - 1));
     return showCursor(grid.cursorShape);
 }
 
@@ -963,7 +965,7 @@ void CursesBackend::suspend()
 // line drawing through the terminal's set where the locale is not UTF-8.
 std::string CursesBackend::plainRow(const ScreenGrid& grid, int row) const
 {
-    const int width = std::min(grid.cols, kGridColumns);
+    const int width = std::min(grid.cols, COLS);
     int end = width;
     while (end > 0 && grid.at(row, end - 1).glyph == U" ") --end;
     std::string out;

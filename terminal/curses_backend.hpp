@@ -51,7 +51,7 @@ private:
         RowPatch patch;
     };
     struct PatchWriter;
-    void startFullRepaint(int rows);
+    void startFullRepaint(int rows, int cols);
     void replayScrolls(const std::vector<ScrollOp>& scrolls);
     void drawChangedCells(const ScreenGrid& grid, int rows);
     void drawCell(const ScreenGrid& grid, int row, int col);
@@ -117,8 +117,9 @@ private:
     bool raisedWindow_ = false;           // a resize request enlarged the window
     std::string emergencyReset_;
 
-    std::vector<Cell> shadow_;            // what the terminal shows, rows x 80
+    std::vector<Cell> shadow_;            // what the terminal shows, shadowRows_ x shadowCols_
     int shadowRows_ = 0;
+    int shadowCols_ = 80;                 // the grid's width: 80, or the terminal's in the wide layout
     bool noticeShown_ = false;
     int shownCursor_ = -1;                // a CursorShape, -1 when unknown
 

@@ -188,10 +188,14 @@ bool isDigitCell(const PtyTerminal& t, int row, int col) {
 
 // The status line is drawn to its end: the time "hh:mm" in columns 74 to 78. Output can
 // arrive in pieces, so a row that has begun is not yet a row to compare.
+// The time ends in column 78, or in the wide layout (/W) one column before the terminal's last.
 bool statusLineComplete(const PtyTerminal& t) {
     const int row = t.rows() - 1;
-    return isDigitCell(t, row, 74) && isDigitCell(t, row, 75) && t.cellChar(row, 76) == U':' &&
-           isDigitCell(t, row, 77) && isDigitCell(t, row, 78);
+    auto timeBefore = [&](int end) {
+        return isDigitCell(t, row, end - 5) && isDigitCell(t, row, end - 4) && t.cellChar(row, end - 3) == U':' &&
+               isDigitCell(t, row, end - 2) && isDigitCell(t, row, end - 1);
+    };
+    return timeBefore(79) || timeBefore(t.cols() - 1);
 }
 
 bool listComplete(const PtyTerminal& t) {

@@ -31,7 +31,7 @@ expect() {
 }
 
 expect "--get --help --json --list --prune --set --version " talvo2 --
-expect "--get --help --json --list --prune --set --version -? -A -C1 -C2 -CB -CC -CD -CE -CF -CH -CT -CW -E -F3 -F4 -H -K -L -M -N -O -P1250 -P1251 -P1252 -P437 -P850 -P852 -P866 -Pbig5 -Pgbk -Pshift_jis -Q -h " talvo2 -
+expect "--get --help --json --list --prune --set --version -? -A -C1 -C2 -CB -CC -CD -CE -CF -CH -CT -CW -E -F3 -F4 -H -K -L -M -N -O -P1250 -P1251 -P1252 -P437 -P850 -P852 -P866 -Pbig5 -Pgbk -Pshift_jis -Q -W -h " talvo2 -
 expect "/C1 /C2 /CB /CC /CD /CE /CF /CH /CT /CW " talvo2 /c
 expect "/P1250 /P1251 /P1252 " talvo2 /P12
 expect "data docs " talvo2 d

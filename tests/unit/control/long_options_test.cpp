@@ -86,7 +86,7 @@ TEST(LongOptions, HelpFitsEightyColumnsAndNamesTheUsageTheOptionsAndTheIniFile)
     for (const char* expected : {"\n  -h, --help ", "\n      --version ", "talvo2/talvo2.ini", "man talvo2",
                                  "\n  /N       -N       no mouse (the terminal keeps it for selecting text)\n", "\n  /?       -?       "})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
-    EXPECT_EQ(text.find("/W"), std::string::npos);
+    EXPECT_NE(text.find("\n  /W       -W       wide layout on terminals wider than 80 columns"), std::string::npos);
 }
 
 TEST(LongOptions, EverySwitchRowShowsBothSpellingsAndWrapsUnderItsText)

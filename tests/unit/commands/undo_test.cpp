@@ -1,0 +1,100 @@
+#include "commands/command_loop.hpp"
+#include "state/description_undo.hpp"
+#include "unit/editing/edit_fixture.hpp"
+
+namespace {
+
+class UndoTest : public EditFixture {
+protected:
+    void SetUp() override
+    {
+        EditFixture::SetUp();
+        for (const char* name : {"a", "b", "c"}) writeFile(name, "x");
+    }
+    void showRows() { show({{U"a", U"one"}, {U"b", U"two"}, {U"c", U"three"}}); }
+    std::vector<std::string> descriptions() const
+    {
+        std::vector<std::string> texts;
+        for (const DirEntry& e : table->entries) texts.push_back(utf8(entryDescription(e)));
+        return texts;
+    }
+};
+
+// Ctrl-Z arrives as the character 0x1A.
+TEST_F(UndoTest, TakesBackTheLastChangeAndBringsItAgain)
+{
+    using Texts = std::vector<std::string>;
+    struct Case { const char* keys; Texts after; int selected; int modified; };
+    const std::vector<Case> cases = {
+        {"\x1a", {"one", "two", "three"}, 0, 0},                       // nothing to take back
+        {"xy<Down>\x1a", {"one", "two", "three"}, 0, 1},              // typing, then another row
+        {"xy\x1a", {"one", "two", "three"}, 0, 1},                    // typing, still on the row
+        {"xy<Down>\x1a\x1a", {"xyone", "two", "three"}, 0, 1},        // again: redone
+        {"xy<Down>\x1a\x1a\x1a", {"one", "two", "three"}, 0, 1},      // one level, back and forth
+        {"x<End>y<Home><Del><Down>\x1a", {"one", "two", "three"}, 0, 1},   // a run is one change
+        {"x<Down>y<Up>\x1a", {"xone", "two", "three"}, 1, 1},         // the last run only
+        {"x<F2>y\x1a", {"xone", "two", "three"}, 0, 1},               // a command ends the run
+        {"x<A-e>y\x1a", {"xone", "two", "three"}, 0, 1},             // so does one on the row
+        {"x<Ins>y\x1a", {"xone", "two", "three"}, 0, 1},
+        {"<End>  <A-e>\x1a", {"one", "two", "three"}, 0, 1},          // trailing blanks are no change
+        {"<End>x <A-e><Down>\x1a\x1a", {"onex", "two", "three"}, 0, 1},   // nor part of one
+        {"x<A-e>\x1a", {"one", "two", "three"}, 0, 1},               // nothing after it: the run before
+        {"<A-y>\x1a", {"one", "two", "three"}, 0, 1},                 // Alt-Y, selection moved on
+        {"<A-y><Down>\x1a\x1a", {"", "two", "three"}, 0, 1},          // Alt-Y redone
+        {"<A-c><Down><A-p>\x1a", {"one", "two", "three"}, 1, 1},      // Alt-P
+        {"<Down><A-u><Down>\x1a", {"one", "two", "three"}, 1, 1},     // Alt-U
+        {"<A-c><Down><Down><A-p>z<Up>\x1a", {"one", "two", "one"}, 2, 1},   // typing after Alt-P
+    };
+    for (const Case& c : cases) {
+        programSettings.insertMode = 1;
+        programSettings.editorMode = 0;
+        forgetDescriptionChange();
+        showRows();
+        console.keys(c.keys);
+        runUntilKeysEnd([&] { runCommandLoop(*table); });
+        EXPECT_EQ(descriptions(), c.after) << c.keys;
+        EXPECT_EQ(table->currentIndex, c.selected) << c.keys;
+        EXPECT_EQ(table->modified, c.modified) << c.keys;
+        const int row = table->currentIndex + 1;
+        EXPECT_EQ(rowText(row).substr(23, c.after[c.selected].size()), c.after[c.selected]) << c.keys;
+        if (c.modified) {
+            EXPECT_EQ(gridCells(0, 77, 1), Text(1, U'\u263c')) << c.keys;
+        }
+    }
+}
+
+// F8 moves the rows below the deleted one up: the change follows its row, and goes with it.
+TEST_F(UndoTest, DeletedRowsNeverTakeAnotherRowsText)
+{
+    using Texts = std::vector<std::string>;
+    struct Case { const char* keys; Texts after; int selected; };
+    const std::vector<Case> cases = {
+        {"<Down><Down>z<Up><Up><F8>y\x1a", {"two", "three"}, 1},    // a row above it went
+        {"z<Down><F8>y\x1a", {"one", "three"}, 0},                  // a row below it went
+        {"<Down>z<F8>y\x1a", {"one", "three"}, 1},                  // the row itself went: forgotten
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"a", "b", "c"}) writeFile(name, "x");
+        forgetDescriptionChange();
+        showRows();
+        console.keys(c.keys);
+        runUntilKeysEnd([&] { runCommandLoop(*table); });
+        EXPECT_EQ(descriptions(), c.after) << c.keys;
+        EXPECT_EQ(table->currentIndex, c.selected) << c.keys;
+    }
+}
+
+// Another pass starts from nothing: a change of the last table is never written into this one.
+TEST_F(UndoTest, ANewPassForgetsTheChange)
+{
+    showRows();
+    console.keys("xy");
+    runUntilKeysEnd([&] { runCommandLoop(*table); });
+    showRows();
+    console.keys("\x1a");
+    runUntilKeysEnd([&] { runCommandLoop(*table); });
+    EXPECT_EQ(descriptions(), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(table->modified, 0);
+}
+
+}  // namespace
