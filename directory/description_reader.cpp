@@ -302,10 +302,46 @@ bool readLongLine(ReadContext& ctx, const ScannedLine& line)
     return true;
 }
 
+// A UTF-8 line without data after 0x04 is its own packed form: matched and attached on its
+// bytes as matchLine and attachLine would on its text. -1 when it is not such a line or its
+// description would be cut; else whether it named an entry.
+int readPackedLine(ReadContext& ctx, const ScannedLine& line)
+{
+    const bool utf8 = ctx.encoding == FileEncoding::Ascii || ctx.encoding == FileEncoding::Utf8 ||
+                      ctx.encoding == FileEncoding::Utf8Bom;
+    const std::string_view bytes = line.bytes;
+    if (!ctx.keepLines || !utf8 || !line.whole || bytes.find(static_cast<char>(kExtensionMark)) != bytes.npos)
+        return -1;
+    if (anyHighByte(bytes) && !isValidUtf8(bytes)) return -1;
+    constexpr size_t npos = std::string_view::npos;
+    const auto entryOf = [&ctx](std::string_view name) { return name.empty() ? -1 : findPackedEntry(ctx.lookup, name); };
+    int index = -1;
+    size_t start = npos;
+    const NameBounds name = byteNameBounds(bytes, false);
+    if (name.end != npos && (index = entryOf(bytes.substr(name.begin, name.end - name.begin))) >= 0) {
+        start = bytes.find_first_not_of(" \t", name.end + (bytes[0] == '"' ? 1 : 0));
+    } else if (!bytes.empty() && bytes[0] != '"') {
+        // A tab separates a bare name from its description as well, after the exact reading.
+        const size_t tab = bytes.find_first_of(" \t");
+        if (tab == npos || bytes[tab] != '\t' || (index = entryOf(bytes.substr(0, tab))) < 0) return 0;
+        start = bytes.find_first_not_of(" \t", tab);
+    }
+    if (index < 0) return 0;
+    const std::string_view description = start == npos ? std::string_view() : bytes.substr(start);
+    if (packedLength(description) > static_cast<size_t>(kMaxDescription)) return -1;
+    DirEntry& entry = ctx.table.entries[index];
+    keepSourceLine(ctx.table, entry, lineRecord(line));
+    entry.edited = false;
+    entry.extension.clear();
+    entry.description.assign(description);
+    return 1;
+}
+
 // False when the line names no entry.
 bool readLine(ReadContext& ctx, const ScannedLine& line)
 {
     if (!line.whole) return readLongLine(ctx, line);
+    if (const int packed = readPackedLine(ctx, line); packed >= 0) return packed == 1;
     const Text text = decodeBytes(line.bytes, ctx.encoding);
     const LineMatch match = matchLine(ctx, text);
     if (match.index < 0) return false;
