@@ -76,7 +76,7 @@ struct SavePlan {
     uint64_t dataStart = 0;     // its lines, in the old file
     uint64_t dataEnd = 0;
     std::vector<int> owner;     // per table line: its row, -1
-    std::vector<size_t> order;  // table lines by their place in the file
+    std::vector<uint32_t> order;   // table lines by their place in the file
     std::vector<int> appended;  // rows without a line, in table order
     int namesSkipped = 0;
     bool needsUtf8 = false;
@@ -126,9 +126,9 @@ void gatherRows(SavePlan& plan, const EntryTable& table)
     }
     if (!plan.useFile) return;
     plan.order.resize(table.lines.size());
-    for (size_t i = 0; i < plan.order.size(); ++i) plan.order[i] = i;
+    for (size_t i = 0; i < plan.order.size(); ++i) plan.order[i] = static_cast<uint32_t>(i);
     std::sort(plan.order.begin(), plan.order.end(),
-              [&](size_t a, size_t b) { return table.lines[a].start < table.lines[b].start; });
+              [&](uint32_t a, uint32_t b) { return table.lines[a].start < table.lines[b].start; });
 }
 
 bool isEditedRow(const EntryTable& table, int row) { return row >= 0 && table.entries[row].edited; }
@@ -437,6 +437,8 @@ void writeFile(Writer& w)
 {
     std::copy(std::begin(w.table.lineEndCounts), std::end(w.table.lineEndCounts), w.model.counts);
     w.model.rowLines.assign(w.table.entries.size(), -1);
+    // Grown by doubling it could hold twice the lines; they are known.
+    w.model.lines.reserve(w.table.lines.size() + w.plan.appended.size());
     sinkWrite(w.sink, byteOrderMark(w.plan.to));
     if (w.plan.useFile && w.plan.copyable) writeCopiedLines(w);
     else if (w.plan.useFile) writeRecodedLines(w);
