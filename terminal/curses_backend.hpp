@@ -22,6 +22,8 @@ public:
     InputEvent waitInput() override;
     bool inputPending() override;
     std::optional<InputEvent> pollInput() override;
+    Readiness awaitReady(int timeoutMs, bool forOutput) override;
+    bool outputReady() override;
     VioMode terminalSize() override;
     void requestTerminalSize(int rows, int cols) override;
     void setColourlessAttributes(const AttributeMap& map) override;
@@ -72,6 +74,7 @@ private:
     void applyTerminalSize();
     InputEvent terminate(int signal);
     std::optional<InputEvent> signalledEvent();
+    bool eventWaiting();
     DecodedKey frontKey(bool escTimeout);
     bool readInput();
     void stopForShell();

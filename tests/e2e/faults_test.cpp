@@ -171,7 +171,9 @@ TEST_F(Faults, FileDeletedAfterTheScanShowsFileNotFound) {
     ASSERT_TRUE(waitForStatus(*t, "a.txt"));
     const std::vector<std::string> before = t->screenText();
     removeFile("d/a.txt");
-    t->type("<F8>y");
+    t->type("<F8>");
+    ASSERT_TRUE(waitForBottom(*t, "WARNING: Do you really want to delete the current file ?"));
+    t->type("y");
     ASSERT_TRUE(waitForBottom(*t, kNotFound));
     t->type("x");
     ASSERT_TRUE(t->waitUntil([&] { return t->screenText() == before; }, 5000, "the list unchanged"));
