@@ -119,7 +119,7 @@ private:
     bool noticeShown_ = false;
     int shownCursor_ = -1;                // a CursorShape, -1 when unknown
 
-    KeyDecoder decoder_;
+    KeyDecoder decoder_{KeyTrie{}};        // the terminal's own keys go in at open (learnTerminal)
     std::string input_;                   // bytes read; those from inputUsed_ on are not decoded yet
     size_t inputUsed_ = 0;
     bool escTimedOut_ = false;
