@@ -13,6 +13,10 @@ unsigned long presentedGeneration = ~0UL;
 // Presents go out at most once a frame while keys keep coming; the first frame after a pause
 // at once.
 constexpr int64_t kFrameMs = 16;
+// A present that had to wait for the terminal (a slow link) spaces the next ones out, so
+// the screen it is behind with shrinks instead of queueing up.
+constexpr int64_t kSlowPresentFactor = 4;
+int64_t frameMs = kFrameMs;
 int64_t lastPresentMs = 0;
 int64_t busySinceMs = -1;        // keys have been waiting without a break since then; -1: none
 bool keyReadSincePresent = false;
@@ -109,13 +113,15 @@ bool screenChanged() { return presentedGeneration != screenGrid.generation; }
 void presentNow()
 {
     if (!activeBackend || !screenChanged()) return;
+    const int64_t startMs = activeBackend->clockMs();
     activeBackend->present(screenGrid);
     presentedGeneration = screenGrid.generation;
     lastPresentMs = activeBackend->clockMs();
+    frameMs = std::max(kFrameMs, kSlowPresentFactor * (lastPresentMs - startMs));
     keyReadSincePresent = false;
 }
 
-bool frameDue(int64_t since) { return activeBackend->clockMs() - since >= kFrameMs; }
+bool frameDue(int64_t since) { return activeBackend->clockMs() - since >= frameMs; }
 
 // While keys wait, the loop goes on with them and presents only when a whole frame time
 // passed in the burst. When they stop, a screen changed by keys that came within a frame of
@@ -132,7 +138,7 @@ void presentBeforeWait()
     }
     busySinceMs = -1;
     if (keyReadSincePresent) {
-        const int64_t left = lastPresentMs + kFrameMs - activeBackend->clockMs();
+        const int64_t left = lastPresentMs + frameMs - activeBackend->clockMs();
         if (left > 0 && activeBackend->awaitReady(static_cast<int>(left), false) == Readiness::Input) return;
     }
     if (!activeBackend->outputReady() && activeBackend->awaitReady(-1, true) == Readiness::Input) return;
@@ -158,6 +164,7 @@ void setConsoleBackend(ConsoleBackend* backend)
     presentedGeneration = ~0UL;
     // What start-up writes within the first frame time goes out with the first frame.
     lastPresentMs = backend ? backend->clockMs() : 0;
+    frameMs = kFrameMs;
     busySinceMs = -1;
     keyReadSincePresent = false;
     if (backend) backend->setColourlessAttributes(colourlessAttributes());

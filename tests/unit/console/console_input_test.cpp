@@ -68,9 +68,11 @@ public:
     std::vector<std::string> shown;
     std::vector<unsigned long> presentedAtWait;   // the generation last presented, at each read
     unsigned long lastPresented = 0;
+    int presentCostMs = 0;   // how long the terminal takes each present (a slow link)
     void present(ScreenGrid& grid) override
     {
         ScriptedConsole::present(grid);
+        nowMs += presentCostMs;
         shown.push_back(utf8(gridCells(grid, 0, 0, 10)));
         lastPresented = grid.generation;
     }
@@ -126,10 +128,28 @@ TEST_F(ConsolePacingTest, KeysComingFasterThanFramesArePresentedOnceAFrame)
         const std::vector<int64_t>& at = recorder.presentTimes;
         ASSERT_EQ(static_cast<int>(at.size()), c.presents) << c.gapMs;
         for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 16) << c.gapMs << " present " << i;
-        EXPECT_EQ(recorder.shown.back(), "bbbbbbbbbb") << "the last screen went out";
+        std::string last(10, ' ');
+        for (int i = 0; i < c.keys; ++i) last[i % 10] = typed[i];
+        EXPECT_EQ(recorder.shown.back(), last) << "the last screen went out";
         resetKeyState();
         recorder.nowMs += 1000;
     }
+}
+
+// A terminal that takes long over each present gets them further apart: what it is behind
+// with shrinks instead of piling up.
+TEST_F(ConsolePacingTest, SlowPresentsAreSpacedOut)
+{
+    recorder.typeAhead = true;
+    recorder.keyGapMs = 5;
+    recorder.presentCostMs = 10;
+    recorder.keys(std::string(60, 'a') + std::string(10, 'b'));
+    EXPECT_EQ(typeKeys(70), std::string(60, 'a') + std::string(10, 'b'));
+    EXPECT_THROW(readKey(), ScriptExhausted);
+    const std::vector<int64_t>& at = recorder.presentTimes;
+    ASSERT_GE(at.size(), 2u);
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 40 + 10) << "present " << i;
+    EXPECT_EQ(recorder.shown.back(), "bbbbbbbbbb");
 }
 
 // A terminal that takes nothing: keys go on being read and no frame is drawn until it takes
