@@ -56,6 +56,7 @@ bool promptDrive(EntryTable& table)
 {
     showBottomRow(pad79(U"Please enter Driveletter to change to (ESC=Cancel)"), 12);
     moveToColumn(51);
+    openQuestion();
     const int key = readDriveKey();
     bool changed = false;
     if (key != 27) {

@@ -1,5 +1,6 @@
 #include "commands/outside_programs.hpp"
 
+#include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "host/host_process.hpp"
 #include "screen/list_view.hpp"
@@ -40,6 +41,10 @@ void writeShellBanner()
     ttyFlush();
 }
 
+// The terminal gets the cleared screen before the program does, so the screen drawn after
+// it is sent against what the terminal really shows.
+void presentBeforeHandover() { presentScreen(); }
+
 // The shell's name is cut, not the key prompt, when the whole does not fit the row.
 Text shellStartFailure(const Text& shell)
 {
@@ -74,7 +79,7 @@ void ViewFile(EntryTable& table)
     clearScreen();
     const std::string line = viewerCommandLine(currentEntry(table));
     ttyWrite(U"\n" + withControlGlyphs(decodeUtf8Lossless(line)) + U"\n\n");
-    ttyFlush();
+    presentBeforeHandover();
     runShellCommand(line);
     drawList(table);
 }
@@ -82,6 +87,7 @@ void ViewFile(EntryTable& table)
 void EditFile(EntryTable& table)
 {
     clearScreen();
+    presentBeforeHandover();
     runShellCommand(editorCommandLine(currentEntry(table)));
     drawList(table);
 }
@@ -91,6 +97,7 @@ void Shell(EntryTable& table)
     clearScreen();
     writeShellBanner();
     const std::string shell = shellProgram();
+    presentBeforeHandover();
     const ProgramEnd end = runProgram(shell);
     drawList(table);
     if (end.startError != 0) showBottomError(table, shellStartFailure(decodeUtf8Lossless(shell)));

@@ -1,5 +1,6 @@
 #include "console/console_input.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include "console/virtual_screen.hpp"
@@ -9,6 +10,16 @@ namespace {
 
 ConsoleBackend* activeBackend = nullptr;
 unsigned long presentedGeneration = ~0UL;
+// Presents go out at most once a frame while keys keep coming; the first frame after a pause
+// at once.
+constexpr int64_t kFrameMs = 16;
+// A present that had to wait for the terminal (a slow link) spaces the next ones out, so
+// the screen it is behind with shrinks instead of queueing up.
+constexpr int64_t kSlowPresentFactor = 4;
+int64_t frameMs = kFrameMs;
+int64_t lastPresentMs = 0;
+int64_t busySinceMs = -1;        // keys have been waiting without a break since then; -1: none
+bool keyReadSincePresent = false;
 int pendingScanCode = -1;
 std::deque<Key> keysPutBack;
 std::function<void()> resizeHandler;
@@ -62,6 +73,8 @@ bool takeMouse(const MouseReport& r, MouseUse use)
     return true;
 }
 
+void presentBeforeWait();
+
 int readEvent(MouseUse use)
 {
     if (pendingScanCode >= 0) {
@@ -76,7 +89,7 @@ int readEvent(MouseUse use)
     }
     if (!activeBackend) return 27;
     for (;;) {
-        if (!activeBackend->inputPending()) presentScreen();
+        presentBeforeWait();
         const InputEvent event = activeBackend->waitInput();
         switch (event.kind) {
         case InputEvent::Kind::Resize:
@@ -85,11 +98,61 @@ int readEvent(MouseUse use)
         case InputEvent::Kind::Terminate:
             endForTermination(event.signal);
         case InputEvent::Kind::Mouse:
-            if (takeMouse(event.mouse, use)) return kMouseEvent;
-            break;
+            if (!takeMouse(event.mouse, use)) break;
+            keyReadSincePresent = true;
+            return kMouseEvent;
         case InputEvent::Kind::KeyPress:
+            keyReadSincePresent = true;
             return firstRead(event.key);
         }
+    }
+}
+
+bool screenChanged() { return presentedGeneration != screenGrid.generation; }
+
+void presentNow()
+{
+    if (!activeBackend || !screenChanged()) return;
+    const int64_t startMs = activeBackend->clockMs();
+    activeBackend->present(screenGrid);
+    presentedGeneration = screenGrid.generation;
+    lastPresentMs = activeBackend->clockMs();
+    frameMs = std::max(kFrameMs, kSlowPresentFactor * (lastPresentMs - startMs));
+    keyReadSincePresent = false;
+}
+
+bool frameDue(int64_t since) { return activeBackend->clockMs() - since >= frameMs; }
+
+// While keys wait, the loop goes on with them and presents only when a whole frame time
+// passed in the burst. When they stop, a screen changed by keys that came within a frame of
+// the last present waits out the frame (a key that comes meanwhile goes first), and a
+// terminal that takes no more output is waited for; the latest screen is sent then, the
+// frames in between are never drawn.
+void presentBeforeWait()
+{
+    if (!screenChanged()) return;
+    if (activeBackend->inputPending()) {
+        if (busySinceMs < 0) busySinceMs = activeBackend->clockMs();
+        if (frameDue(std::max(lastPresentMs, busySinceMs)) && activeBackend->outputReady()) presentNow();
+        return;
+    }
+    busySinceMs = -1;
+    if (keyReadSincePresent) {
+        const int64_t left = lastPresentMs + frameMs - activeBackend->clockMs();
+        if (left > 0 && activeBackend->awaitReady(static_cast<int>(left), false) == Readiness::Input) return;
+    }
+    if (!activeBackend->outputReady() && activeBackend->awaitReady(-1, true) == Readiness::Input) return;
+    presentNow();
+}
+
+// Everything typed before now: keys put back, half a key, what waits at the terminal. A size
+// change or a termination among it is handled as a wait would.
+void dropWaitingKeys()
+{
+    pendingScanCode = -1;
+    keysPutBack.clear();
+    Key key;
+    while (pollKey(key)) {
     }
 }
 
@@ -99,16 +162,31 @@ void setConsoleBackend(ConsoleBackend* backend)
 {
     activeBackend = backend;
     presentedGeneration = ~0UL;
+    // What start-up writes within the first frame time goes out with the first frame.
+    lastPresentMs = backend ? backend->clockMs() : 0;
+    frameMs = kFrameMs;
+    busySinceMs = -1;
+    keyReadSincePresent = false;
     if (backend) backend->setColourlessAttributes(colourlessAttributes());
 }
 
 ConsoleBackend* consoleBackend() { return activeBackend; }
 
-void presentScreen()
+void presentScreen() { presentNow(); }
+
+void presentWhenDue()
 {
-    if (!activeBackend || presentedGeneration == screenGrid.generation) return;
-    activeBackend->present(screenGrid);
-    presentedGeneration = screenGrid.generation;
+    if (activeBackend && screenChanged() && frameDue(lastPresentMs) && !activeBackend->inputPending() &&
+        activeBackend->outputReady())
+        presentNow();
+}
+
+// Dropped before the present: a key that comes once the question is out was typed by
+// someone who could see it, however quickly.
+void openQuestion()
+{
+    dropWaitingKeys();
+    presentNow();
 }
 
 int readKey() { return readEvent(MouseUse::None); }
@@ -150,11 +228,13 @@ bool isOrdinaryKey(int key) { return key != 0 && key != kCursorBlockPrefix; }
 
 void waitForAnyKey()
 {
+    openQuestion();
     if (!isOrdinaryKey(readKey())) readKey();
 }
 
 void waitForKeyOrClick()
 {
+    openQuestion();
     const int key = readEvent(MouseUse::AnyPress);
     if (key != kMouseEvent && !isOrdinaryKey(key)) readKey();
 }

@@ -8,13 +8,20 @@
 // (U+00E0), so the prefix is a value outside Unicode.
 constexpr int kCursorBlockPrefix = 0x1100E0;
 
-// Waits for a key (presenting the screen first, unless more keys are already waiting); no echo.
+// Waits for a key; no echo. The screen is presented first, unless more keys are already
+// waiting or a frame time has not passed since the last present (then a key that comes
+// within it is taken first), or the terminal takes no output yet.
 int readKey();
 // As readKey, and an ordinary character is echoed at the cursor through teletype output.
 int readKeyEcho();
 // True for a key that is neither 0 nor kCursorBlockPrefix.
 bool isOrdinaryKey(int key);
-// Reads a key and, for an extended one, its scan code too: a key press swallowed whole.
+// A question or a message that waits for a key is on the screen: every key typed before it
+// could be seen (waiting at the terminal, put back, half read) is dropped, so none of them
+// answers it, and it is presented now.
+void openQuestion();
+// Opens a question, then reads a key and, for an extended one, its scan code too: a key
+// press swallowed whole.
 void waitForAnyKey();
 // A whole key already typed, taken without waiting (a size change or a termination that
 // came first is handled as readKey handles it); false when none is waiting. Keys put back
@@ -53,5 +60,8 @@ void resetKeyState();
 // The backend the console reads keys from and presents to; nullptr: none (the grid only).
 void setConsoleBackend(ConsoleBackend* backend);
 ConsoleBackend* consoleBackend();
-// Presents the grid when it changed since the last present.
+// Presents the grid now when it changed since the last present.
 void presentScreen();
+// Presents it when a frame is due: no key waiting, a frame time since the last present, the
+// terminal taking output; otherwise the next wait for a key presents it.
+void presentWhenDue();

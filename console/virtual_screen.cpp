@@ -286,4 +286,4 @@ void ttyWrite(const Text& text)
 
 void ttyWrite(std::string_view ascii) { ttyWrite(toText(ascii)); }
 
-void ttyFlush() { presentScreen(); }
+void ttyFlush() { presentWhenDue(); }

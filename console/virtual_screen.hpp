@@ -51,5 +51,6 @@ const AttributeMap& colourlessAttributes();
 // ESC [2J clears and homes. Writes characters only: cells keep their attributes.
 void ttyWrite(const Text& text);
 void ttyWrite(std::string_view ascii);
-// Pushes the grid to the terminal now (also done before every wait for a key).
+// Pushes the grid to the terminal when a frame is due (presentWhenDue); a wait for a key
+// pushes what is left.
 void ttyFlush();

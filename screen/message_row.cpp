@@ -38,6 +38,8 @@ void showBottomError(EntryTable& table, const Text& text)
 
 char32_t askLetters(std::string_view letters, int echoColumn)
 {
+    if (echoColumn >= 0) moveToColumn(echoColumn);
+    openQuestion();
     for (;;) {
         if (echoColumn >= 0) moveToColumn(echoColumn);
         const int key = echoColumn >= 0 ? readKeyEcho() : readKey();

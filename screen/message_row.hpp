@@ -9,7 +9,8 @@
 void showBottomRow(const Text& text, uint8_t attr);
 // showBottomRow in ColorSet.warning, a key awaited (an extended key whole), the status line back.
 void showBottomError(EntryTable& table, const Text& text);
-// Reads keys until one, upper-cased, is among the letters ("YNC"); returns that letter. With an
+// Opens the question (openQuestion: keys typed before it was shown never answer it), then
+// reads keys until one, upper-cased, is among the letters ("YNC"); returns that letter. With an
 // echo column, every key is echoed there (the cursor goes back to it before each key). Neither
 // read of an extended key counts as a letter. A control character among the letters ("\x1b")
 // is taken as itself.

@@ -12,6 +12,9 @@
 using AttributeMap = std::array<uint8_t, 256>;
 AttributeMap identityAttributes();
 
+// What a wait before a present ended on.
+enum class Readiness { Input, Output, Timeout };
+
 struct InputEvent {
     enum class Kind { KeyPress, Resize, Terminate, Mouse } kind = Kind::KeyPress;
     Key key;
@@ -37,6 +40,17 @@ public:
         if (!inputPending()) return std::nullopt;
         return waitInput();
     }
+    // Waits at most timeoutMs (-1: without limit) until an event is waiting or, with forOutput,
+    // until the terminal takes output without blocking. A backend that cannot wait answers at once.
+    virtual Readiness awaitReady(int /*timeoutMs*/, bool forOutput)
+    {
+        if (inputPending()) return Readiness::Input;
+        return forOutput ? Readiness::Output : Readiness::Timeout;
+    }
+    // False while the terminal takes no more output (a slow link, a stopped reader).
+    virtual bool outputReady() { return true; }
+    // Milliseconds on a steady clock, which the frame times are measured on.
+    virtual int64_t clockMs();
     virtual VioMode terminalSize() = 0;
     virtual void requestTerminalSize(int rows, int cols) = 0;
     // How a terminal of fewer than 8 colours draws the cells: attribute a as map[a], in reverse

@@ -905,6 +905,46 @@ bool CursesBackend::inputPending()
     }
 }
 
+// A signal's event or a whole key waiting for waitInput; a stop is carried out here, as
+// waitInput would.
+bool CursesBackend::eventWaiting()
+{
+    if (terminationSignal() || terminalGone_ || resizePending_) return true;
+    if (takeResizeSignal()) return resizePending_ = true;
+    if (takeStopSignal()) stopForShell();
+    return frontKey(false).status == DecodedKey::Status::Complete;
+}
+
+// Bytes that decode to nothing (a reply, a motion report) do not end the wait: a present
+// put off for them would wait for the next real key.
+Readiness CursesBackend::awaitReady(int timeoutMs, bool forOutput)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (eventWaiting()) return Readiness::Input;
+        int waitMs = -1;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return Readiness::Timeout;
+            waitMs = static_cast<int>(left);
+        }
+        pollfd fds[3] = {{inFd_, POLLIN, 0}, {forOutput ? outFd_ : -1, POLLOUT, 0}, {signalEventFd(), POLLIN, 0}};
+        const int ready = poll(fds, fds[2].fd >= 0 ? 3 : 2, waitMs);
+        if (ready < 0) continue;   // EINTR: a signal; its flag is checked above
+        if (ready == 0) return Readiness::Timeout;
+        if (fds[1].revents) return Readiness::Output;   // an error too: the write will find it
+        if (fds[2].revents) drainSignalEvents();
+        if (fds[0].revents) readInput();
+    }
+}
+
+bool CursesBackend::outputReady()
+{
+    pollfd fd{outFd_, POLLOUT, 0};
+    return poll(&fd, 1, 0) != 0;
+}
+
 // Drops the bytes in front that decode to no key; the key then in front (not consumed), or
 // Incomplete when the bytes left are empty or the start of a key. A decoded key only changes
 // the decoder's state when it is dropped (the paste markers), so it can be decoded again.

@@ -22,6 +22,8 @@ public:
     InputEvent waitInput() override;
     bool inputPending() override;
     std::optional<InputEvent> pollInput() override;
+    Readiness awaitReady(int timeoutMs, bool forOutput) override;
+    bool outputReady() override;
     VioMode terminalSize() override;
     void requestTerminalSize(int rows, int cols) override;
     void setColourlessAttributes(const AttributeMap& map) override;
@@ -78,6 +80,7 @@ private:
     void applyTerminalSize();
     InputEvent terminate(int signal);
     std::optional<InputEvent> signalledEvent();
+    bool eventWaiting();
     DecodedKey frontKey(bool escTimeout);
     bool readInput();
     void stopForShell();
@@ -123,7 +126,7 @@ private:
     bool noticeShown_ = false;
     int shownCursor_ = -1;                // a CursorShape, -1 when unknown
 
-    KeyDecoder decoder_;
+    KeyDecoder decoder_{KeyTrie{}};        // the terminal's own keys go in at open (learnTerminal)
     std::string input_;                   // bytes read; those from inputUsed_ on are not decoded yet
     size_t inputUsed_ = 0;
     bool escTimedOut_ = false;

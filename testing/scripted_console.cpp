@@ -1,8 +1,16 @@
 #include "testing/scripted_console.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include "text/utf8_codec.hpp"
+
+namespace {
+
+// A <Pause> in the script: a resize event no real size gives.
+constexpr int kPauseMark = -1;
+
+}  // namespace
 
 void ScriptedConsole::keys(std::string_view keyScript)
 {
@@ -26,7 +34,9 @@ void ScriptedConsole::keys(std::string_view keyScript)
         flushPlain();
         int rows = 0, cols = 0;
         Key k;
-        if (std::sscanf(std::string(name).c_str(), "Resize %dx%d", &cols, &rows) == 2) {
+        if (name == "Pause") {
+            script.push_back({InputEvent::Kind::Resize, {}, kPauseMark, {}});
+        } else if (std::sscanf(std::string(name).c_str(), "Resize %dx%d", &cols, &rows) == 2) {
             script.push_back({InputEvent::Kind::Resize, {}, rows * 1000 + cols, {}});
         } else if (keyFromName(name, k)) {
             key(k);
@@ -36,9 +46,45 @@ void ScriptedConsole::keys(std::string_view keyScript)
     flushPlain();
 }
 
+bool ScriptedConsole::frontIsPause() const
+{
+    return !script.empty() && script.front().kind == InputEvent::Kind::Resize && script.front().signal == kPauseMark;
+}
+
+bool ScriptedConsole::inputPending()
+{
+    return typeAhead && !script.empty() && !frontIsPause() && nowMs >= nextKeyAtMs_;
+}
+
+// Keys come only when waited for, or after their gap: a timed wait that a key's time falls
+// in ends at that time.
+Readiness ScriptedConsole::awaitReady(int timeoutMs, bool forOutput)
+{
+    if (inputPending()) return Readiness::Input;
+    const bool keyComing = typeAhead && !script.empty() && !frontIsPause();
+    if (forOutput && blockedOutputWaits > 0) {
+        --blockedOutputWaits;
+        if (!script.empty() && !frontIsPause()) {
+            nowMs = std::max(nowMs, nextKeyAtMs_);
+            return Readiness::Input;
+        }
+        return Readiness::Output;
+    }
+    if (forOutput) return Readiness::Output;
+    if (keyComing && nextKeyAtMs_ <= nowMs + timeoutMs) {
+        nowMs = nextKeyAtMs_;
+        return Readiness::Input;
+    }
+    nowMs += timeoutMs;
+    return Readiness::Timeout;
+}
+
 InputEvent ScriptedConsole::waitInput()
 {
+    while (frontIsPause()) script.pop_front();
     if (script.empty()) throw ScriptExhausted{};
+    nowMs = std::max(nowMs, nextKeyAtMs_);
+    nextKeyAtMs_ = nowMs + keyGapMs;
     InputEvent event = script.front();
     script.pop_front();
     if (event.kind == InputEvent::Kind::Resize) {

@@ -171,7 +171,9 @@ TEST_F(Faults, FileDeletedAfterTheScanShowsFileNotFound) {
     ASSERT_TRUE(waitForStatus(*t, "a.txt"));
     const std::vector<std::string> before = t->screenText();
     removeFile("d/a.txt");
-    t->type("<F8>y");
+    t->type("<F8>");
+    ASSERT_TRUE(waitForBottom(*t, "WARNING: Do you really want to delete the current file ?"));
+    t->type("y");
     ASSERT_TRUE(waitForBottom(*t, kNotFound));
     t->type("x");
     ASSERT_TRUE(t->waitUntil([&] { return t->screenText() == before; }, 5000, "the list unchanged"));
@@ -191,7 +193,7 @@ TEST_F(Faults, ShrunkWindowKeepsTheOpenPrompt) {
         std::string found;         // the entry the search then moved to; empty: the keys end it
     };
     const std::vector<Prompt> cases = {
-        {"search prompt", "<A-s>c.t", "Specify Searchtext (ESC=Cancel) : c.t", "xt<Enter>f", "c.txt"},
+        {"search prompt", "<A-s>c.t", "Specify Searchtext (ESC=Cancel) : c.t", "xt<Enter>", "c.txt"},
         {"exit question", "new<Esc>", kExitQuestion, "n", ""},
     };
     for (const Prompt& c : cases) {
@@ -215,6 +217,8 @@ TEST_F(Faults, ShrunkWindowKeepsTheOpenPrompt) {
         EXPECT_EQ(t->text(0, 4, 7), "TALVO/2");
         t->type(c.more);
         if (!c.found.empty()) {
+            ASSERT_TRUE(waitForBottom(*t, "Examine <F>ilenames"));
+            t->type("f");   // the scope question's answer, once it is shown
             ASSERT_TRUE(waitForStatus(*t, c.found));
             quitWithoutSaving(*t);
         }

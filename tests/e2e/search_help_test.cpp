@@ -20,17 +20,20 @@ TEST_F(SearchAndHelp, SearchMovesToMatchesOrSaysNotFound) {
     ASSERT_TRUE(waitForList(*t));   // .., alpha.txt, beta.txt, DESCRIPT.ION, gamma.txt, readme.md
 
     // Each step: keys, then what the bottom row begins with (an entry's status line, a prompt
-    // or a message). The keys of a step always change the bottom row, so no wait is stale.
+    // or a message). The keys of a step always change the bottom row, so no wait is stale; a
+    // question's answer is its own step, as keys typed before it shows never answer it.
     struct Step { std::string keys; std::string bottom; bool unchanged = false; };
     const std::vector<Step> steps = {
         {"<A-s>", "Specify Searchtext (ESC=Cancel) :"},
         {"README<Enter>", "Examine <F>ilenames, <D>escriptions or <B>oth ?"},
         {"f", "readme.md "},                                    // names only; the text is lower-cased
-        {"<A-s><Enter>d", "beta.txt "},                         // remembered text, descriptions only
+        {"<A-s><Enter>", "Examine <F>ilenames, <D>escriptions or <B>oth ?"},   // remembered text
+        {"d", "beta.txt "},                                     // descriptions only
         {"<A-n>", "\"readme\"<D> not found. (Hit any key)"},   // nothing below beta.txt
         {"x", "beta.txt "},
         {"<C-PgUp>", ".. "},
-        {"<A-s><Enter>b", "beta.txt "},                         // both: the first match from the top
+        {"<A-s><Enter>", "Examine <F>ilenames, <D>escriptions or <B>oth ?"},
+        {"b", "beta.txt "},                                     // both: the first match from the top
         {"<A-n>", "readme.md "},                                // search next skips the current entry
         {"<A-n>", "\"readme\"<B> not found. (Hit any key)"},   // and does not wrap
         {"x", "readme.md "},
@@ -38,7 +41,8 @@ TEST_F(SearchAndHelp, SearchMovesToMatchesOrSaysNotFound) {
         {"<Esc>", "readme.md "},                                // cancelled: the text is gone
         {"<A-n>", "readme.md ", true},                          // so search next does nothing
         {"<C-PgUp>", ".. "},
-        {"<A-s>zzz<Enter>B", "\"zzz\"<B> not found. (Hit any key)"},
+        {"<A-s>zzz<Enter>", "Examine <F>ilenames, <D>escriptions or <B>oth ?"},   // typed ahead into the prompt
+        {"B", "\"zzz\"<B> not found. (Hit any key)"},
         {"<Enter>", ".. "},
     };
     for (const Step& step : steps) {

@@ -192,7 +192,9 @@ TEST_F(TerminalKinds, TerminalRepliesNeverReachADescription)
     ASSERT_TRUE(waitForStatus(*t, "b.txt"));
     t->send("\x1bP");
     ASSERT_TRUE(t->waitUntil([&] { return modifiedMark(*t); }, 5000, "Alt-P pasted"));
-    t->type("<Esc>n");
+    t->type("<Esc>");
+    ASSERT_TRUE(waitForBottom(*t, kExitQuestion));
+    t->type("n");
     ASSERT_TRUE(t->waitForExit());
 }
 

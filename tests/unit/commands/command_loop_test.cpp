@@ -393,3 +393,46 @@ TEST_F(ResizeTest, TheHelpWindowStaysUntilItsKey)
 }
 
 }  // namespace
+
+namespace {
+
+// Keys that all wait at once, a paste or a held key, cost one present at the end; each of
+// them took effect.
+TEST_F(CommandLoopTest, BurstsOfKeysArePresentedOnceAtTheEnd)
+{
+    programSettings.maxDescLength = 511;
+    console.typeAhead = true;
+    struct Case { const char* what; int pasted; int downs; int index; size_t described; };
+    for (const Case& c : {Case{"a paste of a mebibyte", 1 << 20, 2, 2, 511}, Case{"200 Downs", 0, 200, 29, 0},
+                          Case{"typing between Downs", 30, 12, 12, 30}}) {
+        std::vector<Row> rows;
+        for (int i = 0; i < 30; ++i) rows.push_back({U"f" + numberText(i), U""});
+        show(rows);
+        console.presents = 0;
+        for (int i = 0; i < c.downs / 2; ++i) console.keys("<Down>");
+        for (int i = 0; i < c.pasted; ++i) console.key({-1, 'a' + i % 26});
+        for (int i = c.downs / 2; i < c.downs; ++i) console.keys("<Down>");
+        EXPECT_TRUE(runUntilKeysEnd([&] { runCommandLoop(*table); })) << c.what;
+        EXPECT_EQ(console.presents, 1) << c.what;
+        EXPECT_EQ(table->currentIndex, c.index) << c.what;
+        const Text described = entryDescription(table->entries[std::min(c.downs / 2, 29)]);
+        ASSERT_EQ(described.size(), c.described) << c.what;
+        for (size_t i = 0; i < described.size(); ++i) ASSERT_EQ(described[i], U'a' + i % 26) << c.what << " at " << i;
+    }
+}
+
+// F8 and Y typed together: the question shows, the Y does not answer it, the file stays.
+TEST_F(CommandLoopTest, AnAnswerTypedWithItsCommandIsDropped)
+{
+    writeFile("f1", "x");
+    show({{U"f0", U""}, {U"f1", U""}}, 1);
+    console.typeAhead = true;
+    console.keys("<F8>y<Pause>");
+    EXPECT_TRUE(runUntilKeysEnd([&] { runCommandLoop(*table); }));
+    EXPECT_TRUE(exists("f1"));
+    EXPECT_EQ(entryCount(*table), 2);
+    EXPECT_EQ(rowText(24), "WARNING: Do you really want to delete the current file ?               (Yes/No) ");
+    EXPECT_EQ(console.presents, 1);
+}
+
+}  // namespace
