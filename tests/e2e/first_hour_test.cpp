@@ -173,23 +173,35 @@ TEST_F(FirstHour, MissingStartDirectoryIsNamed) {
     EXPECT_EQ(t->exitCode(), 0);
 }
 
+// The search's scope question; keys typed before a question shows never answer it.
+const std::string kScopeQuestion = "Examine <F>ilenames, <D>escriptions or <B>oth ?";
+
 // A pre-filled search text goes in one key.
 TEST_F(FirstHour, CtrlDelClearsTheSearchPrompt) {
     makeFolder();
     auto t = start({.directory = "d"});
     ASSERT_TRUE(waitForList(*t));
-    t->type("<A-s>c.txt<Enter>f");
+    t->type("<A-s>c.txt<Enter>");
+    ASSERT_TRUE(waitForBottom(*t, kScopeQuestion));
+    t->type("f");
     ASSERT_TRUE(waitForStatus(*t, "c.txt"));
     t->type("<C-PgUp><A-s>");
     ASSERT_TRUE(waitForBottom(*t, "Specify Searchtext (ESC=Cancel) : c.txt"));
     t->type("<C-Del>");
     ASSERT_TRUE(t->waitUntil([&] { return rtrim(bottomRow(*t)) == "Specify Searchtext (ESC=Cancel) :"; }, 5000,
                              "the prompt emptied"));
-    t->type("b.txt<Enter>f");
+    t->type("b.txt<Enter>");
+    ASSERT_TRUE(waitForBottom(*t, kScopeQuestion));
+    t->type("f");
     ASSERT_TRUE(waitForStatus(*t, "b.txt"));
-    t->type("<A-s><Right><A-Del><Enter>f");   // Alt-Del from the cursor: "b" is left
+    // Alt-Del from the cursor: "b" is left.
+    t->type("<A-s><Right><A-Del><Enter>");
+    ASSERT_TRUE(waitForBottom(*t, kScopeQuestion));
+    t->type("f");
     ASSERT_TRUE(waitForStatus(*t, "b.txt"));
-    t->type("<C-PgUp><A-s><Enter>f");
+    t->type("<C-PgUp><A-s><Enter>");
+    ASSERT_TRUE(waitForBottom(*t, kScopeQuestion));
+    t->type("f");
     ASSERT_TRUE(waitForStatus(*t, "b.txt"));   // "b" remembered: the first name holding it
     t->type("<Esc>");
     ASSERT_TRUE(t->waitForExit());

@@ -35,7 +35,7 @@ TEST_F(InputBursts, HeldKeysAllTakeEffect) {
     ASSERT_TRUE(t->send(burst));
     ASSERT_TRUE(t->waitUntil([&] { return readFile("d/DESCRIPT.ION") != "<missing>"; }, 10000, "the save"));
     EXPECT_EQ(readFile("d/DESCRIPT.ION"), "f149 held\r\nf209 up\r\nf249 burst\r\n");
-    ASSERT_TRUE(waitForStatus(*t, "f209"));
+    ASSERT_TRUE(waitForBottom(*t, "DESCRIPT.ION saved: 3 descriptions"));
     EXPECT_TRUE(waitForRows(*t, {{0, topBarText(211, 301)}}));
     const int row = t->cursor().first;
     EXPECT_EQ(t->rowText(row), fileRowText("f209", "0", "up"));
@@ -57,7 +57,7 @@ TEST_F(InputBursts, LongPasteFillsTheDescriptionToItsMaximum) {
     t->type("<F2>");
     ASSERT_TRUE(t->waitUntil([&] { return readFile("d/DESCRIPT.ION") != "<missing>"; }, 10000, "the save"));
     EXPECT_EQ(readFile("d/DESCRIPT.ION"), "f000 " + pasted.substr(0, 511) + "\r\n");
-    ASSERT_TRUE(waitForStatus(*t, "f000"));
+    ASSERT_TRUE(waitForBottom(*t, "DESCRIPT.ION saved: 1 description"));
     t->type("<Down>");
     ASSERT_TRUE(waitForStatus(*t, "f001")) << "keys after the paste are answered";
     t->type("<Esc>");
