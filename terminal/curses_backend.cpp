@@ -549,7 +549,7 @@ void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int 
                 bool lineDrawing = false, fillRight = false;
                 const std::string bytes = cellBytes(wanted[g], 1, lineDrawing, fillRight);
                 plain = !(shown[g] == kUnknownCell) && shown[g] == wanted[g] && !wanted[g].glyph.empty() &&
-                        !(g + 1 < width && wanted[g + 1].glyph.empty()) && !lineDrawing && !fillRight &&
+                        !(g + 1 < width && wanted[g + 1].glyph.empty()) && out.lineDrawing() == lineDrawing && !fillRight &&
                         penFor(wanted[g].attr) == *out.pen();
                 gap += bytes;
             }

@@ -257,12 +257,15 @@ void TerminalOutput::finishAt(int row, int col, const Mark& m)
 {
     if (row == row_ && col == col_) return;
     const std::string move = moveBytes(row, col);
+    const size_t charset = m.lineDrawing && lineDrawing_ != m.lineDrawing ? (*m.lineDrawing ? s_.smacs : s_.rmacs).size() : 0;
     const bool back = m.at != std::string::npos && m.at <= out_.size() && m.row == row && m.col == col &&
-                      s_.restoreTakesPen && s_.sc.size() + s_.rc.size() < move.size();
+                      s_.restoreTakesPen && s_.sc.size() + s_.rc.size() + charset < move.size();
     if (!back) {
         moveTo(row, col);
         return;
     }
+    // Not every terminal's rc takes the character set back: it is set as it was at sc first.
+    if (m.lineDrawing) setLineDrawing(*m.lineDrawing);
     out_.insert(m.at, s_.sc);
     out_ += s_.rc;
     row_ = row;

@@ -69,6 +69,7 @@ public:
     int row() const { return row_; }
     int col() const { return col_; }
     const std::optional<Pen>& pen() const { return pen_; }
+    const std::optional<bool>& lineDrawing() const { return lineDrawing_; }
     const std::string& bytes() const { return out_; }
     // Writes what was composed in one call (retrying short writes and EINTR) and empties it.
     void flush(int fd);
