@@ -12,6 +12,7 @@
 #include "bench/figure_table.hpp"
 #include "bench/in_process.hpp"
 #include "bench/key_cycle.hpp"
+#include "bench/render_bytes.hpp"
 #include "bench/whole_program.hpp"
 
 namespace {
@@ -138,10 +139,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "measuring talvo2 in a pseudo terminal...\n");
         whole = measureWholeProgram(dirs, options.wholeProgram);
     }
+    const std::vector<Figure> renderBytes = options.pty ? measureRenderBytes(dirs, options.wholeProgram.sessions) : std::vector<Figure>{};
     removeBenchDirectories(dirs);
     std::vector<Figure> table;
     if (options.pty) addStartFigures(table, whole, options.wholeProgram.startRuns);
     if (options.pty) addByteFigures(table, whole);
+    table.insert(table.end(), renderBytes.begin(), renderBytes.end());
     addKeystrokeFigures(table, inProcess, options.pty ? &whole : nullptr);
     addDirectoryFigures(table, inProcess);
     if (options.pty) addMemoryFigure(table, whole);

@@ -2,20 +2,28 @@
 //
 //   smcup / rmcup        (ncurses, at open and close) the alternate screen, so the shell's
 //                        screen comes back as it was
-//   cup, el, text, sgr   (ncurses) only the cells that differ from what the terminal shows;
-//                        colours as pairs of the PC colours mapped to ANSI, bold for bright
-//                        foregrounds on terminals of fewer than 16 colours
-//   smacs / rmacs        (ncurses) line and frame characters through the terminal's
-//                        line-drawing set where the locale is not UTF-8
-//   csr + ind / ri       (ncurses) a band of rows scrolled by the program is scrolled by the
-//                        terminal, so a one-line scroll of the list costs one line of output
-//   sc ... sgr0 rc       a small update (a typed character, a counter) written by the backend
-//                        itself: cup / hpa, setaf / setab only where a colour changes, the cells,
-//                        and ich / dch where the rest of a row moves by a cell or two (ncurses
-//                        rewrites the whole tail); sc and rc leave the cursor where ncurses knows
-//                        it, and curscr is told what the terminal shows
-//   op + sgr0            (ncurses) after every update; pair 0 is the terminal's own colours and
-//                        every PC colour pair has a pair of its own, so nothing more is needed
+//   one write an update  the renderer's own (terminal_output): every update is composed in one
+//                        buffer against what the terminal is known to be in (cursor, colours,
+//                        character set) and written with one call; ncurses writes only at open,
+//                        at resume and at endwin, never during an update
+//   cup, hpa, vpa, CR, cuf/cub/cuu/cud   the shortest move terminfo offers, or the unchanged
+//                        cells in between written again when that is shorter
+//   setaf + setab        one SGR sequence for a colour pair (CSI 97;45 m), only where the colours
+//                        change, bold for bright foregrounds on terminals of fewer than 16
+//                        colours; never a reset at the end of an update
+//   smacs / rmacs        line and frame characters through the terminal's line-drawing set where
+//                        the locale is not UTF-8, rmacs only when the set in force is not known
+//   el                   a run of blanks of one colour to the end of a row, where the terminal
+//                        fills with the colours in force (bce)
+//   ich / dch            where the rest of a row moves by a cell or two (a typed character, a
+//                        Backspace), CSI @ for one; the cells freed count as blanks in the colours
+//                        in force where the terminal has bce
+//   csr + ind / ri       a band of rows scrolled by the program is scrolled by the terminal; the
+//                        lines it frees get no colour of their own, the rows drawn next fill them
+//   sc ... rc            the cursor brought back from the counter or the status line where that is
+//                        shorter than a move (DECSC / DECRC, which take the colours back too)
+//   clear                the screen in light grey on black before a whole redraw
+//   rmacs, sgr0, cnorm   when the terminal is handed back (an outside program, a stop, the end)
 //   clear, text          on handing the terminal to an outside program: the normal screen shows
 //                        the grid's rows above the cursor (banner, command line), the cursor
 //                        below them, so the program's output follows as on the PC's console
@@ -40,7 +48,9 @@
 //
 // An update is sent only when no key is waiting (inputPending), so a paste or keys typed ahead
 // cost one update at the end of the burst. On SIGTSTP the modes above are undone and curses
-// mode left as for an outside program, and the screen is drawn whole on SIGCONT; ncurses' own
+// mode left as for an outside program, and the screen is drawn whole on SIGCONT. After anything
+// else that reaches the terminal (an outside program, a stop, a resize, the size notice, the
+// modes) the renderer forgets what it knew of the terminal's state and sets it anew; ncurses' own
 // SIGTSTP handler, which would leave bracketed paste and the cursor shape on, is never installed
 // (it only takes a SIGTSTP nobody else handles).
 //
@@ -462,7 +472,10 @@ void CursesBackend::replayScrolls(const std::vector<ScrollOp>& scrolls)
         if (many && (one.empty() || (n > 1 && withParameters(many, n).size() < steps.size())))
             steps = withParameters(many, n);
         out.raw(steps);
-        out.rawMovingCursor(withParameters(strings_.csr, 0, LINES - 1));
+        // The whole screen is CSI r, where csr is CSI t;b r: both parameters' defaults.
+        std::string whole = withParameters(strings_.csr, 0, LINES - 1);
+        if (whole == "\x1b[1;" + std::to_string(LINES) + "r") whole = "\x1b[r";
+        out.rawMovingCursor(whole);
         const std::optional<Pen>& pen = out.pen();
         Cell freed = kUnknownCell;
         if (pen && strings_.bce && !pen->reverse) freed = Cell{U" ", static_cast<uint8_t>(pen->attr)};
@@ -517,6 +530,7 @@ void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int 
         std::vector<Cell> now(static_cast<size_t>(width));
         for (int c = 0; c < width; ++c) now[c] = moved[c] ? *moved[c] : kUnknownCell;
         std::copy(now.begin(), now.end(), shown);
+        if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
     }
     std::vector<bool> redraw(static_cast<size_t>(width), false);
     for (int c : patch.redraw) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <curses.h>
 #include <term.h>
+#include <poll.h>
 #include <unistd.h>
 #include <vector>
 
@@ -279,6 +280,10 @@ void TerminalOutput::flush(int fd)
     for (size_t done = 0; done < out_.size();) {
         const ssize_t n = write(fd, out_.data() + done, out_.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready{fd, POLLOUT, 0};
+            if (poll(&ready, 1, -1) >= 0) continue;
+        }
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
