@@ -44,7 +44,6 @@ private:
     bool start(int inFd, int outFd, std::string& error);
     void setInputAndOutputModes();
     void learnTerminal(const char* term);
-    void learnPatchStrings();
     void startColors();
     Pen penFor(uint8_t attr) const;
     void draw(const ScreenGrid& grid);
