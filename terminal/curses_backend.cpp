@@ -572,6 +572,21 @@ void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int 
         if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol && row == cursorRow &&
             c == cursorCol)
             back = out.mark();
+        // A long run of blanks inside the row: ech and a move past it, where the terminal
+        // erases in the colours in force.
+        if (strings_.ech && strings_.bce && wanted[c].glyph == U" " && !penFor(wanted[c].attr).reverse) {
+            int n = 0;
+            while (c + n < end && redraw[c + n] && wanted[c + n] == wanted[c]) ++n;
+            const std::string erase = withParameters(strings_.ech, n);
+            if (n > 8 && c + n < end && erase.size() + 5 < static_cast<size_t>(n)) {
+                out.moveTo(row, c);
+                out.setPen(penFor(wanted[c].attr));
+                out.raw(erase);
+                std::fill(shown + c, shown + c + n, wanted[c]);
+                c += n - 1;
+                continue;
+            }
+        }
         drawCell(wanted, row, c);
         if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
     }

@@ -75,6 +75,7 @@ OutputStrings readOutputStrings(bool translatesNewline)
     s.ich = capabilityOrNull("ich");
     s.dch = capabilityOrNull("dch");
     s.csr = capabilityOrNull("csr");
+    s.ech = capabilityOrNull("ech");
     s.indn = capabilityOrNull("indn");
     s.rin = capabilityOrNull("rin");
     s.setaf = capabilityOrNull("setaf");

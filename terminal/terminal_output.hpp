@@ -19,7 +19,7 @@ struct Pen {
 // the terminal lacks it.
 struct OutputStrings {
     const char *cup = nullptr, *hpa = nullptr, *vpa = nullptr, *cuf = nullptr, *cub = nullptr, *cuu = nullptr,
-               *cud = nullptr, *ich = nullptr, *dch = nullptr, *csr = nullptr, *indn = nullptr, *rin = nullptr,
+               *cud = nullptr, *ich = nullptr, *dch = nullptr, *csr = nullptr, *ech = nullptr, *indn = nullptr, *rin = nullptr,
                *setaf = nullptr, *setab = nullptr;
     std::string cr, cuf1, cub1, cuu1, cud1, ich1, dch1, ind, ri, el, sgr0, bold, rev, smacs, rmacs, sc, rc, clear,
         civis, cnorm, cvvis;
