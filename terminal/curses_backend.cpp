@@ -693,19 +693,21 @@ void CursesBackend::showSizeNotice()
 }
 
 // The modes the program holds while it owns the terminal: bracketed paste, meta sends escape,
-// mouse, cursor shape. Left, the terminal gets its own colours, character set and cursor back.
+// mouse, cursor shape. Taken, they go out with the next update; left, the terminal gets its own
+// colours, character set and cursor back at once, before ncurses leaves.
 void CursesBackend::sendModes(bool on)
 {
-    if (!on) {
-        output_->raw(strings_.rmacs + strings_.sgr0 + strings_.cnorm);
-        output_->flush(outFd_);
-    }
-    if (bracketedPaste_) sendRaw(on ? "\x1b[?2004h" : "\x1b[?2004l");
-    if (metaSendsEscape_) sendRaw(on ? kMetaModeSaveAndSet : kMetaModeRestore);
-    sendMouseMode(on);
-    if (!on && cursorStyleSent_) sendRaw(cursorStyleReset_);
+    std::string bytes = on ? std::string() : strings_.rmacs + strings_.sgr0 + strings_.cnorm;
+    if (bracketedPaste_) bytes += on ? "\x1b[?2004h" : "\x1b[?2004l";
+    if (metaSendsEscape_) bytes += on ? kMetaModeSaveAndSet : kMetaModeRestore;
+    const bool mouse = on && mouseWanted_ && mouseSupported_;
+    if (mouse != mouseOn_) bytes += mouse ? kMouseOn : kMouseOff;
+    mouseOn_ = mouse;
+    if (!on && cursorStyleSent_) bytes += cursorStyleReset_;
     cursorStyleSent_ = cursorStyleSent_ && on;
     shownCursor_ = -1;
+    output_->raw(bytes);
+    if (!on) output_->flush(outFd_);
     output_->forget();
     shadowRows_ = 0;   // drawn whole when the program has the terminal again
 }
