@@ -697,7 +697,9 @@ void CursesBackend::showSizeNotice()
 // colours, character set and cursor back at once, before ncurses leaves.
 void CursesBackend::sendModes(bool on)
 {
-    std::string bytes = on ? std::string() : strings_.rmacs + strings_.sgr0 + strings_.cnorm;
+    // sgr0 often holds rmacs (xterm's ESC ( B): then once is enough.
+    const bool sgr0SetsCharset = !strings_.rmacs.empty() && strings_.sgr0.find(strings_.rmacs) != std::string::npos;
+    std::string bytes = on ? std::string() : (sgr0SetsCharset ? "" : strings_.rmacs) + strings_.sgr0 + strings_.cnorm;
     if (bracketedPaste_) bytes += on ? "\x1b[?2004h" : "\x1b[?2004l";
     if (metaSendsEscape_) bytes += on ? kMetaModeSaveAndSet : kMetaModeRestore;
     const bool mouse = on && mouseWanted_ && mouseSupported_;
