@@ -16,6 +16,7 @@
 #include "bench/key_cycle.hpp"
 #include "bench/large_directories.hpp"
 #include "bench/large_figures.hpp"
+#include "bench/render_bytes.hpp"
 #include "bench/whole_program.hpp"
 
 namespace {
@@ -151,6 +152,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "measuring talvo2 in a pseudo terminal...\n");
         whole = measureWholeProgram(dirs, options.wholeProgram);
     }
+    const std::vector<Figure> renderBytes = smallPty ? measureRenderBytes(dirs, options.wholeProgram.sessions) : std::vector<Figure>{};
     LargeFigures large;
     if (options.large) {
         std::fprintf(stderr, "making the large directories (a million files take a while)...\n");
@@ -167,6 +169,7 @@ int main(int argc, char** argv)
     std::vector<Figure> table;
     if (smallPty) addStartFigures(table, whole, options.wholeProgram.startRuns);
     if (smallPty) addByteFigures(table, whole);
+    table.insert(table.end(), renderBytes.begin(), renderBytes.end());
     if (!options.onlyLarge) {
         addKeystrokeFigures(table, inProcess, smallPty ? &whole : nullptr);
         addDirectoryFigures(table, inProcess);

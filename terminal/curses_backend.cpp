@@ -2,20 +2,28 @@
 //
 //   smcup / rmcup        (ncurses, at open and close) the alternate screen, so the shell's
 //                        screen comes back as it was
-//   cup, el, text, sgr   (ncurses) only the cells that differ from what the terminal shows;
-//                        colours as pairs of the PC colours mapped to ANSI, bold for bright
-//                        foregrounds on terminals of fewer than 16 colours
-//   smacs / rmacs        (ncurses) line and frame characters through the terminal's
-//                        line-drawing set where the locale is not UTF-8
-//   csr + ind / ri       (ncurses) a band of rows scrolled by the program is scrolled by the
-//                        terminal, so a one-line scroll of the list costs one line of output
-//   sc ... sgr0 rc       a small update (a typed character, a counter) written by the backend
-//                        itself: cup / hpa, setaf / setab only where a colour changes, the cells,
-//                        and ich / dch where the rest of a row moves by a cell or two (ncurses
-//                        rewrites the whole tail); sc and rc leave the cursor where ncurses knows
-//                        it, and curscr is told what the terminal shows
-//   op + sgr0            (ncurses) after every update; pair 0 is the terminal's own colours and
-//                        every PC colour pair has a pair of its own, so nothing more is needed
+//   one write an update  the renderer's own (terminal_output): every update is composed in one
+//                        buffer against what the terminal is known to be in (cursor, colours,
+//                        character set) and written with one call; ncurses writes only at open,
+//                        at resume and at endwin, never during an update
+//   cup, hpa, vpa, CR, cuf/cub/cuu/cud   the shortest move terminfo offers, or the unchanged
+//                        cells in between written again when that is shorter
+//   setaf + setab        one SGR sequence for a colour pair (CSI 97;45 m), only where the colours
+//                        change, bold for bright foregrounds on terminals of fewer than 16
+//                        colours; never a reset at the end of an update
+//   smacs / rmacs        line and frame characters through the terminal's line-drawing set where
+//                        the locale is not UTF-8, rmacs only when the set in force is not known
+//   el                   a run of blanks of one colour to the end of a row, where the terminal
+//                        fills with the colours in force (bce)
+//   ich / dch            where the rest of a row moves by a cell or two (a typed character, a
+//                        Backspace), CSI @ for one; the cells freed count as blanks in the colours
+//                        in force where the terminal has bce
+//   csr + ind / ri       a band of rows scrolled by the program is scrolled by the terminal; the
+//                        lines it frees get no colour of their own, the rows drawn next fill them
+//   sc ... rc            the cursor brought back from the counter or the status line where that is
+//                        shorter than a move (DECSC / DECRC, which take the colours back too)
+//   clear                the screen in light grey on black before a whole redraw
+//   rmacs, sgr0, cnorm   when the terminal is handed back (an outside program, a stop, the end)
 //   clear, text          on handing the terminal to an outside program: the normal screen shows
 //                        the grid's rows above the cursor (banner, command line), the cursor
 //                        below them, so the program's output follows as on the PC's console
@@ -40,7 +48,9 @@
 //
 // An update is sent only when no key is waiting (inputPending), so a paste or keys typed ahead
 // cost one update at the end of the burst. On SIGTSTP the modes above are undone and curses
-// mode left as for an outside program, and the screen is drawn whole on SIGCONT; ncurses' own
+// mode left as for an outside program, and the screen is drawn whole on SIGCONT. After anything
+// else that reaches the terminal (an outside program, a stop, a resize, the size notice, the
+// modes) the renderer forgets what it knew of the terminal's state and sets it anew; ncurses' own
 // SIGTSTP handler, which would leave bracketed paste and the cursor shape on, is never installed
 // (it only takes a SIGTSTP nobody else handles).
 //
@@ -64,6 +74,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 #include "terminal/locale_chars.hpp"
 #include "terminal/pc_colors.hpp"
@@ -79,8 +90,7 @@ namespace {
 constexpr int kGridColumns = 80;   // the least the grid has; the wide layout has more
 constexpr int kEscPauseMs = 25;
 const Cell kUnknownCell{Text(1, 0xFFFFFFFF), 0xFF};   // never equal to a grid cell
-const Cell kOutsideCell{Text(1, 0xFFFFFFFE), 0};      // a blank past column 80 of a wider terminal
-constexpr size_t kSmallUpdateCells = 32;   // larger updates go to ncurses, which clears runs of blanks (el, ech)
+const Cell kOutsideCell{U" ", 7};                     // a blank past the grid on a wider terminal, or cleared
 constexpr int kMaxShift = 2;               // a wide character typed or deleted moves the tail by two
 constexpr int kShiftCost = 4;              // cells an insert or delete must save: about its bytes
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
@@ -195,47 +205,9 @@ CellChars cellChars(const Text& glyphText, int cellWidth, bool utf8)
     return out;
 }
 
-// A cell of stdscr as the bytes that draw it and its two colours.
-struct PlainCell {
-    std::string bytes;
-    short fg = -1, bg = -1;
-};
-
-// False when the cell needs more than two colours (attributes, line drawing) or is not one
-// column wide: a small update leaves such cells to ncurses.
-bool plainCellAt(int row, int col, bool utf8, PlainCell& out)
+bool hasWideCells(const Cell* row, int width)
 {
-    cchar_t cc;
-    wchar_t chars[CCHARW_MAX + 1] = {};
-    attr_t attrs = A_NORMAL;
-    short pair = 0;
-    if (mvwin_wch(stdscr, row, col, &cc) == ERR || getcchar(&cc, chars, &attrs, &pair, nullptr) == ERR) return false;
-    if ((attrs & ~A_COLOR) != A_NORMAL || pair <= 0 || charColumns(static_cast<char32_t>(chars[0])) != 1) return false;
-    if (pair_content(pair, &out.fg, &out.bg) == ERR || out.fg < 0 || out.bg < 0) return false;
-    out.bytes.clear();
-    for (size_t i = 0; i < CCHARW_MAX && chars[i]; ++i) {
-        if (!utf8 && chars[i] >= 0x80) return false;
-        appendUtf8(out.bytes, static_cast<char32_t>(chars[i]));
-    }
-    return true;
-}
-
-// The bytes of stdscr's cells from..to-1 of a row, when they are all in colours fg on bg and
-// shorter than limit.
-bool cellsInColours(int row, int from, int to, short fg, short bg, bool utf8, size_t limit, std::string& out)
-{
-    PlainCell cell;
-    for (int c = from; c < to; ++c) {
-        if (!plainCellAt(row, c, utf8, cell) || cell.fg != fg || cell.bg != bg) return false;
-        out += cell.bytes;
-        if (out.size() >= limit) return false;
-    }
-    return true;
-}
-
-bool hasWideCells(const Cell* row)
-{
-    return std::any_of(row, row + kGridColumns, [](const Cell& cell) { return cell.glyph.empty(); });
+    return std::any_of(row, row + width, [](const Cell& cell) { return cell.glyph.empty(); });
 }
 
 // Terminals that take CSI ? 2004 h although their terminfo entry does not name it.
@@ -384,60 +356,40 @@ void CursesBackend::learnTerminal(const char* term)
     if (metaSendsEscape_) emergencyReset_ += kMetaModeRestore;
     const char* rmcup = capability("rmcup");
     emergencyReset_ += rmcup ? withoutPadding(rmcup) : "\r\n";
-    learnPatchStrings();
+    termios modes {};
+    const bool translatesNewline = tcgetattr(outFd_, &modes) != 0 || ((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR));
+    strings_ = readOutputStrings(translatesNewline);
+    output_ = std::make_unique<TerminalOutput>(strings_);
+    shifts_ = (strings_.ich || !strings_.ich1.empty()) && (strings_.dch || !strings_.dch1.empty());
     const std::string clear = capabilityText("clear");
     clearScreen_ = clear.empty() ? "\x1b[H\x1b[2J" : clear;
     enterLineDrawing_ = capabilityText("smacs");
     leaveLineDrawing_ = capabilityText("rmacs");
 }
 
-void CursesBackend::learnPatchStrings()
-{
-    patch_.save = capabilityText("sc");
-    patch_.restore = capabilityText("rc");
-    patch_.reset = capabilityText("sgr0");
-    patch_.insertOne = capabilityText("ich1");
-    patch_.removeOne = capabilityText("dch1");
-    patch_.address = capability("cup");
-    patch_.column = capability("hpa");
-    patch_.foreground = capability("setaf");
-    patch_.background = capability("setab");
-    patch_.insert = capability("ich");
-    patch_.remove = capability("dch");
-    smallUpdates_ = greyHasPair_ && !patch_.save.empty() && !patch_.restore.empty() && !patch_.reset.empty() &&
-                    patch_.address && patch_.foreground && patch_.background;
-}
-
-// Where the terminal has a pair for every PC combination, light grey on black gets one too and
-// pair 0 stays the terminal's own colours, never drawn with: the reset ncurses sends after
-// every update is then op and sgr0 rather than those and the grey again. Blank areas (erase,
-// columns past 80) are light grey on black either way, as on the PC.
+// Black and the other colours in the terminal's palette as the PC shows them; blank areas
+// (columns past 80, the cleared screen) are light grey on black, as on the PC.
 void CursesBackend::startColors()
 {
     if (!has_colors() || tigetnum("colors") < 8) return;
-    start_color();
-    colors_ = COLORS >= 16 ? 16 : 8;
-    greyHasPair_ = COLOR_PAIRS > 16 * 8 && use_default_colors() == OK;
-    if (!greyHasPair_) {
-        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-        return;
-    }
-    cchar_t blank;
-    const wchar_t space[2] = {L' ', 0};
-    setcchar(&blank, space, A_NORMAL, pairOf(COLOR_WHITE, COLOR_BLACK), nullptr);
-    wbkgrndset(stdscr, &blank);
+    colors_ = tigetnum("colors") >= 16 ? 16 : 8;
 }
 
-// Pairs are made on first use; a terminal with too few pairs shows the rest in pair 0.
-short CursesBackend::pairOf(int fg, int bg)
+Pen CursesBackend::penFor(uint8_t pcAttr) const
 {
-    if (!greyHasPair_ && fg == COLOR_WHITE && bg == COLOR_BLACK) return 0;
-    short& pair = pairs_[fg][bg];
-    if (pair == 0 && nextPair_ < COLOR_PAIRS) {
-        pair = static_cast<short>(nextPair_++);
-        init_pair(pair, static_cast<short>(fg), static_cast<short>(bg));
+    Pen pen;
+    pen.attr = pcAttr;
+    const uint8_t attr = colors_ == 0 ? colourless_[pcAttr] : pcAttr;
+    const int fg = attr & 15, bg = (attr >> 4) & 7;
+    if (colors_ == 0) {
+        pen.reverse = bg != 0;
+        pen.bold = (fg & 8) != 0;
+        return pen;
     }
-    return pair;
+    pen.bold = colors_ < 16 && (fg & 8);
+    pen.fg = ansiColorOfPc(colors_ < 16 ? fg & 7 : fg);
+    pen.bg = ansiColorOfPc(bg);
+    return pen;
 }
 
 void CursesBackend::present(ScreenGrid& grid)
@@ -449,268 +401,272 @@ void CursesBackend::present(ScreenGrid& grid)
         showSizeNotice();
         return;
     }
-    const bool repaint = noticeShown_ || shadowRows_ != grid.rows || shadowCols_ != grid.cols;
-    if (repaint) startFullRepaint(grid.rows, grid.cols);
-    else replayScrolls(grid.pendingScrolls);
-    const int rows = std::min(grid.rows, LINES);
-    // Planned against the shadow before it takes the grid; a scroll leaves it to ncurses.
-    const bool small = !repaint && grid.pendingScrolls.empty();
-    const std::vector<PatchRow> patch = small ? planSmallUpdate(grid, rows) : std::vector<PatchRow>{};
+    const bool repaint = noticeShown_ || shadowRows_ != grid.rows || shadowCols_ != COLS;
+    if (repaint) startFullRepaint(grid.rows);
+    else if (!scrollsDrawn_) replayScrolls(grid.pendingScrolls);
+    scrollsDrawn_ = false;
     grid.pendingScrolls.clear();
-    drawChangedCells(grid, rows);
-    if (!patch.empty()) sendSmallUpdate(patch);
-    const std::string cursorStyle = placeCursor(grid);
-    refresh();
-    sendRaw(cursorStyle);
+    draw(grid);
 }
 
-void CursesBackend::startFullRepaint(int rows, int cols)
+// The rows that differ from the shadow, the cursor's row first (a typed character needs no
+// move then), the cursor placed and shaped; one write.
+void CursesBackend::draw(const ScreenGrid& grid)
+{
+    TerminalOutput& out = *output_;
+    const int rows = std::min(grid.rows, LINES);
+    const int cursorRow = std::clamp(grid.cursorRow, 0, LINES - 1);
+    const int cursorCol = std::clamp(grid.cursorCol, 0, std::min(grid.cols, COLS) - 1);
+    TerminalOutput::Mark back;
+    if (out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
+    const int first = out.row();
+    if (first >= 0 && first < rows) drawRow(grid, first, cursorRow, cursorCol, back);
+    for (int r = 0; r < rows; ++r)
+        if (r != first) drawRow(grid, r, cursorRow, cursorCol, back);
+    out.finishAt(cursorRow, cursorCol, back);
+    showCursor(grid.cursorShape);
+    out.flush(outFd_);
+}
+
+void CursesBackend::startFullRepaint(int rows)
 {
     noticeShown_ = false;
     shadowRows_ = rows;
-    shadowCols_ = cols;
-    shadow_.assign(static_cast<size_t>(rows) * cols, kUnknownCell);
-    erase();
+    shadowCols_ = COLS;
+    shadow_.assign(static_cast<size_t>(rows) * static_cast<size_t>(COLS), kUnknownCell);
+    TerminalOutput& out = *output_;
+    const Pen blank = penFor(7);
+    out.setPen(blank);
+    out.setLineDrawing(false);
+    out.clearScreen();
+    // Without bce a clear leaves the terminal's own colours, which only monochrome draws with.
+    if (strings_.bce || (blank.fg < 0 && blank.bg < 0))
+        std::fill(shadow_.begin(), shadow_.begin() + static_cast<long>(std::min(rows, LINES)) * COLS, kOutsideCell);
 }
 
-// The terminal scrolls the band (ncurses turns the shifted lines into csr + ind/ri); the freed
-// lines are unknown to the shadow, so they are drawn from the grid afterwards.
+// The terminal scrolls the band (csr, then ind or ri); the freed lines are blanks in the
+// colours in force where the terminal fills with them (bce), unknown otherwise. No colour is
+// set for them: the rows drawn next fill them.
 void CursesBackend::replayScrolls(const std::vector<ScrollOp>& scrolls)
 {
+    TerminalOutput& out = *output_;
     const int rows = std::min(shadowRows_, LINES);
     for (const ScrollOp& op : scrolls) {
         if (op.top < 0 || op.bottom >= rows || op.top > op.bottom || op.lines == 0) {
-            startFullRepaint(shadowRows_, shadowCols_);
+            startFullRepaint(shadowRows_);
             return;
         }
         auto rowStart = [&](int r) { return shadow_.begin() + static_cast<long>(r) * shadowCols_; };
-        if (op.top == op.bottom) {   // a band of one row is simply drawn again
-            std::fill(rowStart(op.top), rowStart(op.top + 1), kUnknownCell);
-            continue;
-        }
-        wsetscrreg(stdscr, op.top, op.bottom);
-        scrollok(stdscr, TRUE);
-        wscrl(stdscr, op.lines);
-        scrollok(stdscr, FALSE);
-        wsetscrreg(stdscr, 0, LINES - 1);
         const int height = op.bottom - op.top + 1;
         const int n = std::min(std::abs(op.lines), height);
+        const std::string& one = op.lines > 0 ? strings_.ind : strings_.ri;
+        const char* many = op.lines > 0 ? strings_.indn : strings_.rin;
+        if (op.top == op.bottom || !strings_.csr || (one.empty() && !many)) {
+            std::fill(rowStart(op.top), rowStart(op.bottom + 1), kUnknownCell);
+            continue;
+        }
+        out.rawMovingCursor(withParameters(strings_.csr, op.top, op.bottom));
+        out.moveTo(op.lines > 0 ? op.bottom : op.top, 0);
+        std::string steps;
+        for (int i = 0; i < n; ++i) steps += one;
+        if (many && (one.empty() || (n > 1 && withParameters(many, n).size() < steps.size())))
+            steps = withParameters(many, n);
+        out.raw(steps);
+        // The whole screen is CSI r, where csr is CSI t;b r: both parameters' defaults.
+        std::string whole = withParameters(strings_.csr, 0, LINES - 1);
+        if (whole == "\x1b[1;" + std::to_string(LINES) + "r") whole = "\x1b[r";
+        out.rawMovingCursor(whole);
+        const std::optional<Pen>& pen = out.pen();
+        Cell freed = kUnknownCell;
+        if (pen && strings_.bce && !pen->reverse) freed = Cell{U" ", static_cast<uint8_t>(pen->attr)};
+        if (pen && pen->attr < 0) freed = kUnknownCell;
         if (op.lines > 0) {
             std::copy(rowStart(op.top + n), rowStart(op.bottom + 1), rowStart(op.top));
-            std::fill(rowStart(op.bottom + 1 - n), rowStart(op.bottom + 1), kUnknownCell);
+            std::fill(rowStart(op.bottom + 1 - n), rowStart(op.bottom + 1), freed);
         } else {
             std::copy_backward(rowStart(op.top), rowStart(op.bottom + 1 - n), rowStart(op.bottom + 1));
-            std::fill(rowStart(op.top), rowStart(op.top + n), kUnknownCell);
+            std::fill(rowStart(op.top), rowStart(op.top + n), freed);
         }
     }
 }
 
-void CursesBackend::drawChangedCells(const ScreenGrid& grid, int rows)
+// The row's cells that differ from the shadow: the terminal's insert or delete of characters
+// where the rest of the row moves, runs of cells, el for a run of blanks to the end, unchanged
+// cells written again where that is shorter than a move over them.
+void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int cursorCol, TerminalOutput::Mark& back)
 {
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < grid.cols && c < COLS; ++c) {
-            const size_t index = static_cast<size_t>(r) * shadowCols_ + c;
-            if (grid.at(r, c) == shadow_[index]) continue;
-            // The right half of a wide character is drawn with its left half.
-            if (grid.at(r, c).glyph.empty() && c > 0 && !grid.at(r, c - 1).glyph.empty()) drawCell(grid, r, c - 1);
-            else drawCell(grid, r, c);
+    TerminalOutput& out = *output_;
+    const int width = shadowCols_;
+    Cell* shown = shadowRow(row);
+    std::vector<Cell> wanted(static_cast<size_t>(width), kOutsideCell);
+    for (int c = 0; c < grid.cols && c < width; ++c) wanted[c] = grid.at(row, c);
+    if (std::equal(wanted.begin(), wanted.end(), shown)) return;
+    const bool wide = hasWideCells(shown, width) || hasWideCells(wanted.data(), width);
+    const std::optional<Pen>& pen = out.pen();
+    Cell fillCell = kUnknownCell;
+    if (pen && pen->attr >= 0 && strings_.bce && !pen->reverse) fillCell = Cell{U" ", static_cast<uint8_t>(pen->attr)};
+    RowCells was(static_cast<size_t>(width)), want(static_cast<size_t>(width));
+    for (int c = 0; c < width; ++c) {
+        was[c] = shown + c;
+        want[c] = &wanted[c];
+    }
+    const RowPatch patch = planRowPatch(was, want, shifts_ && !wide ? kMaxShift : 0, kShiftCost,
+                                        fillCell == kUnknownCell ? nullptr : &fillCell);
+    if (patch.shift != 0) {
+        out.moveTo(row, patch.shiftAt);
+        const int n = std::abs(patch.shift);
+        const std::string& one = patch.shift > 0 ? strings_.ich1 : strings_.dch1;
+        const char* many = patch.shift > 0 ? strings_.ich : strings_.dch;
+        std::string bytes;
+        if (many && (n > 1 || one.empty())) {
+            bytes = withParameters(many, n);
+            if (n == 1 && bytes.size() == 4 && bytes.compare(0, 3, "\x1b[1") == 0) bytes.erase(2, 1);
+        } else {
+            for (int i = 0; i < n; ++i) bytes += one;
         }
+        out.raw(bytes);
+        const RowCells moved = shiftedRowCells(was, patch.shiftAt, patch.shift,
+                                               fillCell == kUnknownCell ? nullptr : &fillCell);
+        std::vector<Cell> now(static_cast<size_t>(width));
+        for (int c = 0; c < width; ++c) now[c] = moved[c] ? *moved[c] : kUnknownCell;
+        std::copy(now.begin(), now.end(), shown);
+        if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
     }
-}
-
-void CursesBackend::drawCell(const ScreenGrid& grid, int row, int col)
-{
-    const Cell& cell = grid.at(row, col);
-    const bool wide = col + 1 < grid.cols && col + 1 < COLS && !cell.glyph.empty() &&
-                      grid.at(row, col + 1).glyph.empty();
-    const uint8_t attr = colors_ == 0 ? colourless_[cell.attr] : cell.attr;
-    const int fg = attr & 15, bg = (attr >> 4) & 7;
-    CellChars chars = cellChars(cell.glyph, wide ? 2 : 1, utf8_);
-    short pair = 0;
-    if (colors_ == 0) {
-        if (bg != 0) chars.attrs |= A_REVERSE;
-        if (fg & 8) chars.attrs |= A_BOLD;
-    } else {
-        if (colors_ < 16 && (fg & 8)) chars.attrs |= A_BOLD;
-        pair = pairOf(ansiColorOfPc(colors_ < 16 ? fg & 7 : fg), ansiColorOfPc(bg));
+    std::vector<bool> redraw(static_cast<size_t>(width), false);
+    for (int c : patch.redraw) {
+        redraw[c] = true;
+        if (wanted[c].glyph.empty() && c > 0) redraw[c - 1] = true;   // drawn with its left half
     }
-    cchar_t cc;
-    setcchar(&cc, chars.chars, chars.attrs, pair, nullptr);
-    mvadd_wch(row, col, &cc);
-    shadow_[static_cast<size_t>(row) * shadowCols_ + col] = cell;
-    if (!wide) return;
-    if (chars.fillRight) {
-        const wchar_t blank[2] = {L' ', 0};
-        setcchar(&cc, blank, chars.attrs & ~A_ALTCHARSET, pair, nullptr);
-        mvadd_wch(row, col + 1, &cc);
+    // A run of blanks of one colour to the end: el, where the terminal fills with that colour.
+    int tail = width;
+    while (tail > 0 && wanted[tail - 1] == wanted[width - 1] && wanted[tail - 1].glyph == U" ") --tail;
+    const Pen tailPen = penFor(wanted[width - 1].attr);
+    bool useEl = tail < width && !strings_.el.empty() && !tailPen.reverse && (strings_.bce || tailPen.bg < 0);
+    if (useEl) {
+        int firstRedrawn = width;
+        for (int c = tail; c < width; ++c)
+            if (redraw[c]) {
+                firstRedrawn = c;
+                break;
+            }
+        useEl = width - firstRedrawn > static_cast<int>(strings_.el.size());
+        if (useEl) tail = firstRedrawn;
     }
-    shadow_[static_cast<size_t>(row) * shadowCols_ + col + 1] = grid.at(row, col + 1);
-}
-
-// The rows that differ from the shadow, each as a patch, while they stay small and free of
-// wide characters; empty otherwise (ncurses draws them then).
-std::vector<CursesBackend::PatchRow> CursesBackend::planSmallUpdate(const ScreenGrid& grid, int rows) const
-{
-    // The wide layout's rows go to ncurses whole: the patches know 80-column rows only.
-    if (!smallUpdates_ || grid.cols != kGridColumns || shadowCols_ != kGridColumns || is_cleared(curscr)) return {};
-    const bool shifts = (patch_.insert || !patch_.insertOne.empty()) && (patch_.remove || !patch_.removeOne.empty());
-    std::vector<PatchRow> plan;
-    size_t cells = 0;
-    for (int r = 0; r < rows; ++r) {
-        const Cell* shown = &shadow_[static_cast<size_t>(r) * kGridColumns];
-        const Cell* wanted = &grid.at(r, 0);
-        if (std::equal(shown, shown + kGridColumns, wanted)) continue;
-        if (hasWideCells(shown) || hasWideCells(wanted)) return {};
-        RowCells was(static_cast<size_t>(COLS), &kOutsideCell), want(static_cast<size_t>(COLS), &kOutsideCell);
-        for (int c = 0; c < kGridColumns; ++c) {
-            was[c] = shown + c;
-            want[c] = wanted + c;
+    const int end = useEl ? tail : width;
+    for (int c = 0; c < end; ++c) {
+        if (!redraw[c] || (wanted[c].glyph.empty() && c > 0 && redraw[c - 1] && !wanted[c - 1].glyph.empty())) continue;
+        // Unchanged cells in between written again when shorter than the move over them.
+        if (out.row() == row && out.col() >= 0 && out.col() < c && out.pen()) {
+            std::string gap;
+            bool plain = true;
+            for (int g = out.col(); g < c && plain; ++g) {
+                bool lineDrawing = false, fillRight = false;
+                const std::string bytes = cellBytes(wanted[g], 1, lineDrawing, fillRight);
+                plain = !(shown[g] == kUnknownCell) && shown[g] == wanted[g] && !wanted[g].glyph.empty() &&
+                        !(g + 1 < width && wanted[g + 1].glyph.empty()) && out.lineDrawing() == lineDrawing && !fillRight &&
+                        penFor(wanted[g].attr) == *out.pen();
+                gap += bytes;
+            }
+            if (plain && gap.size() < out.moveBytes(row, c).size()) out.text(gap, c - out.col(), width);
         }
-        PatchRow row{r, planRowPatch(was, want, shifts ? kMaxShift : 0, kShiftCost)};
-        cells += row.patch.redraw.size();
-        // Writing the last cell of the screen may scroll it.
-        const bool corner = r == LINES - 1 && row.patch.redraw.back() == COLS - 1;
-        if (cells > kSmallUpdateCells || corner) return {};
-        plan.push_back(std::move(row));
+        if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol && row == cursorRow &&
+            c == cursorCol)
+            back = out.mark();
+        // A long run of blanks inside the row: ech and a move past it, where the terminal
+        // erases in the colours in force.
+        if (strings_.ech && strings_.bce && wanted[c].glyph == U" " && !penFor(wanted[c].attr).reverse) {
+            int n = 0;
+            while (c + n < end && redraw[c + n] && wanted[c + n] == wanted[c]) ++n;
+            const std::string erase = withParameters(strings_.ech, n);
+            if (n > 8 && c + n < end && erase.size() + 5 < static_cast<size_t>(n)) {
+                out.moveTo(row, c);
+                out.setPen(penFor(wanted[c].attr));
+                out.raw(erase);
+                std::fill(shown + c, shown + c + n, wanted[c]);
+                c += n - 1;
+                continue;
+            }
+        }
+        drawCell(wanted, row, c);
+        if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
     }
-    return plan;
+    if (useEl) {
+        out.moveTo(row, tail);
+        out.setPen(tailPen);
+        out.eraseToEnd();
+        std::fill(shown + tail, shown + width, wanted[width - 1]);
+        if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
+    }
 }
 
-struct CursesBackend::PatchWriter {
-    std::string out;
-    int row = -1, col = -1;   // the terminal's cursor; -1: not known
-    short fg = -1, bg = -1;   // the colours set; -1: the terminal's own
-};
-
-// Writes the patch between sc and rc, so the cursor ends where ncurses knows it and sgr0 leaves
-// the attributes as ncurses left them; then curscr is told what the terminal shows, and the
-// refresh after it has nothing left to send but the cursor's move. Sends nothing (ncurses draws
-// it all) when a cell needs more than two colours.
-bool CursesBackend::sendSmallUpdate(const std::vector<PatchRow>& rows)
+// A cell as the bytes that show it: UTF-8, or the locale's set and the line-drawing set.
+std::string CursesBackend::cellBytes(const Cell& cell, int width, bool& lineDrawing, bool& fillRight) const
 {
-    int y = 0, x = 0;
-    getyx(curscr, y, x);
-    PatchWriter w{patch_.save, y, x};
-    // The cursor's row first: a typed character needs no move then.
-    std::vector<const PatchRow*> order;
-    for (const PatchRow& r : rows)
-        if (r.row == y) order.push_back(&r);
-    for (const PatchRow& r : rows)
-        if (r.row != y) order.push_back(&r);
-    for (const PatchRow* r : order)
-        if (!writePatchRow(w, *r)) return false;
-    w.out += patch_.reset + patch_.restore;
-    for (const PatchRow& r : rows) mirrorInCurscr(r);
-    wmove(curscr, y, x);
-    sendRaw(w.out);
+    const CellChars chars = cellChars(cell.glyph, width, utf8_);
+    lineDrawing = (chars.attrs & A_ALTCHARSET) && !strings_.smacs.empty();
+    fillRight = chars.fillRight;
+    std::string bytes;
+    for (size_t i = 0; i < CCHARW_MAX && chars.chars[i]; ++i) {
+        const char32_t c = static_cast<char32_t>(chars.chars[i]);
+        if (utf8_) appendUtf8(bytes, c);
+        else if (c < 0x80 || lineDrawing) bytes += static_cast<char>(c);
+        else if (!appendInLocale(bytes, c)) bytes += '?';
+    }
+    return bytes;
+}
+
+// False when the cell is left alone: the last cell of the screen on a terminal that would
+// scroll when it is written.
+bool CursesBackend::drawCell(const std::vector<Cell>& wanted, int row, int col)
+{
+    TerminalOutput& out = *output_;
+    const int width = shadowCols_;
+    const Cell& cell = wanted[col];
+    const bool wide = col + 1 < width && !cell.glyph.empty() && wanted[col + 1].glyph.empty();
+    const int cells = wide ? 2 : 1;
+    Cell* shown = shadowRow(row);
+    shown[col] = cell;
+    if (wide) shown[col + 1] = wanted[col + 1];
+    if (row == LINES - 1 && col + cells >= width && strings_.autoMargin && !strings_.lastColumnHolds) return false;
+    bool lineDrawing = false, fillRight = false;
+    const std::string bytes = cellBytes(cell, cells, lineDrawing, fillRight);
+    out.moveTo(row, col);
+    Pen pen = penFor(cell.attr);
+    out.setPen(pen);
+    out.setLineDrawing(lineDrawing);
+    out.text(bytes, fillRight ? 1 : cells, width);
+    if (fillRight) {
+        out.setLineDrawing(false);
+        out.text(" ", 1, width);
+    }
     return true;
 }
 
-bool CursesBackend::writePatchRow(PatchWriter& w, const PatchRow& row) const
+void CursesBackend::showCursor(CursorShape shape)
 {
-    if (row.patch.shift != 0) {
-        movePatchCursor(w, row.row, row.patch.shiftAt);
-        w.out += shiftBytes(row.patch.shift);
-    }
-    for (int col : row.patch.redraw)
-        if (!writePatchCell(w, row.row, col)) return false;
-    return true;
-}
-
-bool CursesBackend::writePatchCell(PatchWriter& w, int row, int col) const
-{
-    PlainCell cell;
-    if (!plainCellAt(row, col, utf8_, cell)) return false;
-    movePatchCursor(w, row, col);
-    if (cell.fg != w.fg) w.out += withParameters(patch_.foreground, cell.fg);
-    if (cell.bg != w.bg) w.out += withParameters(patch_.background, cell.bg);
-    w.fg = cell.fg;
-    w.bg = cell.bg;
-    w.out += cell.bytes;
-    // After the last column the terminal wraps or holds the cursor: the next move is absolute.
-    const bool lastColumn = col + 1 >= COLS;
-    w.row = lastColumn ? -1 : row;
-    w.col = lastColumn ? -1 : col + 1;
-    return true;
-}
-
-// To (row, col): cup, hpa on the same row, or the unchanged cells in between written again
-// when that is shorter.
-void CursesBackend::movePatchCursor(PatchWriter& w, int row, int col) const
-{
-    if (w.row == row && w.col == col) return;
-    const bool sameRow = w.row == row && w.col >= 0;
-    const std::string jump = sameRow && patch_.column ? withParameters(patch_.column, col)
-                                                      : withParameters(patch_.address, row, col);
-    std::string gap;
-    const bool rewrite = sameRow && col > w.col && cellsInColours(row, w.col, col, w.fg, w.bg, utf8_, jump.size(), gap);
-    w.out += rewrite ? gap : jump;
-    w.row = row;
-    w.col = col;
-}
-
-std::string CursesBackend::shiftBytes(int shift) const
-{
-    const int n = std::abs(shift);
-    const char* many = shift > 0 ? patch_.insert : patch_.remove;
-    const std::string& one = shift > 0 ? patch_.insertOne : patch_.removeOne;
-    if (many && (n > 1 || one.empty())) return withParameters(many, n);
-    std::string out;
-    for (int i = 0; i < n; ++i) out += one;
-    return out;
-}
-
-// curscr is ncurses' picture of the terminal: it takes the same shift and the cells sent, so
-// the next refresh compares against what is really there.
-void CursesBackend::mirrorInCurscr(const PatchRow& row) const
-{
-    const RowPatch& p = row.patch;
-    cchar_t cell;
-    const wchar_t space[2] = {L' ', 0};
-    setcchar(&cell, space, A_NORMAL, 0, nullptr);
-    for (int i = 0; i < std::abs(p.shift); ++i) {
-        wmove(curscr, row.row, p.shiftAt);
-        if (p.shift > 0) wins_wch(curscr, &cell);
-        else wdelch(curscr);
-    }
-    for (int col : p.redraw) {
-        mvwin_wch(stdscr, row.row, col, &cell);
-        mvwadd_wch(curscr, row.row, col, &cell);
-    }
-}
-
-std::string CursesBackend::placeCursor(const ScreenGrid& grid)
-{
-    move(std::clamp(grid.cursorRow, 0, LINES - 1), std::clamp(grid.cursorCol, 0, std::min(grid.cols, COLS) - 1));
-    return showCursor(grid.cursorShape);
-}
-
-std::string CursesBackend::showCursor(CursorShape shape)
-{
-    if (static_cast<int>(shape) == shownCursor_) return {};
+    if (static_cast<int>(shape) == shownCursor_) return;
+    const bool wasShown = shownCursor_ == static_cast<int>(CursorShape::Underline) ||
+                          shownCursor_ == static_cast<int>(CursorShape::Block);
     shownCursor_ = static_cast<int>(shape);
+    TerminalOutput& out = *output_;
     if (shape == CursorShape::Hidden) {
-        curs_set(0);
+        out.raw(strings_.civis);
     } else if (cursorStyle_) {
-        curs_set(1);
+        if (!wasShown) out.raw(strings_.cnorm);
         cursorStyleSent_ = true;
-        return tiparm(cursorStyle_, shape == CursorShape::Underline ? 4 : 2);
+        out.raw(withoutPadding(tiparm(cursorStyle_, shape == CursorShape::Underline ? 4 : 2)));
     } else {
-        curs_set(shape == CursorShape::Underline ? 1 : 2);
+        out.raw(shape == CursorShape::Block && !strings_.cvvis.empty() ? strings_.cvvis : strings_.cnorm);
     }
-    return {};
 }
 
-// Bytes ncurses knows nothing of go straight to the terminal, at a moment when ncurses has
-// nothing buffered (after a refresh), so the order on the wire is the order meant.
+// Bytes of the terminal's modes go straight to the terminal between updates; what the
+// renderer knew of the terminal is not taken on trust after them.
 void CursesBackend::sendRaw(const std::string& bytes)
 {
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = write(outFd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
+    output_->raw(bytes);
+    output_->flush(outFd_);
+    output_->forget();
 }
 
 bool CursesBackend::tooSmall() const { return LINES < 25 || COLS < kGridColumns; }
@@ -728,33 +684,47 @@ CursesBackend::UnderNotice CursesBackend::keyUnderNotice()
 
 void CursesBackend::showSizeNotice()
 {
+    TerminalOutput& out = *output_;
     if (!noticeShown_) {
-        erase();
-        attrset(A_NORMAL);
+        out.forget();
+        out.setPen(penFor(7));
+        out.setLineDrawing(false);
+        out.clearScreen();
         // Wrapped rather than cut, each line centred, the block in the middle of the window.
         const std::vector<std::string> lines = sizeNoticeLines(COLS);
         const int count = std::min(static_cast<int>(lines.size()), LINES);
         const int top = (LINES - count + 1) / 2;
         for (int i = 0; i < count; ++i) {
             const int length = static_cast<int>(lines[i].size());
-            mvaddnstr(top + i, (COLS - length) / 2, lines[i].c_str(), length);
+            out.moveTo(top + i, (COLS - length) / 2);
+            out.text(lines[i], length, COLS);
         }
         noticeShown_ = true;
     }
     showCursor(CursorShape::Hidden);
-    refresh();
+    out.flush(outFd_);
 }
 
 // The modes the program holds while it owns the terminal: bracketed paste, meta sends escape,
-// mouse, cursor shape.
+// mouse, cursor shape. Taken, they go out with the next update; left, the terminal gets its own
+// colours, character set and cursor back at once, before ncurses leaves.
 void CursesBackend::sendModes(bool on)
 {
-    if (bracketedPaste_) sendRaw(on ? "\x1b[?2004h" : "\x1b[?2004l");
-    if (metaSendsEscape_) sendRaw(on ? kMetaModeSaveAndSet : kMetaModeRestore);
-    sendMouseMode(on);
-    if (!on && cursorStyleSent_) sendRaw(cursorStyleReset_);
+    // sgr0 often holds rmacs (xterm's ESC ( B): then once is enough.
+    const bool sgr0SetsCharset = !strings_.rmacs.empty() && strings_.sgr0.find(strings_.rmacs) != std::string::npos;
+    std::string bytes = on ? std::string() : (sgr0SetsCharset ? "" : strings_.rmacs) + strings_.sgr0 + strings_.cnorm;
+    if (bracketedPaste_) bytes += on ? "\x1b[?2004h" : "\x1b[?2004l";
+    if (metaSendsEscape_) bytes += on ? kMetaModeSaveAndSet : kMetaModeRestore;
+    const bool mouse = on && mouseWanted_ && mouseSupported_;
+    if (mouse != mouseOn_) bytes += mouse ? kMouseOn : kMouseOff;
+    mouseOn_ = mouse;
+    if (!on && cursorStyleSent_) bytes += cursorStyleReset_;
     cursorStyleSent_ = cursorStyleSent_ && on;
     shownCursor_ = -1;
+    output_->raw(bytes);
+    if (!on) output_->flush(outFd_);
+    output_->forget();
+    shadowRows_ = 0;   // drawn whole when the program has the terminal again
 }
 
 void CursesBackend::sendMouseMode(bool on)
@@ -808,6 +778,7 @@ void CursesBackend::applyTerminalSize()
     const VioMode size = terminalSize();
     if (size.rows != LINES || size.cols != COLS) resizeterm(size.rows, size.cols);
     shadowRows_ = 0;   // what a terminal keeps across a resize is its own business: draw all
+    output_->forget();
     noticeShown_ = false;
     clearok(curscr, TRUE);
 }
@@ -1037,6 +1008,16 @@ void CursesBackend::resume()
     clearok(curscr, TRUE);
     refresh();
     sendModes(true);
+    // The screen as last presented, whole, at once: a stopped program continued gets no key
+    // that would make it present.
+    if (!presented_ || resizePending_) return;
+    if (tooSmall()) {
+        showSizeNotice();
+        return;
+    }
+    startFullRepaint(presented_->rows);
+    draw(*presented_);
+    scrollsDrawn_ = true;
 }
 
 void CursesBackend::close()

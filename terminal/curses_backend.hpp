@@ -7,6 +7,7 @@
 #include "terminal/console_backend.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/row_patch.hpp"
+#include "terminal/terminal_output.hpp"
 
 struct screen;   // ncurses' SCREEN
 
@@ -45,28 +46,17 @@ private:
     bool start(int inFd, int outFd, std::string& error);
     void setInputAndOutputModes();
     void learnTerminal(const char* term);
-    void learnPatchStrings();
     void startColors();
-    short pairOf(int fg, int bg);
-    struct PatchRow {
-        int row = 0;
-        RowPatch patch;
-    };
-    struct PatchWriter;
-    void startFullRepaint(int rows, int cols);
+    Pen penFor(uint8_t attr) const;
+    void draw(const ScreenGrid& grid);
+    void startFullRepaint(int rows);
     void replayScrolls(const std::vector<ScrollOp>& scrolls);
-    void drawChangedCells(const ScreenGrid& grid, int rows);
-    void drawCell(const ScreenGrid& grid, int row, int col);
-    std::vector<PatchRow> planSmallUpdate(const ScreenGrid& grid, int rows) const;
-    bool sendSmallUpdate(const std::vector<PatchRow>& rows);
-    bool writePatchRow(PatchWriter& w, const PatchRow& row) const;
-    bool writePatchCell(PatchWriter& w, int row, int col) const;
-    void movePatchCursor(PatchWriter& w, int row, int col) const;
-    std::string shiftBytes(int shift) const;
-    void mirrorInCurscr(const PatchRow& row) const;
+    void drawRow(const ScreenGrid& grid, int row, int cursorRow, int cursorCol, TerminalOutput::Mark& back);
+    bool drawCell(const std::vector<Cell>& wanted, int row, int col);
+    std::string cellBytes(const Cell& cell, int width, bool& lineDrawing, bool& fillRight) const;
+    Cell* shadowRow(int row) { return &shadow_[static_cast<size_t>(row) * static_cast<size_t>(shadowCols_)]; }
     std::string plainRow(const ScreenGrid& grid, int row) const;
-    std::string placeCursor(const ScreenGrid& grid);   // returns the shape's bytes to send
-    std::string showCursor(CursorShape shape);
+    void showCursor(CursorShape shape);
     void sendRaw(const std::string& bytes);
     // The window is below 80 x 25: the notice shows, and keys and mouse reports are dropped.
     bool tooSmall() const;
@@ -93,19 +83,9 @@ private:
     bool utf8_ = false;
     int colors_ = 0;                      // 0: monochrome (fewer than 8 colours)
     AttributeMap colourless_ = identityAttributes();   // how monochrome draws an attribute
-    short pairs_[16][8] = {};             // 0: not allocated yet
-    int nextPair_ = 1;
-    bool greyHasPair_ = false;            // light grey on black has a pair; pair 0 is the terminal's own
-    struct PatchStrings {                 // terminfo strings of the small updates; empty, null: missing
-        std::string save, restore, reset, insertOne, removeOne;
-        const char* address = nullptr;
-        const char* column = nullptr;
-        const char* foreground = nullptr;
-        const char* background = nullptr;
-        const char* insert = nullptr;
-        const char* remove = nullptr;
-    } patch_;
-    bool smallUpdates_ = false;           // the terminal has what sendSmallUpdate needs
+    OutputStrings strings_;              // terminfo strings of the updates
+    std::unique_ptr<TerminalOutput> output_;   // the update being composed, and what the terminal is in
+    bool shifts_ = false;                 // the terminal inserts and deletes characters
     std::string clearScreen_;             // the normal screen's clear and home
     std::string enterLineDrawing_, leaveLineDrawing_;
     const ScreenGrid* presented_ = nullptr;
@@ -120,10 +100,10 @@ private:
     bool raisedWindow_ = false;           // a resize request enlarged the window
     std::string emergencyReset_;
 
-    std::vector<Cell> shadow_;            // what the terminal shows, shadowRows_ x shadowCols_
-    int shadowRows_ = 0;
-    int shadowCols_ = 80;                 // the grid's width: 80, or the terminal's in the wide layout
+    std::vector<Cell> shadow_;            // what the terminal shows, rows x its columns (the grid may be narrower)
+    int shadowRows_ = 0, shadowCols_ = 0;
     bool noticeShown_ = false;
+    bool scrollsDrawn_ = false;           // the grid's pending scrolls are on the terminal already (resume drew it)
     int shownCursor_ = -1;                // a CursorShape, -1 when unknown
 
     KeyDecoder decoder_{KeyTrie{}};        // the terminal's own keys go in at open (learnTerminal)

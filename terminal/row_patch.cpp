@@ -10,24 +10,22 @@ std::vector<int> differingColumns(const RowCells& shown, const RowCells& wanted)
     return columns;
 }
 
-// The row after the terminal inserted (shift > 0) or deleted (shift < 0) cells at column at:
-// the cells past the right edge are lost, the freed cells are unknown.
-RowCells shiftedRow(const RowCells& shown, int at, int shift)
+}  // namespace
+
+RowCells shiftedRowCells(const RowCells& shown, int at, int shift, const Cell* fill)
 {
     RowCells out(shown.begin(), shown.begin() + at);
     if (shift > 0) {
-        out.insert(out.end(), static_cast<size_t>(shift), nullptr);
+        out.insert(out.end(), static_cast<size_t>(shift), fill);
         out.insert(out.end(), shown.begin() + at, shown.end() - shift);
     } else {
         out.insert(out.end(), shown.begin() + at - shift, shown.end());
-        out.insert(out.end(), static_cast<size_t>(-shift), nullptr);
+        out.insert(out.end(), static_cast<size_t>(-shift), fill);
     }
     return out;
 }
 
-}  // namespace
-
-RowPatch planRowPatch(const RowCells& shown, const RowCells& wanted, int maxShift, int shiftCost)
+RowPatch planRowPatch(const RowCells& shown, const RowCells& wanted, int maxShift, int shiftCost, const Cell* fill)
 {
     RowPatch best;
     best.redraw = differingColumns(shown, wanted);
@@ -37,7 +35,7 @@ RowPatch planRowPatch(const RowCells& shown, const RowCells& wanted, int maxShif
     size_t bestCost = best.redraw.size();
     for (int n = 1; n <= maxShift && at + n <= width; ++n) {
         for (int shift : {n, -n}) {
-            std::vector<int> redraw = differingColumns(shiftedRow(shown, at, shift), wanted);
+            std::vector<int> redraw = differingColumns(shiftedRowCells(shown, at, shift, fill), wanted);
             if (redraw.size() + static_cast<size_t>(shiftCost) >= bestCost) continue;
             bestCost = redraw.size() + static_cast<size_t>(shiftCost);
             best = {at, shift, std::move(redraw)};

@@ -15,6 +15,11 @@ struct RowPatch {
 };
 
 // What shown (as long as wanted, the terminal's width) needs to show wanted. A shift of up to
-// maxShift cells is taken when it leaves more than shiftCost fewer cells to draw; the cells it
-// leaves unknown (inserted, or moved in at the right edge) are among those drawn.
-RowPatch planRowPatch(const RowCells& shown, const RowCells& wanted, int maxShift, int shiftCost);
+// maxShift cells is taken when it leaves more than shiftCost fewer cells to draw. The cells a
+// shift frees (inserted, or moved in at the right edge) show fill, where the terminal fills
+// them with the colours in force; nullptr: they are unknown and among those drawn.
+RowPatch planRowPatch(const RowCells& shown, const RowCells& wanted, int maxShift, int shiftCost,
+                      const Cell* fill = nullptr);
+// The row after the terminal inserted (shift > 0) or deleted (shift < 0) cells at column at:
+// the cells past the right edge are lost, the freed ones show fill.
+RowCells shiftedRowCells(const RowCells& shown, int at, int shift, const Cell* fill);

@@ -10,6 +10,9 @@
 // Paths are absolute and free of links (as /proc/self/fd shows them). Only system calls are
 // used inside, never the functions it replaces, so nothing here logs itself.
 //
+// With SYNC_CALLS_TERMINAL set, every write to a terminal is logged too, as "write terminal",
+// so a test can count the writes an update of the screen takes.
+//
 // With SYNC_CALLS_FAIL=fsync every fsync and fdatasync of a regular file is logged and then
 // fails with EIO, as on a disk that reports its errors only when flushed.
 #include <algorithm>
@@ -18,7 +21,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
 
 // <cstdio> would declare them too; not included, so these are the only declarations.
@@ -120,10 +125,21 @@ bool isRegularFile(int fd)
     return syscall(SYS_fstat, fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool isTerminal(int fd)
+{
+    termios modes {};
+    return syscall(SYS_ioctl, fd, TCGETS, &modes) == 0;
+}
+
 void logWrite(int fd)
 {
     const int saved = errno;
     if (isRegularFile(fd)) logLine("write", pathOfDescriptor(fd));
+    else if (std::getenv("SYNC_CALLS_TERMINAL") && isTerminal(fd)) {
+        Path terminal;
+        append(terminal, "terminal", 8);
+        logLine("write", terminal);
+    }
     errno = saved;
 }
 

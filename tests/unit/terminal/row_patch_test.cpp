@@ -47,4 +47,28 @@ TEST(RowPatch, ShiftsWhereTheTailMovesAndDrawsTheRest)
     }
 }
 
+// Where the terminal fills the cells a shift frees with the colours in force, a blank that is
+// wanted there costs nothing; one in other colours, or another character, is drawn.
+TEST(RowPatch, CellsAShiftFreesShowTheFill)
+{
+    struct Case {
+        std::string shown, wanted;
+        uint8_t fillAttr;
+        std::vector<int> redraw;
+    };
+    const std::vector<Case> cases{
+        {"ab xAbout a description.  ", "ab About a description.   ", 7, {}},
+        {"ab xAbout a description.  ", "ab About a description.   ", 0x1E, {25}},
+        {"ab xAbout a description.xy", "ab About a description.xyz", 7, {25}},
+        {"ab About a description.   ", "ab xAbout a description.  ", 7, {3}},
+    };
+    for (const Case& c : cases) {
+        const Row shown(c.shown), wanted(c.wanted);
+        const Cell fill{U" ", c.fillAttr};
+        const RowPatch patch = planRowPatch(shown.view, wanted.view, 2, 4, &fill);
+        EXPECT_NE(patch.shift, 0) << c.shown << " -> " << c.wanted;
+        EXPECT_EQ(patch.redraw, c.redraw) << c.shown << " -> " << c.wanted;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,133 @@
+// Each update of the screen reaches the terminal in one write: a preloaded library logs every
+// write to a terminal, and each key that changes the screen is answered by one.
+#include <fstream>
+#include <unistd.h>
+#include "e2e/e2e_fixture.hpp"
+
+namespace {
+
+struct ShownCell {
+    char32_t glyph;
+    int attr, width;
+    bool operator==(const ShownCell&) const = default;
+};
+
+std::vector<ShownCell> shownCells(const PtyTerminal& t) {
+    std::vector<ShownCell> cells;
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) cells.push_back({t.cellChar(r, c), t.pcAttribute(r, c), t.cellWidth(r, c)});
+    return cells;
+}
+
+testing::AssertionResult sameCells(const std::vector<ShownCell>& updated, const std::vector<ShownCell>& whole) {
+    for (size_t i = 0; i < updated.size(); ++i)
+        if (!(updated[i] == whole[i]) && !(updated[i].glyph == 0 && whole[i].glyph == 0))
+            return testing::AssertionFailure() << "row " << i / 80 << ", column " << i % 80 << ": U+" << std::hex
+                                               << uint32_t(updated[i].glyph) << " in " << updated[i].attr
+                                               << " after the update, U+" << uint32_t(whole[i].glyph) << " in "
+                                               << whole[i].attr << " drawn whole";
+    return testing::AssertionSuccess();
+}
+
+
+class RenderWrites : public E2ETest {
+protected:
+    std::string logPath() const { return records + "/terminal-writes.log"; }
+
+    std::unique_ptr<PtyTerminal> startLogged(const std::string& dir) {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                                        "verify_asan_link_order=0";
+        return start({.directory = dir,
+                      .env = {"LD_PRELOAD=" SYNC_CALLS_LOG_LIBRARY, "SYNC_CALLS_LOG=" + logPath(),
+                              "SYNC_CALLS_TERMINAL=1", "ASAN_OPTIONS=" + asanOptions}});
+    }
+
+    void expectUpdatesAsWholeRedraws(const char* locale);
+
+    int terminalWrites() const {
+        std::ifstream log(logPath());
+        int n = 0;
+        for (std::string line; std::getline(log, line);) n += line == "write terminal";
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(RenderWrites, EveryKeyIsAnsweredInOneWrite) {
+    makeDir("d");
+    std::string descriptions;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "file" + std::to_string(100 + i) + ".txt";
+        writeFile("d/" + name, "x");
+        descriptions += name + " About " + name + ", a description of.\r\n";
+    }
+    writeFile("d/DESCRIPT.ION", descriptions);
+    auto t = startLogged("d");
+    ASSERT_TRUE(waitForList(*t));
+    // Moves inside the window, typing and erasing (the counter appears), down past the window's
+    // edge (a terminal scroll), a page, the help window and the list drawn again.
+    std::vector<std::string> keys{"<Down>", "<Down>", "x", "y", "<BS>", "<BS>"};
+    for (int i = 0; i < 22; ++i) keys.push_back("<Down>");
+    for (const char* key : {"<PgDn>", "<Up>", "<F1>", "<Esc>", "<Home>"}) keys.push_back(key);
+    ASSERT_TRUE(t->waitForQuiet(150));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        unlink(logPath().c_str());
+        t->type(keys[i]);
+        ASSERT_TRUE(t->waitUntil([&] { return terminalWrites() > 0; }, 5000, "the update's write")) << keys[i];
+        ASSERT_TRUE(t->waitForQuiet(150));
+        EXPECT_EQ(terminalWrites(), 1) << "key " << i << ", " << keys[i];
+    }
+}
+
+
+// Recorded key scripts, each key's update against the same screen drawn whole: a resize to a
+// wider window and back makes the program draw every cell, and nothing may differ.
+void RenderWrites::expectUpdatesAsWholeRedraws(const char* locale) {
+    makeDir("d");
+    std::string descriptions;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "file" + std::to_string(100 + i) + ".txt";
+        writeFile("d/" + name, "x");
+        descriptions += name + " About " + name + (i % 3 ? ", a description of." : " \xE2\x95\x90 frame") + "\r\n";
+    }
+    writeFile("d/DESCRIPT.ION", descriptions);
+    struct Script {
+        const char* name;
+        std::string before;              // typed at once, not compared
+        std::vector<std::string> keys;   // each compared
+    };
+    std::string toTheEdge;
+    for (int i = 0; i < 22; ++i) toTheEdge += "<Down>";
+    const std::vector<Script> scripts{
+        {"moves in the list", "", {"<Down>", "<Down>", "<Up>", "<End>", "<Home>"}},
+        {"down past the window's edge", toTheEdge, {"<Down>", "<Down>", "<Up>"}},
+        {"typing and Backspace", "<Down><Down>",
+         {"x", "y", "\xC3\xA9", "<BS>", "<Left>", "<Del>", "<End>", "z", "<Ins>", "<Home>", "Q"}},
+        {"pages and the help window", "", {"<PgDn>", "<Down>", "<PgUp>", "<F1>", "<Esc>"}},
+    };
+    for (const Script& script : scripts) {
+        auto t = start({.directory = "d", .env = {std::string("LC_ALL=") + locale}});
+        ASSERT_TRUE(waitForList(*t));
+        if (!script.before.empty()) t->type(script.before);
+        for (size_t i = 0; i < script.keys.size(); ++i) {
+            const std::string where = std::string(locale) + ", " + script.name + ", key " + std::to_string(i);
+            t->type(script.keys[i]);
+            ASSERT_TRUE(t->waitForQuiet(100)) << where;
+            const std::vector<ShownCell> updated = shownCells(*t);
+            t->resize(25, 81);
+            ASSERT_TRUE(t->waitForQuiet(100)) << where;
+            t->resize(25, 80);
+            ASSERT_TRUE(t->waitForQuiet(100)) << where;
+            ASSERT_TRUE(sameCells(updated, shownCells(*t))) << where << "\n" << t->screenDump();
+        }
+        t->type("<Esc>");
+        if (t->waitForText("Save before exit", 1000)) t->type("n");   // the typing script's edit
+        ASSERT_TRUE(t->waitForExit());
+    }
+}
+
+TEST_F(RenderWrites, EachKeysUpdateShowsWhatAWholeRedrawShowsInUtf8) { expectUpdatesAsWholeRedraws("C.UTF-8"); }
+
+TEST_F(RenderWrites, EachKeysUpdateShowsWhatAWholeRedrawShowsInTheCLocale) { expectUpdatesAsWholeRedraws("C"); }
