@@ -15,6 +15,7 @@
 #include "directory/directory_scan.hpp"
 #include "state/program_settings.hpp"
 #include "text/code_page.hpp"
+#include "text/utf8_codec.hpp"
 
 namespace {
 
@@ -61,6 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // nothing else speaks (no non-ASCII names): the round trip is checked in the page written.
     const std::optional<FileEncoding> fixedPage = programSettings.codePage;
     if (isLegacyCodePage(first->descriptionEncoding)) programSettings.codePage = first->descriptionEncoding;
+    // A legacy file whose rewritten bytes happen to be valid UTF-8 (the line that made it
+    // invalid was cut) reads as UTF-8 next time: the setting fixes a page, not UTF-8 against
+    // a page, so such a round trip says nothing.
+    if (isLegacyCodePage(first->descriptionEncoding) && isValidUtf8(written)) {
+        programSettings.codePage = fixedPage;
+        return 0;
+    }
     *second = listedTable();
     takeDescriptionBytes(*second, std::move(written));
     programSettings.codePage = fixedPage;
