@@ -78,6 +78,7 @@
 #include <unistd.h>
 #include "terminal/locale_chars.hpp"
 #include "terminal/pc_colors.hpp"
+#include "terminal/terminfo_strings.hpp"
 #include "terminal/signal_events.hpp"
 #include "terminal/size_notice.hpp"
 #include "text/char_width.hpp"
@@ -97,36 +98,6 @@ constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
 constexpr const char* kMetaModeSaveAndSet = "\x1b[?1036s\x1b[?1036h";   // XTSAVE, then DECSET
 constexpr const char* kMetaModeRestore = "\x1b[?1036r";                  // XTRESTORE
-
-// A terminfo string capability, or nullptr when the terminal lacks it.
-const char* capability(const char* name)
-{
-    const char* value = tigetstr(name);
-    return value == reinterpret_cast<const char*>(-1) || value == nullptr || !*value ? nullptr : value;
-}
-
-// A terminfo string as plain bytes, without its padding ("$<5>").
-std::string withoutPadding(const char* value)
-{
-    std::string out;
-    for (const char* p = value; p && *p; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* close = std::strchr(p, '>');
-            if (close) {
-                p = close;
-                continue;
-            }
-        }
-        out += *p;
-    }
-    return out;
-}
-
-std::string capabilityText(const char* name)
-{
-    const char* value = capability(name);
-    return value ? withoutPadding(value) : std::string();
-}
 
 std::string withParameters(const char* cap, int a) { return withoutPadding(tiparm(cap, a)); }
 std::string withParameters(const char* cap, int a, int b) { return withoutPadding(tiparm(cap, a, b)); }
@@ -264,7 +235,7 @@ void addTerminfoKeys(KeyTable& table)
 {
     KeyTable found;
     for (const TerminfoKey& k : terminfoKeys()) {
-        const char* value = capability(k.name);
+        const char* value = terminfoString(k.name);
         if (!value) continue;
         const std::string bytes = withoutPadding(value);
         // A key string must not swallow the Esc key or an ordinary character.
@@ -295,7 +266,7 @@ bool CursesBackend::start(int inFd, int outFd, std::string& error)
     use_env(FALSE);      // the tty's size, not $LINES and $COLUMNS from a shell
     use_tioctl(TRUE);
     screen_ = in_ && out_ ? newterm(nullptr, out_, in_) : nullptr;
-    if (!screen_ || !capability("cup")) {
+    if (!screen_ || !terminfoString("cup")) {
         error = std::string("the terminal type \"") + (term ? term : "") + "\" is not known or cannot place the cursor";
         if (screen_) {
             endwin();
@@ -335,11 +306,11 @@ void CursesBackend::setInputAndOutputModes()
 // Cursor shapes, bracketed paste, key strings and the reset for a fatal end, from terminfo.
 void CursesBackend::learnTerminal(const char* term)
 {
-    cursorStyle_ = capability("Ss");
-    const char* styleReset = capability("Se");
+    cursorStyle_ = terminfoString("Ss");
+    const char* styleReset = terminfoString("Se");
     cursorStyleReset_ = styleReset ? withoutPadding(styleReset) : "\x1b[0 q";
-    bracketedPaste_ = capability("BE") || looksXtermLike(term);
-    mouseSupported_ = capability("kmous") && looksXtermLike(term);
+    bracketedPaste_ = terminfoString("BE") || looksXtermLike(term);
+    mouseSupported_ = terminfoString("kmous") && looksXtermLike(term);
     metaSendsEscape_ = looksXtermLike(term);
     KeyTable keys = xtermKeyTable();
     addTerminfoKeys(keys);
@@ -349,22 +320,22 @@ void CursesBackend::learnTerminal(const char* term)
         keys.insert(keys.begin(), {std::string(1, eraseChar), {-1, 8}});
     decoder_.keys = keyTrie(keys);
     for (const char* cap : {"sgr0", "cnorm"})
-        if (const char* s = capability(cap)) emergencyReset_ += withoutPadding(s);
+        if (const char* s = terminfoString(cap)) emergencyReset_ += withoutPadding(s);
     if (cursorStyle_) emergencyReset_ += cursorStyleReset_;
     if (bracketedPaste_) emergencyReset_ += "\x1b[?2004l";
     if (mouseSupported_) emergencyReset_ += kMouseOff;
     if (metaSendsEscape_) emergencyReset_ += kMetaModeRestore;
-    const char* rmcup = capability("rmcup");
+    const char* rmcup = terminfoString("rmcup");
     emergencyReset_ += rmcup ? withoutPadding(rmcup) : "\r\n";
     termios modes {};
     const bool translatesNewline = tcgetattr(outFd_, &modes) != 0 || ((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR));
     strings_ = readOutputStrings(translatesNewline);
     output_ = std::make_unique<TerminalOutput>(strings_);
     shifts_ = (strings_.ich || !strings_.ich1.empty()) && (strings_.dch || !strings_.dch1.empty());
-    const std::string clear = capabilityText("clear");
+    const std::string clear = terminfoText("clear");
     clearScreen_ = clear.empty() ? "\x1b[H\x1b[2J" : clear;
-    enterLineDrawing_ = capabilityText("smacs");
-    leaveLineDrawing_ = capabilityText("rmacs");
+    enterLineDrawing_ = terminfoText("smacs");
+    leaveLineDrawing_ = terminfoText("rmacs");
 }
 
 // Black and the other colours in the terminal's palette as the PC shows them; blank areas

@@ -7,35 +7,9 @@
 #include <poll.h>
 #include <unistd.h>
 #include <vector>
+#include "terminal/terminfo_strings.hpp"
 
 namespace {
-
-const char* capabilityOrNull(const char* name)
-{
-    const char* value = tigetstr(name);
-    return value == reinterpret_cast<const char*>(-1) || value == nullptr || !*value ? nullptr : value;
-}
-
-std::string withoutPadding(const char* value)
-{
-    std::string out;
-    for (const char* p = value; p && *p; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            if (const char* close = std::strchr(p, '>')) {
-                p = close;
-                continue;
-            }
-        }
-        out += *p;
-    }
-    return out;
-}
-
-std::string text(const char* name)
-{
-    const char* value = capabilityOrNull(name);
-    return value ? withoutPadding(value) : std::string();
-}
 
 std::string param(const char* cap, int a) { return cap ? withoutPadding(tiparm(cap, a)) : std::string(); }
 
@@ -65,43 +39,43 @@ void keepShortest(std::optional<std::string>& best, const std::optional<std::str
 OutputStrings readOutputStrings(bool translatesNewline)
 {
     OutputStrings s;
-    s.cup = capabilityOrNull("cup");
-    s.hpa = capabilityOrNull("hpa");
-    s.vpa = capabilityOrNull("vpa");
-    s.cuf = capabilityOrNull("cuf");
-    s.cub = capabilityOrNull("cub");
-    s.cuu = capabilityOrNull("cuu");
-    s.cud = capabilityOrNull("cud");
-    s.ich = capabilityOrNull("ich");
-    s.dch = capabilityOrNull("dch");
-    s.csr = capabilityOrNull("csr");
-    s.ech = capabilityOrNull("ech");
-    s.indn = capabilityOrNull("indn");
-    s.rin = capabilityOrNull("rin");
-    s.setaf = capabilityOrNull("setaf");
-    s.setab = capabilityOrNull("setab");
-    s.cr = text("cr");
-    s.cuf1 = text("cuf1");
-    s.cub1 = text("cub1");
-    s.cuu1 = text("cuu1");
-    s.cud1 = text("cud1");
+    s.cup = terminfoString("cup");
+    s.hpa = terminfoString("hpa");
+    s.vpa = terminfoString("vpa");
+    s.cuf = terminfoString("cuf");
+    s.cub = terminfoString("cub");
+    s.cuu = terminfoString("cuu");
+    s.cud = terminfoString("cud");
+    s.ich = terminfoString("ich");
+    s.dch = terminfoString("dch");
+    s.csr = terminfoString("csr");
+    s.ech = terminfoString("ech");
+    s.indn = terminfoString("indn");
+    s.rin = terminfoString("rin");
+    s.setaf = terminfoString("setaf");
+    s.setab = terminfoString("setab");
+    s.cr = terminfoText("cr");
+    s.cuf1 = terminfoText("cuf1");
+    s.cub1 = terminfoText("cub1");
+    s.cuu1 = terminfoText("cuu1");
+    s.cud1 = terminfoText("cud1");
     if (translatesNewline && s.cud1 == "\n") s.cud1.clear();
-    s.ich1 = text("ich1");
-    s.dch1 = text("dch1");
-    s.ind = text("ind");
-    s.ri = text("ri");
-    s.el = text("el");
-    s.sgr0 = text("sgr0");
-    s.bold = text("bold");
-    s.rev = text("rev");
-    s.smacs = text("smacs");
-    s.rmacs = text("rmacs");
-    s.sc = text("sc");
-    s.rc = text("rc");
-    s.clear = text("clear");
-    s.civis = text("civis");
-    s.cnorm = text("cnorm");
-    s.cvvis = text("cvvis");
+    s.ich1 = terminfoText("ich1");
+    s.dch1 = terminfoText("dch1");
+    s.ind = terminfoText("ind");
+    s.ri = terminfoText("ri");
+    s.el = terminfoText("el");
+    s.sgr0 = terminfoText("sgr0");
+    s.bold = terminfoText("bold");
+    s.rev = terminfoText("rev");
+    s.smacs = terminfoText("smacs");
+    s.rmacs = terminfoText("rmacs");
+    s.sc = terminfoText("sc");
+    s.rc = terminfoText("rc");
+    s.clear = terminfoText("clear");
+    s.civis = terminfoText("civis");
+    s.cnorm = terminfoText("cnorm");
+    s.cvvis = terminfoText("cvvis");
     s.bce = tigetflag("bce") > 0;
     s.lastColumnHolds = tigetflag("xenl") > 0;
     s.autoMargin = tigetflag("am") > 0;
