@@ -1,5 +1,7 @@
 #include "text/utf8_codec.hpp"
 
+#include "text/packed_text.hpp"
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -80,21 +82,7 @@ void appendUtf8(std::string& out, char32_t c)
 {
     if (isRawByte(c)) { out.push_back(static_cast<char>(c - kRawByteBase)); return; }
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacement;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    appendPacked(out, c);
 }
 
 std::string encodeUtf8Lossless(const Text& text)
