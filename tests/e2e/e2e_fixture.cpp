@@ -268,6 +268,16 @@ std::string repeat(std::string_view piece, int times) {
     return out;
 }
 
+std::string modeWords(const std::string& out, const std::string& mode) {
+    std::string words;
+    const std::string lead = "\x1b[?" + mode;
+    for (size_t at = out.find(lead); at != std::string::npos; at = out.find(lead, at + 1)) {
+        const size_t end = at + lead.size();
+        if (end < out.size() && std::strchr("shrl", out[end])) words += out[end];
+    }
+    return words;
+}
+
 std::string rtrim(std::string text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
     return text;

@@ -122,6 +122,8 @@ inline const std::string kExitQuestion =
 
 std::string repeat(std::string_view piece, int times);
 std::string rtrim(std::string text);
+// What the program said about a private mode, in order: s save, h set, r restore, l reset.
+std::string modeWords(const std::string& out, const std::string& mode);
 std::string padRight(const std::string& text, int columns);
 std::string padLeft(const std::string& text, int columns);
 // The top bar without column counter; flags are the cells of columns 43 to 46.

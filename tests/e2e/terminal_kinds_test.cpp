@@ -12,18 +12,6 @@
 
 namespace {
 
-// What the program said about a private mode, in order: s save, h set, r restore, l reset.
-std::string modeWords(const std::string& out, const std::string& mode)
-{
-    std::string words;
-    const std::string lead = "\x1b[?" + mode;
-    for (size_t at = out.find(lead); at != std::string::npos; at = out.find(lead, at + 1)) {
-        const size_t end = at + lead.size();
-        if (end < out.size() && std::strchr("shrl", out[end])) words += out[end];
-    }
-    return words;
-}
-
 size_t count(const std::string& bytes, const std::string& needle)
 {
     size_t n = 0;

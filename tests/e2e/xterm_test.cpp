@@ -89,18 +89,6 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = kSlowWaitMs)
     return true;
 }
 
-// The words said about a private mode, in order: s save, h set, r restore, l reset.
-std::string modeWords(const std::string& out, const std::string& mode)
-{
-    std::string words;
-    const std::string lead = "\x1b[?" + mode;
-    for (size_t at = out.find(lead); at != std::string::npos; at = out.find(lead, at + 1)) {
-        const size_t end = at + lead.size();
-        if (end < out.size() && std::strchr("shrl", out[end])) words += out[end];
-    }
-    return words;
-}
-
 // Before and after talvo2 the script asks xterm for mode 1036 (DECRQM: CSI ? 1036 ; 1 $ y set,
 // 2 reset) and records the window size; after it, it waits up to 5 s for the window to shrink.
 const char* const kSessionScript = R"sh(log="$1"; shift
