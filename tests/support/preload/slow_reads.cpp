@@ -15,6 +15,7 @@
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include "descriptor_link.hpp"
 
 namespace {
 
@@ -26,14 +27,8 @@ long numberFrom(const char* variable, long otherwise)
 
 bool namesSlowFile(int fd)
 {
-    char link[32] = "/proc/self/fd/";
-    char digits[12];
-    int count = 0;
-    for (unsigned value = static_cast<unsigned>(fd); count == 0 || value != 0; value /= 10)
-        digits[count++] = static_cast<char>('0' + value % 10);
-    size_t at = std::strlen(link);
-    while (count > 0) link[at++] = digits[--count];
-    link[at] = '\0';
+    char link[32];
+    descriptorLink(fd, link);
     char path[4096];
     const long n = syscall(SYS_readlinkat, AT_FDCWD, link, path, sizeof path - 1);
     if (n <= 0) return false;

@@ -25,6 +25,7 @@
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
+#include "descriptor_link.hpp"
 
 // <cstdio> would declare them too; not included, so these are the only declarations.
 extern "C" {
@@ -52,14 +53,8 @@ void append(Path& path, const char* text, size_t length)
 // What /proc/self/fd/<fd> names; "?" when it cannot be read.
 Path pathOfDescriptor(int fd)
 {
-    char link[32] = "/proc/self/fd/";
-    char digits[12];
-    int count = 0;
-    for (unsigned value = static_cast<unsigned>(fd); count == 0 || value != 0; value /= 10)
-        digits[count++] = static_cast<char>('0' + value % 10);
-    size_t at = std::strlen(link);
-    while (count > 0) link[at++] = digits[--count];
-    link[at] = '\0';
+    char link[32];
+    descriptorLink(fd, link);
     Path path;
     const long n = syscall(SYS_readlinkat, AT_FDCWD, link, path.text, kPathMax - 1);
     if (n <= 0) append(path, "?", 1);
