@@ -3,10 +3,7 @@
 # completion offers it, and the README names it. Arguments: build directory, source directory.
 set -u
 build=$(cd "$1" && pwd) source=$(cd "$2" && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-status=0
-fail() { echo "FAIL: $*" >&2; status=1; }
+. "$(dirname "$0")/test_ground.sh"
 
 "$build/talvo2" --help >"$scratch/help" || fail "talvo2 --help"
 # The switch rows: "  /Lnnn    -Lnnn    ...": the spelling and its fixed part ("/L").

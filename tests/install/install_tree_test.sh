@@ -4,10 +4,7 @@
 # sources. Arguments: build directory, source directory.
 set -eu
 build=$(cd "$1" && pwd) source=$(cd "$2" && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-status=0
-fail() { echo "FAIL: $*" >&2; status=1; }
+. "$(dirname "$0")/test_ground.sh"
 
 version=$("$build/talvo2" --version)
 version=${version#talvo2 }

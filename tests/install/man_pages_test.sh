@@ -3,10 +3,7 @@
 # long to break is one), and hold the sections a user looks for. Arguments: build directory.
 set -eu
 build=$(cd "$1" && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-status=0
-fail() { echo "FAIL: $*" >&2; status=1; }
+. "$(dirname "$0")/test_ground.sh"
 command -v man >/dev/null && command -v groff >/dev/null || { fail "needs man-db and groff"; exit 1; }
 
 check_page() {

@@ -3,10 +3,7 @@
 # into a scratch root, its programs answer and its man pages read. Arguments: build directory.
 set -eu
 build=$(cd "$1" && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-status=0
-fail() { echo "FAIL: $*" >&2; status=1; }
+. "$(dirname "$0")/test_ground.sh"
 
 version=$("$build/talvo2" --version)
 version=${version#talvo2 }
