@@ -80,13 +80,14 @@ HostNames readHostNames()
 {
     HostNames names;
     HostSearch search;
-    HostFileInfo info;
-    for (PcError rc = hostFindFirst(search, info); rc == PcError::NoError; rc = hostFindNext(search, info)) {
-        if (info.name == U"." || info.name == U"..") continue;
-        if (isDescriptionFileName(info.name) && !(info.attributes & FILE_DIRECTORY))
-            names.descriptionFiles.push_back(info.name);
-        names.folded.insert(foldText(info.name));
-        names.exact.insert(std::move(info.name));
+    HostListedName listed;
+    // Names and which are directories are all it needs: no stat per name.
+    for (PcError rc = hostListFirst(search, listed); rc == PcError::NoError; rc = hostListNext(search, listed)) {
+        Text name = decodeUtf8Lossless(listed.bytes);
+        if (name == U"." || name == U"..") continue;
+        if (isDescriptionFileName(name) && !listed.isDirectory) names.descriptionFiles.push_back(name);
+        names.folded.insert(foldText(name));
+        names.exact.insert(std::move(name));
     }
     hostFindClose(search);
     return names;
@@ -341,7 +342,6 @@ int readPackedLine(ReadContext& ctx, const ScannedLine& line)
 bool readLine(ReadContext& ctx, const ScannedLine& line)
 {
     if (!line.whole) return readLongLine(ctx, line);
-    if (const int packed = readPackedLine(ctx, line); packed >= 0) return packed == 1;
     const Text text = decodeBytes(line.bytes, ctx.encoding);
     const LineMatch match = matchLine(ctx, text);
     if (match.index < 0) return false;
@@ -456,7 +456,9 @@ bool readPass(ReadContext& ctx, const ByteSource& source, const FileLayout& layo
             record.dropped = true;
             table.lines.push_back(record);
         } else if (matching) {
-            const bool named = mayNameAnEntry(ctx, line.bytes) && readLine(ctx, line);
+            // A line that is its own packed form is matched once, on its bytes.
+            const int packed = readPackedLine(ctx, line);
+            const bool named = packed >= 0 ? packed == 1 : mayNameAnEntry(ctx, line.bytes) && readLine(ctx, line);
             if (!named && ctx.foreignNames) dropForeignLine(ctx, line);
         }
     }
