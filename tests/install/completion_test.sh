@@ -32,8 +32,14 @@ expect() {
 
 expect "--get --help --json --list --prune --set --version " talvo2 --
 expect "--get --help --json --list --prune --set --version -? -A -C1 -C2 -CB -CC -CD -CE -CF -CH -CT -CW -E -F3 -F4 -H -K -L -M -N -O -P1250 -P1251 -P1252 -P437 -P850 -P852 -P866 -Pbig5 -Pgbk -Pshift_jis -Q -W -h " talvo2 -
-expect "/C1 /C2 /CB /CC /CD /CE /CF /CH /CT /CW " talvo2 /c
-expect "/P1250 /P1251 /P1252 " talvo2 /P12
+# A word starting with "/" is also a path from the root, so what the host's root holds
+# (a /check directory, say) is offered too.
+with_root_dirs() {
+    { printf '%s\n' $1; compgen -d -- "$2"; } | grep -v '^$' | LC_ALL=C sort | tr '\n' ' '
+}
+
+expect "$(with_root_dirs "/C1 /C2 /CB /CC /CD /CE /CF /CH /CT /CW" /c)" talvo2 /c
+expect "$(with_root_dirs "/P1250 /P1251 /P1252" /P12)" talvo2 /P12
 expect "data docs " talvo2 d
 expect "data dfile docs " talvo2 --get d
 expect "data dfile docs " talvo2 --set d
@@ -45,9 +51,9 @@ expect "-x " talvo2 /A -- -
 expect "$scratch/data $scratch/docs " talvo2 "$scratch/d"
 expect "-h " tintaro -h
 expect "--help --version -h " tintaro -
-expect "" talvo2 /Z
-expect "/? " talvo2 /?
-expect "/Pshift_jis " talvo2 /ps
+expect "$(with_root_dirs "" /Z)" talvo2 /Z
+expect "$(with_root_dirs "/?" /?)" talvo2 /?
+expect "$(with_root_dirs "/Pshift_jis" /ps)" talvo2 /ps
 
 # Switches that take a value get no blank after them; the others and directories do.
 complete_words talvo2 /L >/dev/null; [[ $options == *nospace* ]] || { echo "FAIL: /L is followed by a blank" >&2; status=1; }
