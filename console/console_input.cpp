@@ -20,6 +20,9 @@ int64_t frameMs = kFrameMs;
 int64_t lastPresentMs = 0;
 int64_t busySinceMs = -1;        // keys have been waiting without a break since then; -1: none
 bool keyReadSincePresent = false;
+// The last present went out while no key waited at the terminal: whatever waits there now
+// came after it.
+bool presentedIdle = false;
 int pendingScanCode = -1;
 std::deque<Key> keysPutBack;
 std::function<void()> resizeHandler;
@@ -114,6 +117,7 @@ void presentNow()
 {
     if (!activeBackend || !screenChanged()) return;
     const int64_t startMs = activeBackend->clockMs();
+    presentedIdle = !activeBackend->inputPending();
     activeBackend->present(screenGrid);
     presentedGeneration = screenGrid.generation;
     lastPresentMs = activeBackend->clockMs();
@@ -167,6 +171,7 @@ void setConsoleBackend(ConsoleBackend* backend)
     frameMs = kFrameMs;
     busySinceMs = -1;
     keyReadSincePresent = false;
+    presentedIdle = false;
     if (backend) backend->setColourlessAttributes(colourlessAttributes());
 }
 
@@ -182,9 +187,16 @@ void presentWhenDue()
 }
 
 // Dropped before the present: a key that comes once the question is out was typed by
-// someone who could see it, however quickly.
+// someone who could see it, however quickly. A question a frame already showed (a message
+// row presents when a frame is due) keeps the keys typed since; only a present made while
+// keys waited leaves them older than the question.
 void openQuestion()
 {
+    if (activeBackend && !screenChanged() && presentedIdle) {
+        pendingScanCode = -1;
+        keysPutBack.clear();
+        return;
+    }
     dropWaitingKeys();
     presentNow();
 }

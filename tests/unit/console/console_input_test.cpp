@@ -198,6 +198,25 @@ TEST_F(ConsolePacingTest, KeysWaitingWhenAQuestionOpensAreDropped)
     EXPECT_EQ(readKey(), 'x');
 }
 
+// A question that a due frame already put on the screen (a message row presents when a
+// frame is due) is answered by a key typed after that frame; keys put back are still older.
+TEST_F(ConsolePacingTest, AQuestionAlreadyShownTakesTheKeyTypedAfterIt)
+{
+    for (const bool putBack : {false, true}) {
+        recorder.nowMs += 1000;
+        recorder.typeAhead = false;
+        recorder.keys("x");
+        if (putBack) putKeyBack({-1, 'y'});
+        VioWrtCharStrAtt(U"Message", 0, 0, 7);
+        presentWhenDue();
+        ASSERT_EQ(recorder.shown.back(), "Message   ");
+        recorder.typeAhead = true;   // typed once the message could be seen
+        openQuestion();
+        EXPECT_EQ(readKey(), 'x') << putBack;
+        resetKeyState();
+    }
+}
+
 // The messages that wait for any key drop what was typed before them as questions do.
 TEST_F(ConsolePacingTest, AnyKeyMessagesTakeOnlyKeysTypedAfterThem)
 {
