@@ -71,6 +71,8 @@
 #include <clocale>
 #include <cstring>
 #include <curses.h>
+#include <fcntl.h>
+#include <functional>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -174,6 +176,31 @@ CellChars cellChars(const Text& glyphText, int cellWidth, bool utf8)
             out.chars[n++] = static_cast<wchar_t>(mark);
     }
     return out;
+}
+
+// What ncurses writes during calls that only send bytes (no tty modes, no size), taken from
+// its descriptor instead of the terminal: the descriptor points at a pipe meanwhile. The
+// tty's modes are set on that descriptor too, so nothing that sets them may run inside.
+std::string cursesOutputOf(int cursesFd, const std::function<void()>& calls)
+{
+    int pipeFds[2];
+    const int terminal = fcntl(cursesFd, F_DUPFD_CLOEXEC, 0);
+    if (terminal < 0 || pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (terminal >= 0) ::close(terminal);
+        calls();   // straight to the terminal, as ncurses does it
+        return {};
+    }
+    const bool redirected = dup2(pipeFds[1], cursesFd) >= 0;
+    calls();
+    if (redirected) dup2(terminal, cursesFd);
+    ::close(terminal);
+    ::close(pipeFds[1]);
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+        if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+    return bytes;
 }
 
 bool hasWideCells(const Cell* row, int width)
@@ -281,8 +308,14 @@ bool CursesBackend::start(int inFd, int outFd, std::string& error)
     state_ = State::Active;
     setInputAndOutputModes();
     learnTerminal(term);
-    erase();
-    refresh();
+    // ncurses' opening (alternate screen, scroll region, keypad off, clear) goes out with the
+    // modes and the first frame, in one write.
+    opening_ = true;
+    output_->raw(cursesOutputOf(fileno(out_), [] {
+        keypad(stdscr, FALSE);
+        erase();
+        refresh();
+    }));
     sendModes(true);
     return true;
 }
@@ -293,7 +326,6 @@ void CursesBackend::setInputAndOutputModes()
     noecho();
     nonl();         // Enter arrives as CR
     intrflush(stdscr, FALSE);
-    keypad(stdscr, FALSE);
     idlok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     typeahead(-1);  // an update is never cut short by typed keys: the shadow must stay true
@@ -396,7 +428,7 @@ void CursesBackend::draw(const ScreenGrid& grid)
         if (r != first) drawRow(grid, r, cursorRow, cursorCol, back);
     out.finishAt(cursorRow, cursorCol, back);
     showCursor(grid.cursorShape);
-    out.flush(outFd_);
+    flushOutput();
 }
 
 void CursesBackend::startFullRepaint(int rows)
@@ -631,13 +663,19 @@ void CursesBackend::showCursor(CursorShape shape)
     }
 }
 
-// Bytes of the terminal's modes go straight to the terminal between updates; what the
-// renderer knew of the terminal is not taken on trust after them.
+// Bytes of the terminal's modes go straight to the terminal between updates, and with the
+// first frame before it; what the renderer knew of the terminal is not taken on trust after them.
 void CursesBackend::sendRaw(const std::string& bytes)
 {
     output_->raw(bytes);
-    output_->flush(outFd_);
+    if (!opening_) flushOutput();
     output_->forget();
+}
+
+void CursesBackend::flushOutput()
+{
+    output_->flush(outFd_);
+    opening_ = false;
 }
 
 bool CursesBackend::tooSmall() const { return LINES < 25 || COLS < kGridColumns; }
@@ -673,7 +711,7 @@ void CursesBackend::showSizeNotice()
         noticeShown_ = true;
     }
     showCursor(CursorShape::Hidden);
-    out.flush(outFd_);
+    flushOutput();
 }
 
 // The modes the program holds while it owns the terminal: bracketed paste, meta sends escape,
@@ -693,7 +731,7 @@ void CursesBackend::sendModes(bool on)
     cursorStyleSent_ = cursorStyleSent_ && on;
     shownCursor_ = -1;
     output_->raw(bytes);
-    if (!on) output_->flush(outFd_);
+    if (!on) flushOutput();
     output_->forget();
     shadowRows_ = 0;   // drawn whole when the program has the terminal again
 }

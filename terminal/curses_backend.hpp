@@ -58,6 +58,7 @@ private:
     std::string plainRow(const ScreenGrid& grid, int row) const;
     void showCursor(CursorShape shape);
     void sendRaw(const std::string& bytes);
+    void flushOutput();
     // The window is below 80 x 25: the notice shows, and keys and mouse reports are dropped.
     bool tooSmall() const;
     enum class UnderNotice { No, Drop, ResizeFirst };
@@ -98,6 +99,7 @@ private:
     bool mouseOn_ = false;                // the terminal was asked for reports and not told to stop
     bool metaSendsEscape_ = false;        // the terminal takes xterm's mode 1036
     bool raisedWindow_ = false;           // a resize request enlarged the window
+    bool opening_ = false;                // what start sends waits for the first frame's write
     std::string emergencyReset_;
 
     std::vector<Cell> shadow_;            // what the terminal shows, rows x its columns (the grid may be narrower)
