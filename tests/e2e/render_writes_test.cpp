@@ -34,13 +34,16 @@ class RenderWrites : public E2ETest {
 protected:
     std::string logPath() const { return records + "/terminal-writes.log"; }
 
-    std::unique_ptr<PtyTerminal> startLogged(const std::string& dir) {
+    std::unique_ptr<PtyTerminal> startLogged(const std::string& dir, const std::string& term = "xterm-256color",
+                                             int rows = 25) {
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
                                         "verify_asan_link_order=0";
         return start({.directory = dir,
                       .env = {"LD_PRELOAD=" SYNC_CALLS_LOG_LIBRARY, "SYNC_CALLS_LOG=" + logPath(),
-                              "SYNC_CALLS_TERMINAL=1", "ASAN_OPTIONS=" + asanOptions}});
+                              "SYNC_CALLS_TERMINAL=1", "ASAN_OPTIONS=" + asanOptions},
+                      .rows = rows,
+                      .term = term});
     }
 
     void expectUpdatesAsWholeRedraws(const char* locale);
@@ -81,6 +84,47 @@ TEST_F(RenderWrites, EveryKeyIsAnsweredInOneWrite) {
     }
 }
 
+// Everything from the start to the first frame is one write: curses' own opening (the
+// alternate screen or the character sets, the scroll region), the modes, a request for a
+// larger window, the start-up's messages and the frame.
+TEST_F(RenderWrites, TheStartUpToTheFirstFrameIsOneWrite) {
+    makeDir("d");
+    std::string descriptions;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "file" + std::to_string(100 + i) + ".txt";
+        writeFile("d/" + name, "x");
+        descriptions += name + " About " + name + "\r\n";
+    }
+    writeFile("d/DESCRIPT.ION", descriptions);
+    struct Case {
+        std::string term;
+        int rows;
+        std::vector<std::string> sent;   // in this order, before the frame's text
+        std::string shown;               // on the screen once the frame is out
+    };
+    const std::vector<Case> cases{
+        {"xterm-256color", 25, {"\x1b[?1049h", "\x1b[1;25r", "\x1b[?2004h", "\x1b[?1000h"}, "Entry   1 of  32"},
+        {"vt100", 25, {"\x1b)0", "\x1b[1;25r"}, "Entry   1 of  32"},
+        {"linux", 25, {"\x1b[1;25r"}, "Entry   1 of  32"},
+        {"xterm-256color", 24, {"\x1b[?1049h", "\x1b[?2004h", "\x1b[8;25;80t"}, "Talvo/2 needs a window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term + ", " + std::to_string(c.rows) + " rows");
+        unlink(logPath().c_str());
+        auto t = startLogged("d", c.term, c.rows);
+        ASSERT_TRUE(t->waitForText(c.shown));
+        ASSERT_TRUE(t->waitForQuiet(150));
+        EXPECT_EQ(terminalWrites(), 1);
+        const std::string& out = t->rawOutput();
+        size_t at = 0;
+        for (const std::string& bytes : c.sent) {
+            at = out.find(bytes, at);
+            ASSERT_NE(at, std::string::npos) << testing::PrintToString(bytes) << " not in order in "
+                                             << testing::PrintToString(out.substr(0, 120));
+        }
+        EXPECT_LT(at, out.find(c.shown)) << testing::PrintToString(out.substr(0, 120));
+    }
+}
 
 // Recorded key scripts, each key's update against the same screen drawn whole: a resize to a
 // wider window and back makes the program draw every cell, and nothing may differ.
