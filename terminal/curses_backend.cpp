@@ -4,8 +4,10 @@
 //                        screen comes back as it was
 //   one write an update  the renderer's own (terminal_output): every update is composed in one
 //                        buffer against what the terminal is known to be in (cursor, colours,
-//                        character set) and written with one call; ncurses writes only at open,
-//                        at resume and at endwin, never during an update
+//                        character set) and written with one call; ncurses writes only at resume
+//                        and at endwin, never during an update. What ncurses sends at open is
+//                        taken from its descriptor and goes out with the modes and the first
+//                        frame: from the start to the first frame the terminal gets one write
 //   cup, hpa, vpa, CR, cuf/cub/cuu/cud   the shortest move terminfo offers, or the unchanged
 //                        cells in between written again when that is shorter
 //   setaf + setab        one SGR sequence for a colour pair (CSI 97;45 m), only where the colours

@@ -1,5 +1,6 @@
-// Each update of the screen reaches the terminal in one write: a preloaded library logs every
-// write to a terminal, and each key that changes the screen is answered by one.
+// Each update of the screen, and the start up to the first frame, reaches the terminal in one
+// write: a preloaded library logs every write to a terminal, and each key that changes the
+// screen is answered by one.
 #include <fstream>
 #include <unistd.h>
 #include "e2e/e2e_fixture.hpp"
