@@ -340,6 +340,9 @@ void CursesBackend::setInputAndOutputModes()
 // Cursor shapes, bracketed paste, key strings and the reset for a fatal end, from terminfo.
 void CursesBackend::learnTerminal(const char* term)
 {
+    termios modes {};
+    const bool translatesNewline = tcgetattr(outFd_, &modes) != 0 || ((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR));
+    strings_ = readOutputStrings(translatesNewline);
     cursorStyle_ = terminfoString("Ss");
     const char* styleReset = terminfoString("Se");
     cursorStyleReset_ = styleReset ? withoutPadding(styleReset) : "\x1b[0 q";
@@ -353,23 +356,18 @@ void CursesBackend::learnTerminal(const char* term)
         eraseChar == 0x7F)
         keys.insert(keys.begin(), {std::string(1, eraseChar), {-1, 8}});
     decoder_.keys = keyTrie(keys);
-    for (const char* cap : {"sgr0", "cnorm"})
-        if (const char* s = terminfoString(cap)) emergencyReset_ += withoutPadding(s);
+    emergencyReset_ += strings_.sgr0 + strings_.cnorm;
     if (cursorStyle_) emergencyReset_ += cursorStyleReset_;
     if (bracketedPaste_) emergencyReset_ += "\x1b[?2004l";
     if (mouseSupported_) emergencyReset_ += kMouseOff;
     if (metaSendsEscape_) emergencyReset_ += kMetaModeRestore;
     const char* rmcup = terminfoString("rmcup");
     emergencyReset_ += rmcup ? withoutPadding(rmcup) : "\r\n";
-    termios modes {};
-    const bool translatesNewline = tcgetattr(outFd_, &modes) != 0 || ((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR));
-    strings_ = readOutputStrings(translatesNewline);
     output_ = std::make_unique<TerminalOutput>(strings_);
     shifts_ = (strings_.ich || !strings_.ich1.empty()) && (strings_.dch || !strings_.dch1.empty());
-    const std::string clear = terminfoText("clear");
-    clearScreen_ = clear.empty() ? "\x1b[H\x1b[2J" : clear;
-    enterLineDrawing_ = terminfoText("smacs");
-    leaveLineDrawing_ = terminfoText("rmacs");
+    clearScreen_ = strings_.clear.empty() ? "\x1b[H\x1b[2J" : strings_.clear;
+    enterLineDrawing_ = strings_.smacs;
+    leaveLineDrawing_ = strings_.rmacs;
 }
 
 // Black and the other colours in the terminal's palette as the PC shows them; blank areas
