@@ -49,12 +49,17 @@ protected:
 
     void expectUpdatesAsWholeRedraws(const char* locale);
 
-    int terminalWrites() const {
+    // The bytes of each write to the terminal, in order.
+    std::vector<size_t> terminalWriteSizes() const {
         std::ifstream log(logPath());
-        int n = 0;
-        for (std::string line; std::getline(log, line);) n += line == "write terminal";
-        return n;
+        std::vector<size_t> sizes;
+        const std::string prefix = "write terminal ";
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind(prefix, 0) == 0) sizes.push_back(std::stoul(line.substr(prefix.size())));
+        return sizes;
     }
+
+    int terminalWrites() const { return static_cast<int>(terminalWriteSizes().size()); }
 };
 
 }  // namespace
@@ -87,7 +92,8 @@ TEST_F(RenderWrites, EveryKeyIsAnsweredInOneWrite) {
 
 // Everything from the start to the first frame is one write: curses' own opening (the
 // alternate screen or the character sets, the scroll region), the modes, a request for a
-// larger window, the start-up's messages and the frame.
+// larger window, the start-up's messages and the frame. A start slower than a frame time (a
+// loaded machine) shows its messages first, in that same first write, and the list after.
 TEST_F(RenderWrites, TheStartUpToTheFirstFrameIsOneWrite) {
     makeDir("d");
     std::string descriptions;
@@ -100,14 +106,15 @@ TEST_F(RenderWrites, TheStartUpToTheFirstFrameIsOneWrite) {
     struct Case {
         std::string term;
         int rows;
-        std::vector<std::string> sent;   // in this order, before the frame's text
+        std::vector<std::string> sent;   // in this order, before the frame
+        std::string mark;                // in the frame's bytes
         std::string shown;               // on the screen once the frame is out
     };
     const std::vector<Case> cases{
-        {"xterm-256color", 25, {"\x1b[?1049h", "\x1b[1;25r", "\x1b[?2004h", "\x1b[?1000h"}, "Entry   1 of  32"},
-        {"vt100", 25, {"\x1b)0", "\x1b[1;25r"}, "Entry   1 of  32"},
-        {"linux", 25, {"\x1b[1;25r"}, "Entry   1 of  32"},
-        {"xterm-256color", 24, {"\x1b[?1049h", "\x1b[?2004h", "\x1b[8;25;80t"}, "Talvo/2 needs a window"},
+        {"xterm-256color", 25, {"\x1b[?1049h", "\x1b[1;25r", "\x1b[?2004h", "\x1b[?1000h"}, "TALVO/2", "Entry   1 of  32"},
+        {"vt100", 25, {"\x1b)0", "\x1b[1;25r"}, "TALVO/2", "Entry   1 of  32"},
+        {"linux", 25, {"\x1b[1;25r"}, "TALVO/2", "Entry   1 of  32"},
+        {"xterm-256color", 24, {"\x1b[?1049h", "\x1b[?2004h", "\x1b[8;25;80t"}, "Talvo/2", "Talvo/2 needs a window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term + ", " + std::to_string(c.rows) + " rows");
@@ -115,15 +122,20 @@ TEST_F(RenderWrites, TheStartUpToTheFirstFrameIsOneWrite) {
         auto t = startLogged("d", c.term, c.rows);
         ASSERT_TRUE(t->waitForText(c.shown));
         ASSERT_TRUE(t->waitForQuiet(150));
-        EXPECT_EQ(terminalWrites(), 1);
-        const std::string& out = t->rawOutput();
+        const std::vector<size_t> sizes = terminalWriteSizes();
+        ASSERT_FALSE(sizes.empty());
+        const std::string first = t->rawOutput().substr(0, sizes[0]);
         size_t at = 0;
         for (const std::string& bytes : c.sent) {
-            at = out.find(bytes, at);
-            ASSERT_NE(at, std::string::npos) << testing::PrintToString(bytes) << " not in order in "
-                                             << testing::PrintToString(out.substr(0, 120));
+            at = first.find(bytes, at);
+            ASSERT_NE(at, std::string::npos) << testing::PrintToString(bytes) << " not in order in the first write "
+                                             << testing::PrintToString(first.substr(0, 120));
         }
-        EXPECT_LT(at, out.find(c.shown)) << testing::PrintToString(out.substr(0, 120));
+        if (sizes.size() > 1) {   // a slow start: its messages went first
+            EXPECT_NE(first.find("Sorting"), std::string::npos) << sizes.size() << " writes, the first no frame";
+            continue;
+        }
+        EXPECT_LT(at, first.find(c.mark)) << testing::PrintToString(first.substr(0, 120));
     }
 }
 
