@@ -337,7 +337,7 @@ void CursesBackend::setInputAndOutputModes()
     startColors();
 }
 
-// Cursor shapes, bracketed paste, key strings and the reset for a fatal end, from terminfo.
+// Cursor shapes, bracketed paste, the output strings and the reset for a fatal end, from terminfo.
 void CursesBackend::learnTerminal(const char* term)
 {
     termios modes {};
@@ -349,13 +349,7 @@ void CursesBackend::learnTerminal(const char* term)
     bracketedPaste_ = terminfoString("BE") || looksXtermLike(term);
     mouseSupported_ = terminfoString("kmous") && looksXtermLike(term);
     metaSendsEscape_ = looksXtermLike(term);
-    KeyTable keys = xtermKeyTable();
-    addTerminfoKeys(keys);
-    const char eraseChar = erasechar();   // the tty's erase character is Backspace too
-    if ((eraseChar > 0 && eraseChar < 0x20 && eraseChar != '\r' && eraseChar != '\n' && eraseChar != '\x1b') ||
-        eraseChar == 0x7F)
-        keys.insert(keys.begin(), {std::string(1, eraseChar), {-1, 8}});
-    decoder_.keys = keyTrie(keys);
+    eraseChar_ = erasechar();   // the tty's erase character is Backspace too
     emergencyReset_ += strings_.sgr0 + strings_.cnorm;
     if (cursorStyle_) emergencyReset_ += cursorStyleReset_;
     if (bracketedPaste_) emergencyReset_ += "\x1b[?2004l";
@@ -368,6 +362,19 @@ void CursesBackend::learnTerminal(const char* term)
     clearScreen_ = strings_.clear.empty() ? "\x1b[H\x1b[2J" : strings_.clear;
     enterLineDrawing_ = strings_.smacs;
     leaveLineDrawing_ = strings_.rmacs;
+}
+
+// The key strings are needed by the first key, not by the first frame: learnt when the first
+// bytes come.
+void CursesBackend::learnKeys()
+{
+    KeyTable keys = xtermKeyTable();
+    addTerminfoKeys(keys);
+    if ((eraseChar_ > 0 && eraseChar_ < 0x20 && eraseChar_ != '\r' && eraseChar_ != '\n' && eraseChar_ != '\x1b') ||
+        eraseChar_ == 0x7F)
+        keys.insert(keys.begin(), {std::string(1, eraseChar_), {-1, 8}});
+    decoder_.keys = keyTrie(keys);
+    keysLearnt_ = true;
 }
 
 // Black and the other colours in the terminal's palette as the PC shows them; blank areas
@@ -513,7 +520,11 @@ void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int 
         was[c] = shown + c;
         want[c] = &wanted[c];
     }
-    const RowPatch patch = planRowPatch(was, want, shifts_ && !wide ? kMaxShift : 0, kShiftCost,
+    // A row of one cell throughout (a cleared screen, a fresh row) gains nothing by a shift: it
+    // can only match the cells it frees, fewer than it costs.
+    static_assert(kMaxShift < kShiftCost);
+    const bool uniform = std::all_of(shown, shown + width, [&](const Cell& cell) { return cell == shown[0]; });
+    const RowPatch patch = planRowPatch(was, want, shifts_ && !wide && !uniform ? kMaxShift : 0, kShiftCost,
                                         fillCell == kUnknownCell ? nullptr : &fillCell);
     if (patch.shift != 0) {
         out.moveTo(row, patch.shiftAt);
@@ -930,6 +941,7 @@ bool CursesBackend::outputReady()
 // the decoder's state when it is dropped (the paste markers), so it can be decoded again.
 DecodedKey CursesBackend::frontKey(bool escTimeout)
 {
+    if (!keysLearnt_ && inputUsed_ < input_.size()) learnKeys();
     while (inputUsed_ < input_.size()) {
         const DecodedKey d = decodeKey(decoder_, std::string_view(input_).substr(inputUsed_), escTimeout);
         if (d.status != DecodedKey::Status::Invalid) return d;

@@ -46,6 +46,7 @@ private:
     bool start(int inFd, int outFd, std::string& error);
     void setInputAndOutputModes();
     void learnTerminal(const char* term);
+    void learnKeys();
     void startColors();
     Pen penFor(uint8_t attr) const;
     void draw(const ScreenGrid& grid);
@@ -108,7 +109,9 @@ private:
     bool scrollsDrawn_ = false;           // the grid's pending scrolls are on the terminal already (resume drew it)
     int shownCursor_ = -1;                // a CursorShape, -1 when unknown
 
-    KeyDecoder decoder_{KeyTrie{}};        // the terminal's own keys go in at open (learnTerminal)
+    KeyDecoder decoder_{KeyTrie{}};        // the terminal's own keys go in before the first key is decoded
+    bool keysLearnt_ = false;
+    char eraseChar_ = 0;                  // the tty's erase character as found at open
     std::string input_;                   // bytes read; those from inputUsed_ on are not decoded yet
     size_t inputUsed_ = 0;
     bool escTimedOut_ = false;
