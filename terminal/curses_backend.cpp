@@ -181,21 +181,20 @@ CellChars cellChars(const Text& glyphText, int cellWidth, bool utf8)
 }
 
 // What ncurses writes during calls that only send bytes (no tty modes, no size), taken from
-// its descriptor instead of the terminal: the descriptor points at a pipe meanwhile. The
-// tty's modes are set on that descriptor too, so nothing that sets them may run inside.
-std::string cursesOutputOf(int cursesFd, const std::function<void()>& calls)
+// its descriptor instead of the terminal: the descriptor points at a pipe meanwhile, then at
+// the terminal again (terminalFd, of which it is a copy). The tty's modes are set on that
+// descriptor too, so nothing that sets them may run inside. The bytes are a few dozen, far
+// within a pipe's room.
+std::string cursesOutputOf(int cursesFd, int terminalFd, const std::function<void()>& calls)
 {
     int pipeFds[2];
-    const int terminal = fcntl(cursesFd, F_DUPFD_CLOEXEC, 0);
-    if (terminal < 0 || pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        if (terminal >= 0) ::close(terminal);
+    if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
         calls();   // straight to the terminal, as ncurses does it
         return {};
     }
     const bool redirected = dup2(pipeFds[1], cursesFd) >= 0;
     calls();
-    if (redirected) dup2(terminal, cursesFd);
-    ::close(terminal);
+    if (redirected) dup2(terminalFd, cursesFd);
     ::close(pipeFds[1]);
     std::string bytes;
     char buffer[4096];
@@ -313,7 +312,7 @@ bool CursesBackend::start(int inFd, int outFd, std::string& error)
     // ncurses' opening (alternate screen, scroll region, keypad off, clear) goes out with the
     // modes and the first frame, in one write.
     opening_ = true;
-    output_->raw(cursesOutputOf(fileno(out_), [] {
+    output_->raw(cursesOutputOf(fileno(out_), outFd_, [] {
         keypad(stdscr, FALSE);
         erase();
         refresh();
