@@ -1,5 +1,7 @@
 #include "control/directory_reading.hpp"
 
+#include <algorithm>
+
 #include "commands/directory_messages.hpp"
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
@@ -65,7 +67,7 @@ void sortEntries(EntryTable& table, bool progressShown)
     }
     writeFlushed(heading);
     orderEntries(table);
-    for (int i = 0; i < entryCount(table) - 1; ++i) ttyWrite(U".");
+    ttyWrite(Text(static_cast<size_t>(std::max(entryCount(table) - 1, 0)), U'.'));
     ttyFlush();
 }
 

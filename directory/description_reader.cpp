@@ -36,6 +36,7 @@ size_t descriptionStart(const Text& line)
 }
 
 constexpr char32_t kExtensionMark = U'\x04';
+constexpr uint64_t kReadWholeBytes = uint64_t(64) << 10;   // the line scanner takes it in one read anyway
 
 // The names of the directory on disk, for a table that could not take them all.
 struct HostNames {
@@ -98,14 +99,18 @@ HostNames readHostNames()
 // new file.
 Text descriptionFileNameOnDisk(const EntryTable& table, const HostNames& hostNames)
 {
-    // A directory of that name holds no descriptions; a file in another case may.
-    const bool exactFile = hostFileExists(kDescriptionFileName) && !hostIsDirectory(kDescriptionFileName);
-    if (exactFile) return kDescriptionFileName;
+    // A directory of that name holds no descriptions; a file in another case may. A file the
+    // listing just found needs no second look on disk.
     std::vector<Text> candidates = hostNames.descriptionFiles;
+    bool listedFile = false;
     if (!table.truncated)
         for (const DirEntry& entry : table.entries)
-            if (!entry.isDirectory && isDescriptionFileName(entryName(entry)))
+            if (!entry.isDirectory && isDescriptionFileName(entryName(entry))) {
                 candidates.push_back(entryName(entry));
+                listedFile = listedFile || candidates.back() == kDescriptionFileName;
+            }
+    if (listedFile || (hostFileExists(kDescriptionFileName) && !hostIsDirectory(kDescriptionFileName)))
+        return kDescriptionFileName;
     Text chosen;
     for (const Text& name : candidates)
         if (chosen.empty() || name < chosen) chosen = name;
@@ -554,7 +559,12 @@ DescriptionLoad loadDescriptionFile(EntryTable& table, std::vector<Text>* foreig
     table.descriptionFileIdentity = file.identity;
     if (file.status != ReadStatus::Read) return DescriptionLoad{file.status, 0};
     table.linesFileIdentity = file.identity;
-    const int cut = readSource(table, file.source, hostNames, foreignNames);
+    // A small file is read once, whole: its head, its last character and its lines come from
+    // that one read rather than from one read each.
+    std::string bytes;
+    const bool inMemory = file.source.size <= kReadWholeBytes && readAt(file.source, 0, file.source.size, bytes) &&
+                          bytes.size() == file.source.size;
+    const int cut = readSource(table, inMemory ? memorySource(bytes) : file.source, hostNames, foreignNames);
     hostCloseSource(file.source);
     return DescriptionLoad{file.status, cut};
 }

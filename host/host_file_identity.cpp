@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include "host/host_files.hpp"
 
-namespace {
-
-FileIdentity identityOf(const struct stat& st)
+FileIdentity fileIdentityOfStatus(const struct stat& st)
 {
     FileIdentity identity;
     identity.present = true;
@@ -17,13 +15,11 @@ FileIdentity identityOf(const struct stat& st)
     return identity;
 }
 
-}  // namespace
-
 FileIdentity fileIdentityOfDescriptor(int fd)
 {
     struct stat st {};
     if (fstat(fd, &st) != 0) return {};
-    return identityOf(st);
+    return fileIdentityOfStatus(st);
 }
 
 FileIdentity hostFileIdentity(const Text& name)
@@ -35,5 +31,5 @@ FileIdentity hostFileIdentity(const Text& name)
         return FileIdentity{.present = true, .device = 0, .inode = 0, .size = 0, .mtimeNs = 0};
     }
     if (S_ISDIR(st.st_mode)) return {};
-    return identityOf(st);
+    return fileIdentityOfStatus(st);
 }

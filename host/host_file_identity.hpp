@@ -13,6 +13,10 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+struct stat;
+
+// The identity of the file a stat or fstat described.
+FileIdentity fileIdentityOfStatus(const struct stat& st);
 // The identity of the file open on fd; absent when fstat fails.
 FileIdentity fileIdentityOfDescriptor(int fd);
 // The identity of a name in the current directory as a read would find it now (links

@@ -72,24 +72,26 @@ bool hostIsDirectory(const Text& name)
 }
 
 // O_NONBLOCK keeps a FIFO of that name from stalling the program; only plain files are read.
+// One open and one fstat: what a stat before the open would say, the open's error says too.
 HostOpenRead hostOpenForReading(const Text& name)
 {
     const std::string path = hostNameBytes(name);
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return {};
-        return HostOpenRead{ReadStatus::Unreadable, readErrorReason(errno), {}, {}};
-    }
-    if (S_ISDIR(st.st_mode)) return {};
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return HostOpenRead{ReadStatus::Unreadable, readErrorReason(errno), {}, {}};
+    if (fd < 0) {
+        const int error = errno;
+        // A directory of that name is no file, also one the open is refused for.
+        if (error == ENOENT || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return {};
+        return HostOpenRead{ReadStatus::Unreadable, readErrorReason(error), {}, {}};
+    }
     // Taken before the bytes, so a write during the read counts as a change.
-    const FileIdentity identity = fileIdentityOfDescriptor(fd);
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool directory = S_ISDIR(st.st_mode);
         close(fd);
+        if (directory) return {};
         return HostOpenRead{ReadStatus::Unreadable, U"not a plain file", {}, {}};
     }
-    return HostOpenRead{ReadStatus::Read, {}, identity, ByteSource{fd, {}, static_cast<uint64_t>(st.st_size)}};
+    return HostOpenRead{ReadStatus::Read, {}, fileIdentityOfStatus(st), ByteSource{fd, {}, static_cast<uint64_t>(st.st_size)}};
 }
 
 void hostCloseSource(ByteSource& source)

@@ -4,8 +4,10 @@
 //                        screen comes back as it was
 //   one write an update  the renderer's own (terminal_output): every update is composed in one
 //                        buffer against what the terminal is known to be in (cursor, colours,
-//                        character set) and written with one call; ncurses writes only at open,
-//                        at resume and at endwin, never during an update
+//                        character set) and written with one call; ncurses writes only at resume
+//                        and at endwin, never during an update. What ncurses sends at open is
+//                        taken from its descriptor and goes out with the modes and the first
+//                        frame: from the start to the first frame the terminal gets one write
 //   cup, hpa, vpa, CR, cuf/cub/cuu/cud   the shortest move terminfo offers, or the unchanged
 //                        cells in between written again when that is shorter
 //   setaf + setab        one SGR sequence for a colour pair (CSI 97;45 m), only where the colours
@@ -71,6 +73,8 @@
 #include <clocale>
 #include <cstring>
 #include <curses.h>
+#include <fcntl.h>
+#include <functional>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -174,6 +178,30 @@ CellChars cellChars(const Text& glyphText, int cellWidth, bool utf8)
             out.chars[n++] = static_cast<wchar_t>(mark);
     }
     return out;
+}
+
+// What ncurses writes during calls that only send bytes (no tty modes, no size), taken from
+// its descriptor instead of the terminal: the descriptor points at a pipe meanwhile, then at
+// the terminal again (terminalFd, of which it is a copy). The tty's modes are set on that
+// descriptor too, so nothing that sets them may run inside. The bytes are a few dozen, far
+// within a pipe's room.
+std::string cursesOutputOf(int cursesFd, int terminalFd, const std::function<void()>& calls)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        calls();   // straight to the terminal, as ncurses does it
+        return {};
+    }
+    const bool redirected = dup2(pipeFds[1], cursesFd) >= 0;
+    calls();
+    if (redirected) dup2(terminalFd, cursesFd);
+    ::close(pipeFds[1]);
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+        if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+    return bytes;
 }
 
 bool hasWideCells(const Cell* row, int width)
@@ -281,8 +309,14 @@ bool CursesBackend::start(int inFd, int outFd, std::string& error)
     state_ = State::Active;
     setInputAndOutputModes();
     learnTerminal(term);
-    erase();
-    refresh();
+    // ncurses' opening (alternate screen, scroll region, keypad off, clear) goes out with the
+    // modes and the first frame, in one write.
+    opening_ = true;
+    output_->raw(cursesOutputOf(fileno(out_), outFd_, [] {
+        keypad(stdscr, FALSE);
+        erase();
+        refresh();
+    }));
     sendModes(true);
     return true;
 }
@@ -293,7 +327,6 @@ void CursesBackend::setInputAndOutputModes()
     noecho();
     nonl();         // Enter arrives as CR
     intrflush(stdscr, FALSE);
-    keypad(stdscr, FALSE);
     idlok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     typeahead(-1);  // an update is never cut short by typed keys: the shadow must stay true
@@ -303,39 +336,44 @@ void CursesBackend::setInputAndOutputModes()
     startColors();
 }
 
-// Cursor shapes, bracketed paste, key strings and the reset for a fatal end, from terminfo.
+// Cursor shapes, bracketed paste, the output strings and the reset for a fatal end, from terminfo.
 void CursesBackend::learnTerminal(const char* term)
 {
+    termios modes {};
+    const bool translatesNewline = tcgetattr(outFd_, &modes) != 0 || ((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR));
+    strings_ = readOutputStrings(translatesNewline);
     cursorStyle_ = terminfoString("Ss");
     const char* styleReset = terminfoString("Se");
     cursorStyleReset_ = styleReset ? withoutPadding(styleReset) : "\x1b[0 q";
     bracketedPaste_ = terminfoString("BE") || looksXtermLike(term);
     mouseSupported_ = terminfoString("kmous") && looksXtermLike(term);
     metaSendsEscape_ = looksXtermLike(term);
-    KeyTable keys = xtermKeyTable();
-    addTerminfoKeys(keys);
-    const char eraseChar = erasechar();   // the tty's erase character is Backspace too
-    if ((eraseChar > 0 && eraseChar < 0x20 && eraseChar != '\r' && eraseChar != '\n' && eraseChar != '\x1b') ||
-        eraseChar == 0x7F)
-        keys.insert(keys.begin(), {std::string(1, eraseChar), {-1, 8}});
-    decoder_.keys = keyTrie(keys);
-    for (const char* cap : {"sgr0", "cnorm"})
-        if (const char* s = terminfoString(cap)) emergencyReset_ += withoutPadding(s);
+    eraseChar_ = erasechar();   // the tty's erase character is Backspace too
+    emergencyReset_ += strings_.sgr0 + strings_.cnorm;
     if (cursorStyle_) emergencyReset_ += cursorStyleReset_;
     if (bracketedPaste_) emergencyReset_ += "\x1b[?2004l";
     if (mouseSupported_) emergencyReset_ += kMouseOff;
     if (metaSendsEscape_) emergencyReset_ += kMetaModeRestore;
     const char* rmcup = terminfoString("rmcup");
     emergencyReset_ += rmcup ? withoutPadding(rmcup) : "\r\n";
-    termios modes {};
-    const bool translatesNewline = tcgetattr(outFd_, &modes) != 0 || ((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR));
-    strings_ = readOutputStrings(translatesNewline);
     output_ = std::make_unique<TerminalOutput>(strings_);
     shifts_ = (strings_.ich || !strings_.ich1.empty()) && (strings_.dch || !strings_.dch1.empty());
-    const std::string clear = terminfoText("clear");
-    clearScreen_ = clear.empty() ? "\x1b[H\x1b[2J" : clear;
-    enterLineDrawing_ = terminfoText("smacs");
-    leaveLineDrawing_ = terminfoText("rmacs");
+    clearScreen_ = strings_.clear.empty() ? "\x1b[H\x1b[2J" : strings_.clear;
+    enterLineDrawing_ = strings_.smacs;
+    leaveLineDrawing_ = strings_.rmacs;
+}
+
+// The key strings are needed by the first key, not by the first frame: learnt when the first
+// bytes come.
+void CursesBackend::learnKeys()
+{
+    KeyTable keys = xtermKeyTable();
+    addTerminfoKeys(keys);
+    if ((eraseChar_ > 0 && eraseChar_ < 0x20 && eraseChar_ != '\r' && eraseChar_ != '\n' && eraseChar_ != '\x1b') ||
+        eraseChar_ == 0x7F)
+        keys.insert(keys.begin(), {std::string(1, eraseChar_), {-1, 8}});
+    decoder_.keys = keyTrie(keys);
+    keysLearnt_ = true;
 }
 
 // Black and the other colours in the terminal's palette as the PC shows them; blank areas
@@ -396,7 +434,7 @@ void CursesBackend::draw(const ScreenGrid& grid)
         if (r != first) drawRow(grid, r, cursorRow, cursorCol, back);
     out.finishAt(cursorRow, cursorCol, back);
     showCursor(grid.cursorShape);
-    out.flush(outFd_);
+    flushOutput();
 }
 
 void CursesBackend::startFullRepaint(int rows)
@@ -481,7 +519,11 @@ void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int 
         was[c] = shown + c;
         want[c] = &wanted[c];
     }
-    const RowPatch patch = planRowPatch(was, want, shifts_ && !wide ? kMaxShift : 0, kShiftCost,
+    // A row of one cell throughout (a cleared screen, a fresh row) gains nothing by a shift: it
+    // can only match the cells it frees, fewer than it costs.
+    static_assert(kMaxShift < kShiftCost);
+    const bool uniform = std::all_of(shown, shown + width, [&](const Cell& cell) { return cell == shown[0]; });
+    const RowPatch patch = planRowPatch(was, want, shifts_ && !wide && !uniform ? kMaxShift : 0, kShiftCost,
                                         fillCell == kUnknownCell ? nullptr : &fillCell);
     if (patch.shift != 0) {
         out.moveTo(row, patch.shiftAt);
@@ -631,13 +673,19 @@ void CursesBackend::showCursor(CursorShape shape)
     }
 }
 
-// Bytes of the terminal's modes go straight to the terminal between updates; what the
-// renderer knew of the terminal is not taken on trust after them.
+// Bytes of the terminal's modes go straight to the terminal between updates, and with the
+// first frame before it; what the renderer knew of the terminal is not taken on trust after them.
 void CursesBackend::sendRaw(const std::string& bytes)
 {
     output_->raw(bytes);
-    output_->flush(outFd_);
+    if (!opening_) flushOutput();
     output_->forget();
+}
+
+void CursesBackend::flushOutput()
+{
+    output_->flush(outFd_);
+    opening_ = false;
 }
 
 bool CursesBackend::tooSmall() const { return LINES < 25 || COLS < kGridColumns; }
@@ -673,7 +721,7 @@ void CursesBackend::showSizeNotice()
         noticeShown_ = true;
     }
     showCursor(CursorShape::Hidden);
-    out.flush(outFd_);
+    flushOutput();
 }
 
 // The modes the program holds while it owns the terminal: bracketed paste, meta sends escape,
@@ -693,7 +741,7 @@ void CursesBackend::sendModes(bool on)
     cursorStyleSent_ = cursorStyleSent_ && on;
     shownCursor_ = -1;
     output_->raw(bytes);
-    if (!on) output_->flush(outFd_);
+    if (!on) flushOutput();
     output_->forget();
     shadowRows_ = 0;   // drawn whole when the program has the terminal again
 }
@@ -892,6 +940,7 @@ bool CursesBackend::outputReady()
 // the decoder's state when it is dropped (the paste markers), so it can be decoded again.
 DecodedKey CursesBackend::frontKey(bool escTimeout)
 {
+    if (!keysLearnt_ && inputUsed_ < input_.size()) learnKeys();
     while (inputUsed_ < input_.size()) {
         const DecodedKey d = decodeKey(decoder_, std::string_view(input_).substr(inputUsed_), escTimeout);
         if (d.status != DecodedKey::Status::Invalid) return d;

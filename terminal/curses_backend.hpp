@@ -46,6 +46,7 @@ private:
     bool start(int inFd, int outFd, std::string& error);
     void setInputAndOutputModes();
     void learnTerminal(const char* term);
+    void learnKeys();
     void startColors();
     Pen penFor(uint8_t attr) const;
     void draw(const ScreenGrid& grid);
@@ -58,6 +59,7 @@ private:
     std::string plainRow(const ScreenGrid& grid, int row) const;
     void showCursor(CursorShape shape);
     void sendRaw(const std::string& bytes);
+    void flushOutput();
     // The window is below 80 x 25: the notice shows, and keys and mouse reports are dropped.
     bool tooSmall() const;
     enum class UnderNotice { No, Drop, ResizeFirst };
@@ -98,6 +100,7 @@ private:
     bool mouseOn_ = false;                // the terminal was asked for reports and not told to stop
     bool metaSendsEscape_ = false;        // the terminal takes xterm's mode 1036
     bool raisedWindow_ = false;           // a resize request enlarged the window
+    bool opening_ = false;                // what start sends waits for the first frame's write
     std::string emergencyReset_;
 
     std::vector<Cell> shadow_;            // what the terminal shows, rows x its columns (the grid may be narrower)
@@ -106,7 +109,9 @@ private:
     bool scrollsDrawn_ = false;           // the grid's pending scrolls are on the terminal already (resume drew it)
     int shownCursor_ = -1;                // a CursorShape, -1 when unknown
 
-    KeyDecoder decoder_{KeyTrie{}};        // the terminal's own keys go in at open (learnTerminal)
+    KeyDecoder decoder_{KeyTrie{}};        // the terminal's own keys go in before the first key is decoded
+    bool keysLearnt_ = false;
+    char eraseChar_ = 0;                  // the tty's erase character as found at open
     std::string input_;                   // bytes read; those from inputUsed_ on are not decoded yet
     size_t inputUsed_ = 0;
     bool escTimedOut_ = false;

@@ -58,13 +58,18 @@ struct sigaction withHandler(void (*handler)(int))
     return action;
 }
 
+// One call that sets the handler and gives the one before. The caller blocks the signal
+// meanwhile: one that came while it was taken over and is then given back to SIG_IGN is
+// dropped as ignored, never taken for an event.
 void takeOver(int sig, Handling handling)
 {
-    sigaction(sig, nullptr, &previous[sig]);
-    // A signal ignored by whoever started the program (nohup) stays ignored; SIGWINCH excepted.
-    if (handling == Handling::Event && sig != SIGWINCH && previous[sig].sa_handler == SIG_IGN) return;
     const struct sigaction action = withHandler(handling == Handling::Event ? onSignal : SIG_IGN);
-    changed[sig] = sigaction(sig, &action, nullptr) == 0;
+    changed[sig] = sigaction(sig, &action, &previous[sig]) == 0;
+    // A signal ignored by whoever started the program (nohup) stays ignored; SIGWINCH excepted.
+    if (changed[sig] && handling == Handling::Event && sig != SIGWINCH && previous[sig].sa_handler == SIG_IGN) {
+        sigaction(sig, &previous[sig], nullptr);
+        changed[sig] = false;
+    }
 }
 
 }  // namespace
@@ -76,8 +81,12 @@ bool installSignalEvents()
         eventPipe[0] = eventPipe[1] = -1;
         return false;
     }
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
     for (int sig = 1; sig < NSIG; ++sig)
         if (const Handling handling = handlingOf(sig); handling != Handling::Untouched) takeOver(sig, handling);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     return true;
 }
 

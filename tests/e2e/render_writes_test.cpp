@@ -1,5 +1,6 @@
-// Each update of the screen reaches the terminal in one write: a preloaded library logs every
-// write to a terminal, and each key that changes the screen is answered by one.
+// Each update of the screen, and the start up to the first frame, reaches the terminal in one
+// write: a preloaded library logs every write to a terminal, and each key that changes the
+// screen is answered by one.
 #include <fstream>
 #include <unistd.h>
 #include "e2e/e2e_fixture.hpp"
@@ -34,23 +35,31 @@ class RenderWrites : public E2ETest {
 protected:
     std::string logPath() const { return records + "/terminal-writes.log"; }
 
-    std::unique_ptr<PtyTerminal> startLogged(const std::string& dir) {
+    std::unique_ptr<PtyTerminal> startLogged(const std::string& dir, const std::string& term = "xterm-256color",
+                                             int rows = 25) {
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
                                         "verify_asan_link_order=0";
         return start({.directory = dir,
                       .env = {"LD_PRELOAD=" SYNC_CALLS_LOG_LIBRARY, "SYNC_CALLS_LOG=" + logPath(),
-                              "SYNC_CALLS_TERMINAL=1", "ASAN_OPTIONS=" + asanOptions}});
+                              "SYNC_CALLS_TERMINAL=1", "ASAN_OPTIONS=" + asanOptions},
+                      .rows = rows,
+                      .term = term});
     }
 
     void expectUpdatesAsWholeRedraws(const char* locale);
 
-    int terminalWrites() const {
+    // The bytes of each write to the terminal, in order.
+    std::vector<size_t> terminalWriteSizes() const {
         std::ifstream log(logPath());
-        int n = 0;
-        for (std::string line; std::getline(log, line);) n += line == "write terminal";
-        return n;
+        std::vector<size_t> sizes;
+        const std::string prefix = "write terminal ";
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind(prefix, 0) == 0) sizes.push_back(std::stoul(line.substr(prefix.size())));
+        return sizes;
     }
+
+    int terminalWrites() const { return static_cast<int>(terminalWriteSizes().size()); }
 };
 
 }  // namespace
@@ -81,6 +90,54 @@ TEST_F(RenderWrites, EveryKeyIsAnsweredInOneWrite) {
     }
 }
 
+// Everything from the start to the first frame is one write: curses' own opening (the
+// alternate screen or the character sets, the scroll region), the modes, a request for a
+// larger window, the start-up's messages and the frame. A start slower than a frame time (a
+// loaded machine) shows its messages first, in that same first write, and the list after.
+TEST_F(RenderWrites, TheStartUpToTheFirstFrameIsOneWrite) {
+    makeDir("d");
+    std::string descriptions;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "file" + std::to_string(100 + i) + ".txt";
+        writeFile("d/" + name, "x");
+        descriptions += name + " About " + name + "\r\n";
+    }
+    writeFile("d/DESCRIPT.ION", descriptions);
+    struct Case {
+        std::string term;
+        int rows;
+        std::vector<std::string> sent;   // in this order, before the frame
+        std::string mark;                // in the frame's bytes
+        std::string shown;               // on the screen once the frame is out
+    };
+    const std::vector<Case> cases{
+        {"xterm-256color", 25, {"\x1b[?1049h", "\x1b[1;25r", "\x1b[?2004h", "\x1b[?1000h"}, "TALVO/2", "Entry   1 of  32"},
+        {"vt100", 25, {"\x1b)0", "\x1b[1;25r"}, "TALVO/2", "Entry   1 of  32"},
+        {"linux", 25, {"\x1b[1;25r"}, "TALVO/2", "Entry   1 of  32"},
+        {"xterm-256color", 24, {"\x1b[?1049h", "\x1b[?2004h", "\x1b[8;25;80t"}, "Talvo/2", "Talvo/2 needs a window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term + ", " + std::to_string(c.rows) + " rows");
+        unlink(logPath().c_str());
+        auto t = startLogged("d", c.term, c.rows);
+        ASSERT_TRUE(t->waitForText(c.shown));
+        ASSERT_TRUE(t->waitForQuiet(150));
+        const std::vector<size_t> sizes = terminalWriteSizes();
+        ASSERT_FALSE(sizes.empty());
+        const std::string first = t->rawOutput().substr(0, sizes[0]);
+        size_t at = 0;
+        for (const std::string& bytes : c.sent) {
+            at = first.find(bytes, at);
+            ASSERT_NE(at, std::string::npos) << testing::PrintToString(bytes) << " not in order in the first write "
+                                             << testing::PrintToString(first.substr(0, 120));
+        }
+        if (sizes.size() > 1) {   // a slow start: its messages went first
+            EXPECT_NE(first.find("Sorting"), std::string::npos) << sizes.size() << " writes, the first no frame";
+            continue;
+        }
+        EXPECT_LT(at, first.find(c.mark)) << testing::PrintToString(first.substr(0, 120));
+    }
+}
 
 // Recorded key scripts, each key's update against the same screen drawn whole: a resize to a
 // wider window and back makes the program draw every cell, and nothing may differ.

@@ -10,8 +10,9 @@
 // Paths are absolute and free of links (as /proc/self/fd shows them). Only system calls are
 // used inside, never the functions it replaces, so nothing here logs itself.
 //
-// With SYNC_CALLS_TERMINAL set, every write to a terminal is logged too, as "write terminal",
-// so a test can count the writes an update of the screen takes.
+// With SYNC_CALLS_TERMINAL set, every write to a terminal is logged too, as "write terminal"
+// and the bytes asked to be written ("write terminal 1691"), so a test can count the writes an
+// update of the screen takes and tell which bytes went in which.
 //
 // With SYNC_CALLS_FAIL=fsync every fsync and fdatasync of a regular file is logged and then
 // fails with EIO, as on a disk that reports its errors only when flushed.
@@ -126,13 +127,25 @@ bool isTerminal(int fd)
     return syscall(SYS_ioctl, fd, TCGETS, &modes) == 0;
 }
 
-void logWrite(int fd)
+void appendNumber(Path& path, size_t n)
+{
+    char digits[24];
+    size_t length = 0;
+    do {
+        digits[sizeof digits - 1 - length++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    append(path, digits + sizeof digits - length, length);
+}
+
+void logWrite(int fd, size_t count)
 {
     const int saved = errno;
     if (isRegularFile(fd)) logLine("write", pathOfDescriptor(fd));
     else if (std::getenv("SYNC_CALLS_TERMINAL") && isTerminal(fd)) {
         Path terminal;
-        append(terminal, "terminal", 8);
+        append(terminal, "terminal ", 9);
+        appendNumber(terminal, count);
         logLine("write", terminal);
     }
     errno = saved;
@@ -189,19 +202,19 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
 
 ssize_t write(int fd, const void* bytes, size_t count)
 {
-    logWrite(fd);
+    logWrite(fd, count);
     return syscall(SYS_write, fd, bytes, count);
 }
 
 ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset)
 {
-    logWrite(fd);
+    logWrite(fd, count);
     return syscall(SYS_pwrite64, fd, bytes, count, offset);
 }
 
 ssize_t pwrite64(int fd, const void* bytes, size_t count, off64_t offset)
 {
-    logWrite(fd);
+    logWrite(fd, count);
     return syscall(SYS_pwrite64, fd, bytes, count, offset);
 }
 
