@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include "bench/bench_program.hpp"
 #include "bench/key_cycle.hpp"
+#include "bench/key_spacing.hpp"
 #include "bench/median.hpp"
 #include "bench/process_usage.hpp"
 
@@ -16,9 +17,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kQuietMs = 150;       // no output for this long: the program has answered the key
 constexpr int kResponseMs = 250;    // a key of the cycle that brings nothing by then is silent
 constexpr int kStartTimeoutMs = 10000;
-// Keys of the keystroke runs come more than a frame time apart, as typed keys do, so each is
-// presented on its own and none waits out a frame started by the one before.
-constexpr int kKeySpacingMs = 20;
 constexpr int kPtyKeystrokes = 1'000;
 
 double secondsSince(Clock::time_point start)
@@ -26,10 +24,10 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool startedToList(PtyTerminal& t, std::vector<std::string>& problems)
+bool startedToList(PtyTerminal& t, const BenchDirectories& dirs, std::vector<std::string>& problems)
 {
     std::string problem;
-    if (awaitFirstFrame(t, talvo2Program({}), problem)) return true;
+    if (awaitFirstFrame(t, talvo2Program(dirs), problem)) return true;
     problems.push_back(problem);
     return false;
 }
@@ -39,7 +37,7 @@ double timeToFirstFrame(const BenchDirectories& dirs, std::vector<std::string>& 
     const auto start = Clock::now();
     const BenchProgram program = talvo2Program(dirs);
     PtyTerminal t(program.argv, program.options);
-    return startedToList(t, problems) ? secondsSince(start) : -1;
+    return startedToList(t, dirs, problems) ? secondsSince(start) : -1;
 }
 
 // ls -l's output is complete with its "total" line and one line per entry, all but "..".
@@ -102,7 +100,7 @@ bool measureKeySession(const BenchDirectories& dirs, std::vector<std::vector<std
 {
     const BenchProgram program = talvo2Program(dirs);
     PtyTerminal t(program.argv, program.options);
-    if (!startedToList(t, problems)) return false;
+    if (!startedToList(t, dirs, problems)) return false;
     std::vector<std::string> raw(kKeyCases);
     outputOf(t, "<Down>");
     raw[DownInside] = outputOf(t, "<Down>");
@@ -159,8 +157,7 @@ int typeCycles(PtyTerminal& t)
         t.resetByteCount();
         t.sendKey(names[i % names.size()]);
         if (!t.waitUntil([&] { return t.bytesReceived() > 0; }, kResponseMs, "output")) ++silent;
-        const int left = kKeySpacingMs - static_cast<int>(secondsSince(sent) * 1000);
-        if (left > 0) t.pump(left);
+        awaitKeySpacing(t, sent);
     }
     return silent;
 }
@@ -170,7 +167,7 @@ bool measureKeystrokeSession(const BenchDirectories& dirs, std::vector<double>& 
 {
     const BenchProgram program = talvo2Program(dirs);
     PtyTerminal t(program.argv, program.options);
-    if (!startedToList(t, out.problems)) return false;
+    if (!startedToList(t, dirs, out.problems)) return false;
     outputOf(t, "<Down>");
     const double before = cpuSeconds(t.pid());
     out.silentKeys += typeCycles(t);
