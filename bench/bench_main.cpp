@@ -16,8 +16,12 @@
 #include "bench/key_cycle.hpp"
 #include "bench/large_directories.hpp"
 #include "bench/large_figures.hpp"
+#include "bench/peer_first_frame.hpp"
+#include "bench/queued_keys.hpp"
 #include "bench/render_bytes.hpp"
+#include "bench/slow_link.hpp"
 #include "bench/whole_program.hpp"
+#include "bench/write_calls.hpp"
 
 namespace {
 
@@ -108,7 +112,7 @@ void addByteFigures(std::vector<Figure>& table, const WholeProgramFigures& w)
 
 void addKeystrokeFigures(std::vector<Figure>& table, const InProcessFigures& p, const WholeProgramFigures* w)
 {
-    if (w) table.push_back(timeFigure("CPU per key, 10,000 keys, talvo2 in the pty", w->perKeystroke));
+    if (w) table.push_back(timeFigure("CPU per key, 1,000 keys 20 ms apart, talvo2 in the pty", w->perKeystroke));
     table.push_back(timeFigure("CPU per key, 10,000 scripted keys, in-process (no terminal)", p.perKeystroke));
 }
 
@@ -124,6 +128,22 @@ void addMemoryFigure(std::vector<Figure>& table, const WholeProgramFigures& w)
     const std::string name = "peak resident memory of talvo2 (VmHWM)";
     if (w.peakKilobytes < 0) table.push_back(notMeasured(name, "< 16 MiB", "-"));
     else table.push_back(judged(name, kilobytesText(w.peakKilobytes), "< 16 MiB", w.peakKilobytes < 16 * 1024));
+}
+
+// The rows of the key and start figures that talvo2's peer, mc, is measured beside.
+std::vector<Figure> measureAgainstPeer(const BenchDirectories& dirs, const WholeProgramOptions& options,
+                                       std::vector<std::string>& problems)
+{
+    const BenchProgram program = talvo2Program(dirs);
+    const BenchProgram peer = peerProgram(dirs);
+    if (peer.name.empty()) problems.push_back("mc is not installed: the peer's figures are left out");
+    std::vector<Figure> figures = measureRenderBytes(program, peer, options.sessions, problems);
+    figures.push_back(measureQueuedDowns(program, peer, options.sessions, problems));
+    figures.push_back(measureSlowLink(program, peer, options.sessions, problems));
+    figures.push_back(measureWriteCalls(program, peer, problems));
+    const std::vector<Figure> start = measureFirstFrameAgainstPeer(program, peer, options.startRuns, problems);
+    figures.insert(figures.end(), start.begin(), start.end());
+    return figures;
 }
 
 void printDump(const WholeProgramFigures& w)
@@ -152,7 +172,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "measuring talvo2 in a pseudo terminal...\n");
         whole = measureWholeProgram(dirs, options.wholeProgram);
     }
-    const std::vector<Figure> renderBytes = smallPty ? measureRenderBytes(dirs, options.wholeProgram.sessions) : std::vector<Figure>{};
+    std::vector<Figure> againstPeer;
+    if (smallPty) {
+        std::fprintf(stderr, "measuring talvo2 beside mc...\n");
+        againstPeer = measureAgainstPeer(dirs, options.wholeProgram, whole.problems);
+    }
     LargeFigures large;
     if (options.large) {
         std::fprintf(stderr, "making the large directories (a million files take a while)...\n");
@@ -169,7 +193,7 @@ int main(int argc, char** argv)
     std::vector<Figure> table;
     if (smallPty) addStartFigures(table, whole, options.wholeProgram.startRuns);
     if (smallPty) addByteFigures(table, whole);
-    table.insert(table.end(), renderBytes.begin(), renderBytes.end());
+    table.insert(table.end(), againstPeer.begin(), againstPeer.end());
     if (!options.onlyLarge) {
         addKeystrokeFigures(table, inProcess, smallPty ? &whole : nullptr);
         addDirectoryFigures(table, inProcess);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
+#include "bench/key_spacing.hpp"
 #include "bench/peer_runs.hpp"
 #include "bench/process_usage.hpp"
 #include "support/pty_terminal.hpp"
@@ -153,18 +154,20 @@ double editAndSave(PtyTerminal& t, std::string& why)
     return secondsSince(start);
 }
 
-// CPU per Down key, each key sent once the one before was answered.
+// CPU per Down key, each key sent once the one before was answered and kKeySpacingMs after it.
 double downCost(PtyTerminal& t, std::string& why)
 {
     t.waitForQuiet(kQuietMs);
     const double before = cpuSeconds(t.pid());
     for (int i = 0; i < kDownKeys; ++i) {
+        const auto sent = std::chrono::steady_clock::now();
         t.resetByteCount();
         t.sendKey("<Down>");
         if (!t.waitUntil([&] { return t.bytesReceived() > 0; }, 5000, "output")) {
             why = "a Down brought no output";
             return -1;
         }
+        awaitKeySpacing(t, sent);
     }
     t.waitForQuiet(kQuietMs);
     return (cpuSeconds(t.pid()) - before) / kDownKeys;

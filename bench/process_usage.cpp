@@ -29,3 +29,12 @@ long peakResidentKilobytes(pid_t pid)
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return -1;
 }
+
+long writeCalls(pid_t pid)
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string line;
+    while (std::getline(io, line))
+        if (line.rfind("syscw:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}

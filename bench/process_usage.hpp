@@ -6,3 +6,5 @@
 double cpuSeconds(pid_t pid);
 // The peak resident memory (VmHWM) in kB; -1 when unknown.
 long peakResidentKilobytes(pid_t pid);
+// write() calls (and writev, pwrite...) the process has made: syscw of /proc/PID/io; -1 when unknown.
+long writeCalls(pid_t pid);

@@ -1,13 +1,10 @@
 #include "bench/render_bytes.hpp"
 
-#include <algorithm>
-#include <string>
-#include "support/pty_terminal.hpp"
+#include "bench/median.hpp"
 
 namespace {
 
 constexpr int kQuietMs = 150;
-constexpr int kStartTimeoutMs = 10000;
 
 struct RenderKey {
     const char* name;
@@ -16,8 +13,8 @@ struct RenderKey {
 };
 
 // In the order a session makes them: after a Down from "..", a Down inside the window, two
-// characters typed into the description (the column counter appears, then changes), Backspace,
-// then down to the window's last row and one Down past it.
+// characters typed (talvo2: into the description, where the column counter appears, then
+// changes), Backspace, then down to the window's last row and one Down past it.
 enum { DownInside, FirstTyped, NextTyped, Backspace, DownAtEdge, kRenderKeys };
 constexpr RenderKey kKeys[kRenderKeys] = {
     {"Down inside the window", "<Down>", 160},
@@ -27,59 +24,63 @@ constexpr RenderKey kKeys[kRenderKeys] = {
     {"Down at the window's edge (terminal scroll)", "<Down>", 175},
 };
 
-size_t outputOf(PtyTerminal& t, const std::string& keys)
+double outputOf(PtyTerminal& t, const std::string& keys)
 {
     t.waitForQuiet(kQuietMs);
     t.resetByteCount();
     t.type(keys);
     t.waitForQuiet(kQuietMs);
-    return t.rawOutput().size();
+    return static_cast<double>(t.rawOutput().size());
 }
 
-bool measureSession(const BenchDirectories& dirs, std::vector<std::vector<double>>& bytes)
+// The list's first row still shows "..": the window has not moved. talvo2 keeps it on row 1
+// and its cursor on the list; mc's cursor stays on its command line, the left panel's ".." on row 3.
+bool windowUnmoved(const PtyTerminal& t, const BenchProgram& program)
 {
-    PtyTerminal t({TALVO2_BINARY}, {.env = {"HOME=" + dirs.home, "XDG_CONFIG_HOME=" + dirs.home + "/.config"},
-                                    .workingDirectory = dirs.start});
-    const std::string counter = "Entry   1 of " + std::to_string(kStartRows);
-    if (!t.waitUntil([&] { return t.rowText(0).find(counter) != std::string::npos; }, kStartTimeoutMs, "the list"))
-        return false;
+    return program.name == "mc" ? t.rowText(3).rfind("│/..", 0) == 0
+                                : t.rowText(1).find("..") != std::string::npos;
+}
+
+bool measureSession(const BenchProgram& program, std::vector<std::vector<double>>& bytes, std::string& problem)
+{
+    PtyTerminal t(program.argv, program.options);
+    if (!awaitFirstFrame(t, program, problem)) return false;
     outputOf(t, "<Down>");
-    bytes[DownInside].push_back(static_cast<double>(outputOf(t, kKeys[DownInside].keys)));
-    if (t.cursor().first != 3) return false;
-    bytes[FirstTyped].push_back(static_cast<double>(outputOf(t, kKeys[FirstTyped].keys)));
-    bytes[NextTyped].push_back(static_cast<double>(outputOf(t, kKeys[NextTyped].keys)));
-    bytes[Backspace].push_back(static_cast<double>(outputOf(t, kKeys[Backspace].keys)));
+    const double inside = outputOf(t, kKeys[DownInside].keys);
+    const double first = outputOf(t, kKeys[FirstTyped].keys);
+    const double next = outputOf(t, kKeys[NextTyped].keys);
+    const double back = outputOf(t, kKeys[Backspace].keys);
     outputOf(t, "<BS>");
-    for (int row = 3; row < 23; ++row) outputOf(t, "<Down>");
-    if (t.cursor().first != 23) return false;
-    bytes[DownAtEdge].push_back(static_cast<double>(outputOf(t, kKeys[DownAtEdge].keys)));
+    for (int downs = 2; downs < program.windowRows - 1; ++downs) outputOf(t, "<Down>");
+    const bool atLastRow = windowUnmoved(t, program);
+    const double edge = outputOf(t, kKeys[DownAtEdge].keys);
+    if (!atLastRow || windowUnmoved(t, program)) {
+        problem = program.name + ": the Down past the window's last row did not move the window:\n" + t.screenDump();
+        return false;
+    }
+    bytes[DownInside].push_back(inside);
+    bytes[FirstTyped].push_back(first);
+    bytes[NextTyped].push_back(next);
+    bytes[Backspace].push_back(back);
+    bytes[DownAtEdge].push_back(edge);
     return true;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
 
-std::vector<Figure> measureRenderBytes(const BenchDirectories& dirs, int sessions)
+std::vector<Figure> measureRenderBytes(const BenchProgram& program, const BenchProgram& peer, int sessions,
+                                       std::vector<std::string>& problems)
 {
-    std::vector<std::vector<double>> bytes(kRenderKeys);
-    bool measured = true;
-    for (int i = 0; i < sessions && measured; ++i) measured = measureSession(dirs, bytes);
-    std::vector<Figure> figures;
-    for (int k = 0; k < kRenderKeys; ++k) {
-        const std::string name = std::string("bytes per key: ") + kKeys[k].name;
-        const std::string target = "<= " + std::to_string(kKeys[k].target) + " B";
-        if (!measured || bytes[k].empty()) {
-            figures.push_back(notMeasured(name, target, "-"));
-            continue;
-        }
-        const double value = median(bytes[k]);
-        figures.push_back(judged(name, bytesText(value), target, value <= kKeys[k].target));
+    std::vector<std::vector<double>> bytes(kRenderKeys), peerBytes(kRenderKeys);
+    bool measured = true, peerMeasured = !peer.name.empty();
+    for (int i = 0; i < sessions && (measured || peerMeasured); ++i) {
+        std::string problem;
+        if (measured && !measureSession(program, bytes, problem)) measured = false, problems.push_back(problem);
+        if (peerMeasured && !measureSession(peer, peerBytes, problem)) peerMeasured = false, problems.push_back(problem);
     }
+    std::vector<Figure> figures;
+    for (int k = 0; k < kRenderKeys; ++k)
+        figures.push_back(limited(std::string("bytes per key: ") + kKeys[k].name, measured ? median(bytes[k]) : -1,
+                                  kKeys[k].target, bytesText, peerMeasured ? median(peerBytes[k]) : -1));
     return figures;
 }

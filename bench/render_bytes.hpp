@@ -1,8 +1,11 @@
-// Bytes the renderer sends for the keys whose cost a slow link feels most: moves in the list,
-// the scroll at the window's edge, typing and Backspace, each beside its target.
+// Bytes written per key for the keys whose cost a slow link feels most: moves in the list,
+// the scroll at the window's edge, typing and Backspace, talvo2 beside its peer (whose typing
+// goes to its command line) and each beside its target.
 #pragma once
 #include <vector>
-#include "bench/bench_directories.hpp"
+#include "bench/bench_program.hpp"
 #include "bench/figure_table.hpp"
 
-std::vector<Figure> measureRenderBytes(const BenchDirectories& dirs, int sessions);
+// Sessions of the two alternate; a peer with an empty name is left out.
+std::vector<Figure> measureRenderBytes(const BenchProgram& program, const BenchProgram& peer, int sessions,
+                                       std::vector<std::string>& problems);

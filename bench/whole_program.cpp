@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <unistd.h>
+#include "bench/bench_program.hpp"
 #include "bench/key_cycle.hpp"
+#include "bench/key_spacing.hpp"
+#include "bench/median.hpp"
 #include "bench/process_usage.hpp"
-#include "support/pty_terminal.hpp"
 
 namespace {
 
@@ -15,48 +17,27 @@ using Clock = std::chrono::steady_clock;
 constexpr int kQuietMs = 150;       // no output for this long: the program has answered the key
 constexpr int kResponseMs = 250;    // a key of the cycle that brings nothing by then is silent
 constexpr int kStartTimeoutMs = 10000;
+constexpr int kPtyKeystrokes = 1'000;
 
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
+bool startedToList(PtyTerminal& t, const BenchDirectories& dirs, std::vector<std::string>& problems)
 {
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-TerminalOptions programOptions(const BenchDirectories& dirs)
-{
-    return {.env = {"HOME=" + dirs.home, "XDG_CONFIG_HOME=" + dirs.home + "/.config"},
-            .workingDirectory = dirs.start};
-}
-
-// The top bar with its entry counter, the window's last row with a description and the status
-// line of the first entry, "..": the frame is complete once all three are on the screen.
-bool listFrameShown(const PtyTerminal& t)
-{
-    const std::string counter = "Entry   1 of " + std::to_string(kStartRows);
-    const std::string lastRow = t.rowText(23);
-    return t.rowText(0).find(counter) != std::string::npos && t.rowText(24).rfind("..", 0) == 0 &&
-           (lastRow.find("About ") != std::string::npos || lastRow.find("Description ") != std::string::npos);
-}
-
-bool startedToList(PtyTerminal& t, std::vector<std::string>& problems)
-{
-    const testing::AssertionResult shown = t.waitUntil([&] { return listFrameShown(t); }, kStartTimeoutMs, "the first list frame");
-    if (!shown) problems.push_back(std::string("talvo2 did not show its list: ") + shown.message());
-    return static_cast<bool>(shown);
+    std::string problem;
+    if (awaitFirstFrame(t, talvo2Program(dirs), problem)) return true;
+    problems.push_back(problem);
+    return false;
 }
 
 double timeToFirstFrame(const BenchDirectories& dirs, std::vector<std::string>& problems)
 {
     const auto start = Clock::now();
-    PtyTerminal t({TALVO2_BINARY}, programOptions(dirs));
-    return startedToList(t, problems) ? secondsSince(start) : -1;
+    const BenchProgram program = talvo2Program(dirs);
+    PtyTerminal t(program.argv, program.options);
+    return startedToList(t, dirs, problems) ? secondsSince(start) : -1;
 }
 
 // ls -l's output is complete with its "total" line and one line per entry, all but "..".
@@ -117,8 +98,9 @@ bool cursorOnRow(const PtyTerminal& t, int row, const char* where, std::vector<s
 bool measureKeySession(const BenchDirectories& dirs, std::vector<std::vector<std::string>>& outputs,
                        std::vector<std::string>& problems)
 {
-    PtyTerminal t({TALVO2_BINARY}, programOptions(dirs));
-    if (!startedToList(t, problems)) return false;
+    const BenchProgram program = talvo2Program(dirs);
+    PtyTerminal t(program.argv, program.options);
+    if (!startedToList(t, dirs, problems)) return false;
     std::vector<std::string> raw(kKeyCases);
     outputOf(t, "<Down>");
     raw[DownInside] = outputOf(t, "<Down>");
@@ -163,16 +145,19 @@ std::vector<std::string> cycleKeyNames()
     return names;
 }
 
-// The keys of the cycle one by one, each sent once the program answered the one before, so
-// no update is skipped for keys typed ahead. Returns the keys that brought no output.
+// The keys of the cycle one by one, each sent once the program answered the one before and
+// kKeySpacingMs after it was sent, so no update is skipped for keys typed ahead. Returns the
+// keys that brought no output.
 int typeCycles(PtyTerminal& t)
 {
     const std::vector<std::string> names = cycleKeyNames();
     int silent = 0;
-    for (int i = 0; i < kKeystrokes; ++i) {
+    for (int i = 0; i < kPtyKeystrokes; ++i) {
+        const Clock::time_point sent = Clock::now();
         t.resetByteCount();
         t.sendKey(names[i % names.size()]);
         if (!t.waitUntil([&] { return t.bytesReceived() > 0; }, kResponseMs, "output")) ++silent;
+        awaitKeySpacing(t, sent);
     }
     return silent;
 }
@@ -180,13 +165,14 @@ int typeCycles(PtyTerminal& t)
 // The program's CPU over the keys, read while it runs, and its peak resident memory after them.
 bool measureKeystrokeSession(const BenchDirectories& dirs, std::vector<double>& perKey, WholeProgramFigures& out)
 {
-    PtyTerminal t({TALVO2_BINARY}, programOptions(dirs));
-    if (!startedToList(t, out.problems)) return false;
+    const BenchProgram program = talvo2Program(dirs);
+    PtyTerminal t(program.argv, program.options);
+    if (!startedToList(t, dirs, out.problems)) return false;
     outputOf(t, "<Down>");
     const double before = cpuSeconds(t.pid());
     out.silentKeys += typeCycles(t);
     t.waitForQuiet(kQuietMs);
-    perKey.push_back((cpuSeconds(t.pid()) - before) / kKeystrokes);
+    perKey.push_back((cpuSeconds(t.pid()) - before) / kPtyKeystrokes);
     out.peakKilobytes = std::max(out.peakKilobytes, peakResidentKilobytes(t.pid()));
     return true;
 }

@@ -1,0 +1,26 @@
+// A program the pseudo-terminal figures are taken of: how to start it on the bench's listing
+// and how to tell that its first frame is complete. talvo2 and its peer, the two-panel file
+// manager mc, are started the same way, so their figures can stand side by side.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include "bench/bench_directories.hpp"
+#include "support/pty_terminal.hpp"
+
+struct BenchProgram {
+    std::string name;                       // "talvo2", "mc"
+    std::vector<std::string> argv;
+    TerminalOptions options;                // 80x25 xterm-256color, its own HOME under the bench root
+    std::function<bool(const PtyTerminal&)> frameShown;   // the whole first frame is on the screen
+    int windowRows = 0;                     // list rows shown at once; the first is ".."
+};
+
+BenchProgram talvo2Program(const BenchDirectories& dirs);
+// mc -u -d on the listing: no subshell, no mouse, its configuration, data and cache under
+// the bench root. name is empty when mc is not installed.
+BenchProgram peerProgram(const BenchDirectories& dirs);
+
+// Starts the program's session and waits for its first frame; false (with why in problem)
+// when it did not come within 10 s.
+bool awaitFirstFrame(PtyTerminal& t, const BenchProgram& program, std::string& problem);

@@ -1,0 +1,13 @@
+// The middle of a set of measurements, which one slow run does not move.
+#pragma once
+#include <algorithm>
+#include <vector>
+
+// -1 for no values; the mean of the two middle ones for an even count.
+inline double median(std::vector<double> values)
+{
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}

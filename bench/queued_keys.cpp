@@ -1,0 +1,50 @@
+#include "bench/queued_keys.hpp"
+
+#include "bench/key_bytes.hpp"
+#include "bench/median.hpp"
+
+namespace {
+
+constexpr int kDowns = kStartRows - 1;
+constexpr int kQuietMs = 300;
+constexpr double kTargetBytes = 20'000;
+
+// -1 when the program did not start or did not end on the last entry.
+double bytesForQueuedDowns(const BenchProgram& program, std::vector<std::string>& problems)
+{
+    PtyTerminal t(program.argv, program.options);
+    std::string problem;
+    if (!awaitFirstFrame(t, program, problem)) {
+        problems.push_back(problem);
+        return -1;
+    }
+    t.waitForQuiet(kQuietMs);
+    const std::string downs = repeatedKey(t.rawOutput(), "<Down>", kDowns);
+    t.resetByteCount();
+    t.send(downs);
+    t.waitForQuiet(kQuietMs, 30000);
+    const double bytes = static_cast<double>(t.bytesReceived());
+    const std::string last = "Entry " + std::to_string(kStartRows) + " of " + std::to_string(kStartRows);
+    if (program.name == "talvo2" && t.rowText(0).find(last) == std::string::npos) {
+        problems.push_back("talvo2 did not reach the last entry after " + std::to_string(kDowns) + " Downs:\n" + t.screenDump());
+        return -1;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+Figure measureQueuedDowns(const BenchProgram& program, const BenchProgram& peer, int sessions,
+                          std::vector<std::string>& problems)
+{
+    std::vector<double> bytes, peerBytes;
+    for (int i = 0; i < sessions; ++i) {
+        bytes.push_back(bytesForQueuedDowns(program, problems));
+        if (!peer.name.empty()) peerBytes.push_back(bytesForQueuedDowns(peer, problems));
+    }
+    const auto measured = [](const std::vector<double>& v) {
+        return std::find(v.begin(), v.end(), -1.0) == v.end() ? median(v) : -1;
+    };
+    return limited(std::to_string(kDowns) + " Downs queued in one write: bytes until quiet", measured(bytes),
+                   kTargetBytes, bytesText, measured(peerBytes));
+}

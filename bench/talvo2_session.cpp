@@ -1,0 +1,31 @@
+#include "bench/bench_program.hpp"
+
+namespace {
+
+// The top bar with its entry counter, the window's last row with a description and the status
+// line of the first entry, "..": the frame is complete once all three are on the screen.
+bool listFrameShown(const PtyTerminal& t)
+{
+    const std::string counter = "Entry   1 of " + std::to_string(kStartRows);
+    const std::string lastRow = t.rowText(23);
+    return t.rowText(0).find(counter) != std::string::npos && t.rowText(24).rfind("..", 0) == 0 &&
+           (lastRow.find("About ") != std::string::npos || lastRow.find("Description ") != std::string::npos);
+}
+
+}  // namespace
+
+BenchProgram talvo2Program(const BenchDirectories& dirs)
+{
+    return {"talvo2",
+            {TALVO2_BINARY},
+            {.env = {"HOME=" + dirs.home, "XDG_CONFIG_HOME=" + dirs.home + "/.config"}, .workingDirectory = dirs.start},
+            listFrameShown,
+            23};
+}
+
+bool awaitFirstFrame(PtyTerminal& t, const BenchProgram& program, std::string& problem)
+{
+    const testing::AssertionResult shown = t.waitUntil([&] { return program.frameShown(t); }, 10000, "the first frame");
+    if (!shown) problem = program.name + " did not show its first frame: " + shown.message();
+    return static_cast<bool>(shown);
+}

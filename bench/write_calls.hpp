@@ -1,0 +1,7 @@
+// write() calls per update: the process's write calls for one key after it had gone quiet,
+// the median over several single keys; talvo2 beside its peer.
+#pragma once
+#include "bench/bench_program.hpp"
+#include "bench/figure_table.hpp"
+
+Figure measureWriteCalls(const BenchProgram& program, const BenchProgram& peer, std::vector<std::string>& problems);
