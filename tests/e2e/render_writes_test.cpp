@@ -170,13 +170,15 @@ void RenderWrites::expectUpdatesAsWholeRedraws(const char* locale) {
         if (!script.before.empty()) t->type(script.before);
         for (size_t i = 0; i < script.keys.size(); ++i) {
             const std::string where = std::string(locale) + ", " + script.name + ", key " + std::to_string(i);
+            long sleeps = t->sleepCount();
             t->type(script.keys[i]);
-            ASSERT_TRUE(t->waitForQuiet(100)) << where;
+            ASSERT_TRUE(t->waitForSettled(sleeps)) << where;
             const std::vector<ShownCell> updated = shownCells(*t);
-            t->resize(25, 81);
-            ASSERT_TRUE(t->waitForQuiet(100)) << where;
-            t->resize(25, 80);
-            ASSERT_TRUE(t->waitForQuiet(100)) << where;
+            for (const int cols : {81, 80}) {
+                sleeps = t->sleepCount();
+                t->resize(25, cols);
+                ASSERT_TRUE(t->waitForSettled(sleeps)) << where;
+            }
             ASSERT_TRUE(sameCells(updated, shownCells(*t))) << where << "\n" << t->screenDump();
         }
         t->type("<Esc>");

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -232,6 +234,49 @@ testing::AssertionResult PtyTerminal::waitForQuiet(int quietMs, int timeoutMs) {
         if (msUntil(deadline) == 0)
             return failure("quiet output for " + std::to_string(quietMs) + " ms", timeoutMs, false);
         if (waitForOutput(std::min(msUntil(deadline), kSliceMs))) quietFrom = Clock::now();
+    }
+}
+
+long PtyTerminal::sleepCount() const {
+    std::ifstream status("/proc/" + std::to_string(pid()) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+namespace {
+
+// The process sleeps in poll with no timeout (or ppoll with none): waiting for input only.
+bool inEndlessPoll(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string fds, count, timeout;
+    if (!(in >> number >> fds >> count >> timeout)) return false;
+    const unsigned long value = std::stoul(timeout, nullptr, 16);
+    if (number == SYS_ppoll) return value == 0;
+#ifdef SYS_poll
+    if (number == SYS_poll) return static_cast<int>(value) < 0;
+#endif
+    return false;
+}
+
+}  // namespace
+
+testing::AssertionResult PtyTerminal::waitForSettled(long sleepsBefore, int timeoutMs) {
+    auto deadline = after(timeoutMs);
+    long settledAt = -1;   // the sleep count seen in an endless poll with nothing more to read
+    for (;;) {
+        const bool read = readAvailable();
+        const long sleeps = sleepCount();
+        if (outputOver()) return testing::AssertionSuccess();
+        if (!read && sleeps > sleepsBefore && inEndlessPoll(pid())) {
+            if (settledAt == sleeps) return testing::AssertionSuccess();
+            settledAt = sleeps;
+        } else {
+            settledAt = -1;
+        }
+        if (msUntil(deadline) == 0) return failure("the program waiting for input", timeoutMs, false);
+        if (waitForOutput(5)) settledAt = -1;
     }
 }
 

@@ -83,6 +83,12 @@ public:
                                        std::string_view what = "condition");
     // Until no output has come for quietMs: for checking that something does NOT appear.
     testing::AssertionResult waitForQuiet(int quietMs = 200, int timeoutMs = 5000);
+    // How often the program has gone to sleep so far (its voluntary context switches).
+    long sleepCount() const;
+    // Waits until the program took what was sent after sleepCount() gave sleepsBefore and
+    // sleeps waiting for more: it slept again since, it sleeps in a poll without a timeout
+    // twice in a row, and all its output is read. No guess at how long a loaded machine takes.
+    testing::AssertionResult waitForSettled(long sleepsBefore, int timeoutMs = 20000);
     // Until the program has ended and its remaining output is on the screen.
     testing::AssertionResult waitForExit(int timeoutMs = 5000);
     // Reads the output available now, and goes on reading for ms milliseconds.
