@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include "bench/interrupt_cleanup.hpp"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +103,7 @@ BenchDirectories makeBenchDirectories()
         return {};
     }
     const std::string root = pattern;
+    removeOnInterrupt(root);
     BenchDirectories dirs{root, root + "/start", root + "/full", root + "/lines10k", root + "/lines1m", root + "/home"};
     std::error_code error;
     fs::create_directories(dirs.home + "/.config", error);
@@ -120,4 +122,5 @@ void removeBenchDirectories(const BenchDirectories& dirs)
     if (dirs.root.empty()) return;
     std::error_code ignored;
     fs::remove_all(dirs.root, ignored);
+    forgetOnInterrupt(dirs.root);
 }

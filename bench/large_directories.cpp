@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include "bench/interrupt_cleanup.hpp"
 
 namespace fs = std::filesystem;
 
@@ -112,6 +113,7 @@ LargeDirectories makeLargeDirectories()
         return {};
     }
     const std::string root = pattern;
+    removeOnInterrupt(root);
     LargeDirectories dirs{root, root + "/e100k", root + "/e1m", root + "/sparse", root + "/home"};
     std::error_code error;
     fs::create_directories(dirs.home + "/.config", error);
@@ -130,4 +132,5 @@ void removeLargeDirectories(const LargeDirectories& dirs)
     if (dirs.root.empty()) return;
     std::error_code ignored;
     fs::remove_all(dirs.root, ignored);
+    forgetOnInterrupt(dirs.root);
 }
