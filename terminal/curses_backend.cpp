@@ -94,6 +94,7 @@ const Cell kUnknownCell{Text(1, 0xFFFFFFFF), 0xFF};   // never equal to a grid c
 const Cell kOutsideCell{U" ", 7};                     // a blank past the grid on a wider terminal, or cleared
 constexpr int kMaxShift = 2;               // a wide character typed or deleted moves the tail by two
 constexpr int kShiftCost = 4;              // cells an insert or delete must save: about its bytes
+constexpr size_t kOrderedRows = 4;         // rows of an update tried in every order (24 orders)
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
 constexpr const char* kMetaModeSaveAndSet = "\x1b[?1036s\x1b[?1036h";   // XTSAVE, then DECSET
@@ -381,22 +382,56 @@ void CursesBackend::present(ScreenGrid& grid)
 }
 
 // The rows that differ from the shadow, the cursor's row first (a typed character needs no
-// move then), the cursor placed and shaped; one write.
+// move then), the cursor placed and shaped; one write. A few rows (a key's update) go in the
+// order that costs the fewest bytes: the moves and colours between them, and rc, depend on it.
 void CursesBackend::draw(const ScreenGrid& grid)
 {
     TerminalOutput& out = *output_;
     const int rows = std::min(grid.rows, LINES);
     const int cursorRow = std::clamp(grid.cursorRow, 0, LINES - 1);
     const int cursorCol = std::clamp(grid.cursorCol, 0, std::min(grid.cols, COLS) - 1);
-    TerminalOutput::Mark back;
-    if (out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
+    std::vector<int> order;
     const int first = out.row();
-    if (first >= 0 && first < rows) drawRow(grid, first, cursorRow, cursorCol, back);
+    if (first >= 0 && first < rows && rowChanged(grid, first)) order.push_back(first);
     for (int r = 0; r < rows; ++r)
-        if (r != first) drawRow(grid, r, cursorRow, cursorCol, back);
-    out.finishAt(cursorRow, cursorCol, back);
+        if (r != first && rowChanged(grid, r)) order.push_back(r);
+    auto drawRows = [&](const std::vector<int>& rowOrder) {
+        TerminalOutput::Mark back;
+        if (output_->row() == cursorRow && output_->col() == cursorCol) back = output_->mark();
+        for (int r : rowOrder) drawRow(grid, r, cursorRow, cursorCol, back);
+        output_->finishAt(cursorRow, cursorCol, back);
+    };
+    if (order.size() > 1 && order.size() <= kOrderedRows) {
+        std::vector<std::vector<Cell>> shownRows;
+        for (int r : order) shownRows.emplace_back(shadowRow(r), shadowRow(r) + shadowCols_);
+        std::vector<int> trial = order, best = order;
+        std::sort(trial.begin(), trial.end());
+        size_t bestBytes = std::string::npos;
+        do {
+            auto composed = std::make_unique<TerminalOutput>(out);
+            std::swap(output_, composed);
+            drawRows(trial);
+            if (output_->bytes().size() < bestBytes) {
+                bestBytes = output_->bytes().size();
+                best = trial;
+            }
+            std::swap(output_, composed);
+            for (size_t i = 0; i < order.size(); ++i) std::copy(shownRows[i].begin(), shownRows[i].end(), shadowRow(order[i]));
+        } while (std::next_permutation(trial.begin(), trial.end()));
+        order = best;
+    }
+    drawRows(order);
     showCursor(grid.cursorShape);
     out.flush(outFd_);
+}
+
+// The grid's row against what the terminal shows, the columns past the grid blank.
+bool CursesBackend::rowChanged(const ScreenGrid& grid, int row)
+{
+    const Cell* shown = shadowRow(row);
+    for (int c = 0; c < shadowCols_; ++c)
+        if (!(shown[c] == (c < grid.cols ? grid.at(row, c) : kOutsideCell))) return true;
+    return false;
 }
 
 void CursesBackend::startFullRepaint(int rows)
@@ -437,12 +472,17 @@ void CursesBackend::replayScrolls(const std::vector<ScrollOp>& scrolls)
             continue;
         }
         out.rawMovingCursor(withParameters(strings_.csr, op.top, op.bottom));
-        out.moveTo(op.lines > 0 ? op.bottom : op.top, 0);
-        std::string steps;
-        for (int i = 0; i < n; ++i) steps += one;
-        if (many && (one.empty() || (n > 1 && withParameters(many, n).size() < steps.size())))
-            steps = withParameters(many, n);
-        out.raw(steps);
+        // SU and SD (CSI n S, CSI n T) scroll the band wherever the cursor is.
+        const std::string counted = many ? withParameters(many, n) : std::string();
+        if (counted == "\x1b[" + std::to_string(n) + (op.lines > 0 ? "S" : "T")) {
+            out.raw(n == 1 ? counted.substr(0, 2) + counted.back() : counted);
+        } else {
+            out.moveTo(op.lines > 0 ? op.bottom : op.top, 0);
+            std::string steps;
+            for (int i = 0; i < n; ++i) steps += one;
+            if (many && (one.empty() || (n > 1 && counted.size() < steps.size()))) steps = counted;
+            out.raw(steps);
+        }
         // The whole screen is CSI r, where csr is CSI t;b r: both parameters' defaults.
         std::string whole = withParameters(strings_.csr, 0, LINES - 1);
         if (whole == "\x1b[1;" + std::to_string(LINES) + "r") whole = "\x1b[r";
@@ -473,16 +513,29 @@ void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int 
     for (int c = 0; c < grid.cols && c < width; ++c) wanted[c] = grid.at(row, c);
     if (std::equal(wanted.begin(), wanted.end(), shown)) return;
     const bool wide = hasWideCells(shown, width) || hasWideCells(wanted.data(), width);
-    const std::optional<Pen>& pen = out.pen();
-    Cell fillCell = kUnknownCell;
-    if (pen && pen->attr >= 0 && strings_.bce && !pen->reverse) fillCell = Cell{U" ", static_cast<uint8_t>(pen->attr)};
     RowCells was(static_cast<size_t>(width)), want(static_cast<size_t>(width));
     for (int c = 0; c < width; ++c) {
         was[c] = shown + c;
         want[c] = &wanted[c];
     }
-    const RowPatch patch = planRowPatch(was, want, shifts_ && !wide ? kMaxShift : 0, kShiftCost,
-                                        fillCell == kUnknownCell ? nullptr : &fillCell);
+    Cell fillCell = kUnknownCell;
+    RowPatch patch;
+    // The cells an insert or delete frees take the colours in force.
+    auto plan = [&] {
+        const std::optional<Pen>& pen = out.pen();
+        fillCell = kUnknownCell;
+        if (pen && pen->attr >= 0 && strings_.bce && !pen->reverse) fillCell = Cell{U" ", static_cast<uint8_t>(pen->attr)};
+        patch = planRowPatch(was, want, shifts_ && !wide ? kMaxShift : 0, kShiftCost,
+                             fillCell == kUnknownCell ? nullptr : &fillCell);
+    };
+    plan();
+    if (patch.shift != 0) {
+        // By rc where that brings the colours of the cell drawn there: then the fill is theirs.
+        const std::optional<Pen> before = out.pen();
+        const Pen firstPen = penFor(wanted[patch.shiftAt].attr);
+        out.moveTo(row, patch.shiftAt, &firstPen);
+        if (out.pen() != before) plan();
+    }
     if (patch.shift != 0) {
         out.moveTo(row, patch.shiftAt);
         const int n = std::abs(patch.shift);
@@ -543,6 +596,24 @@ void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int 
         if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol && row == cursorRow &&
             c == cursorCol)
             back = out.mark();
+        // A run of one character: the character once, then rep. The run stays off the last two
+        // columns: libvterm's rep that ends on the last but one leaves the next character wrapped.
+        if (strings_.repeatsLast && wanted[c].glyph.size() == 1 && !(c + 1 < width && wanted[c + 1].glyph.empty())) {
+            int n = 1;
+            while (c + n < end && c + n < width - 2 && redraw[c + n] && wanted[c + n] == wanted[c] &&
+                   !(c + n + 1 < width && wanted[c + n + 1].glyph.empty()))
+                ++n;
+            bool lineDrawing = false, fillRight = false;
+            const std::string bytes = cellBytes(wanted[c], 1, lineDrawing, fillRight);
+            const std::string repeat = out.repeatBytes(bytes, n - 1);
+            if (!lineDrawing && !fillRight && !repeat.empty() && drawCell(wanted, row, c)) {
+                out.text(repeat, n - 1, width);
+                std::fill(shown + c + 1, shown + c + n, wanted[c]);
+                c += n - 1;
+                if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
+                continue;
+            }
+        }
         // A long run of blanks inside the row: ech and a move past it, where the terminal
         // erases in the colours in force.
         if (strings_.ech && strings_.bce && wanted[c].glyph == U" " && !penFor(wanted[c].attr).reverse) {
@@ -601,8 +672,8 @@ bool CursesBackend::drawCell(const std::vector<Cell>& wanted, int row, int col)
     if (row == LINES - 1 && col + cells >= width && strings_.autoMargin && !strings_.lastColumnHolds) return false;
     bool lineDrawing = false, fillRight = false;
     const std::string bytes = cellBytes(cell, cells, lineDrawing, fillRight);
-    out.moveTo(row, col);
     Pen pen = penFor(cell.attr);
+    out.moveTo(row, col, &pen);
     out.setPen(pen);
     out.setLineDrawing(lineDrawing);
     out.text(bytes, fillRight ? 1 : cells, width);
