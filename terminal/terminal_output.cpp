@@ -157,7 +157,7 @@ std::string TerminalOutput::moveBytes(int row, int col) const
     };
     const std::string v = vertical(row_, row);
     consider(v, horizontal(col_, col), row != row_, col != col_);
-    if (!s_.cr.empty() && col != col_ && col_ != 0)
+    if (!s_.cr.empty() && col != col_ && col_ != 0 && (row == row_ || !v.empty()))
         consider(s_.cr + v, horizontal(0, col), row != row_, col != 0);
     return best;
 }
