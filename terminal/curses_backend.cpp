@@ -18,10 +18,14 @@
 //   ich / dch            where the rest of a row moves by a cell or two (a typed character, a
 //                        Backspace), CSI @ for one; the cells freed count as blanks in the colours
 //                        in force where the terminal has bce
-//   csr + ind / ri       a band of rows scrolled by the program is scrolled by the terminal; the
-//                        lines it frees get no colour of their own, the rows drawn next fill them
+//   csr + ind / ri       a band of rows scrolled by the program is scrolled by the terminal (SU / SD,
+//                        CSI S / CSI T, where indn / rin are those: they need no move); the lines
+//                        it frees get no colour of their own, the rows drawn next fill them
 //   sc ... rc            the cursor brought back from the counter or the status line where that is
-//                        shorter than a move (DECSC / DECRC, which take the colours back too)
+//                        shorter than a move (DECSC / DECRC, which take the colours back too); the
+//                        place saved is remembered, so a later update goes back there by rc alone
+//   rep                  a run of one character: the character, then CSI n b
+//   the rows' order      the rows of a key's update (up to four) in the order of fewest bytes
 //   clear                the screen in light grey on black before a whole redraw
 //   rmacs, sgr0, cnorm   when the terminal is handed back (an outside program, a stop, the end)
 //   clear, text          on handing the terminal to an outside program: the normal screen shows

@@ -1,7 +1,8 @@
 // One update's bytes for a terminal, composed against what the terminal is known to be in:
-// the cursor's place, the colours and attributes in force, the character set. A move is the
-// shortest the terminal's terminfo offers (CR, relative steps, hpa, vpa, cup), a change of
-// colours one SGR sequence, and nothing is sent for what is already so. The update goes out
+// the cursor's place, the colours and attributes in force, the character set, the state sc
+// last saved. A move is the shortest the terminal's terminfo offers (CR, relative steps, hpa,
+// vpa, cup with default parameters left out, rc to the saved place with its colours), a change
+// of colours one SGR sequence, and nothing is sent for what is already so. The update goes out
 // in one write.
 #pragma once
 #include <optional>
