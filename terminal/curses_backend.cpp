@@ -98,7 +98,7 @@ const Cell kUnknownCell{Text(1, 0xFFFFFFFF), 0xFF};   // never equal to a grid c
 const Cell kOutsideCell{U" ", 7};                     // a blank past the grid on a wider terminal, or cleared
 constexpr int kMaxShift = 2;               // a wide character typed or deleted moves the tail by two
 constexpr int kShiftCost = 4;              // cells an insert or delete must save: about its bytes
-constexpr size_t kOrderedRows = 4;         // rows of an update tried in every order (24 orders)
+constexpr size_t kOrderedRows = 6;         // rows of an update (a key's) composed in more than one order
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
 constexpr const char* kMetaModeSaveAndSet = "\x1b[?1036s\x1b[?1036h";   // XTSAVE, then DECSET
@@ -386,16 +386,16 @@ void CursesBackend::present(ScreenGrid& grid)
 }
 
 // The rows that differ from the shadow, the cursor's row first (a typed character needs no
-// move then), the cursor placed and shaped; one write. A few rows (a key's update) go in the
-// order that costs the fewest bytes: the moves and colours between them, and rc, depend on it.
+// move then), the cursor placed and shaped; one write. A few rows (a key's update) are also
+// composed with the cursor's final row first and last, the others from the top, and the
+// shortest goes: the moves and colours between the rows, and rc, depend on the order.
 void CursesBackend::draw(const ScreenGrid& grid)
 {
-    TerminalOutput& out = *output_;
     const int rows = std::min(grid.rows, LINES);
     const int cursorRow = std::clamp(grid.cursorRow, 0, LINES - 1);
     const int cursorCol = std::clamp(grid.cursorCol, 0, std::min(grid.cols, COLS) - 1);
     std::vector<int> order;
-    const int first = out.row();
+    const int first = output_->row();
     if (first >= 0 && first < rows && rowChanged(grid, first)) order.push_back(first);
     for (int r = 0; r < rows; ++r)
         if (r != first && rowChanged(grid, r)) order.push_back(r);
@@ -405,28 +405,38 @@ void CursesBackend::draw(const ScreenGrid& grid)
         for (int r : rowOrder) drawRow(grid, r, cursorRow, cursorCol, back);
         output_->finishAt(cursorRow, cursorCol, back);
     };
-    if (order.size() > 1 && order.size() <= kOrderedRows) {
-        std::vector<std::vector<Cell>> shownRows;
-        for (int r : order) shownRows.emplace_back(shadowRow(r), shadowRow(r) + shadowCols_);
-        std::vector<int> trial = order, best = order;
-        std::sort(trial.begin(), trial.end());
-        size_t bestBytes = std::string::npos;
-        do {
-            auto composed = std::make_unique<TerminalOutput>(out);
+    const auto cursorRowAt = std::find(order.begin(), order.end(), cursorRow);
+    if (order.size() < 2 || order.size() > kOrderedRows || cursorRowAt == order.end()) {
+        drawRows(order);
+    } else {
+        std::vector<int> others(order.begin(), cursorRowAt);
+        others.insert(others.end(), cursorRowAt + 1, order.end());
+        std::sort(others.begin(), others.end());
+        std::vector<std::vector<int>> orders{order, others, others};
+        orders[1].insert(orders[1].begin(), cursorRow);
+        orders[2].push_back(cursorRow);
+        std::vector<std::vector<Cell>> shown, bestShown;
+        for (int r : order) shown.emplace_back(shadowRow(r), shadowRow(r) + shadowCols_);
+        std::unique_ptr<TerminalOutput> best;
+        for (size_t o = 0; o < orders.size(); ++o) {
+            const std::vector<int>& rowOrder = orders[o];
+            if (std::find(orders.begin(), orders.begin() + static_cast<long>(o), rowOrder) != orders.begin() + static_cast<long>(o))
+                continue;
+            for (size_t i = 0; i < order.size(); ++i) std::copy(shown[i].begin(), shown[i].end(), shadowRow(order[i]));
+            auto composed = std::make_unique<TerminalOutput>(*output_);
             std::swap(output_, composed);
-            drawRows(trial);
-            if (output_->bytes().size() < bestBytes) {
-                bestBytes = output_->bytes().size();
-                best = trial;
-            }
+            drawRows(rowOrder);
             std::swap(output_, composed);
-            for (size_t i = 0; i < order.size(); ++i) std::copy(shownRows[i].begin(), shownRows[i].end(), shadowRow(order[i]));
-        } while (std::next_permutation(trial.begin(), trial.end()));
-        order = best;
+            if (best && composed->bytes().size() >= best->bytes().size()) continue;
+            best = std::move(composed);
+            bestShown.clear();
+            for (int r : order) bestShown.emplace_back(shadowRow(r), shadowRow(r) + shadowCols_);
+        }
+        for (size_t i = 0; i < order.size(); ++i) std::copy(bestShown[i].begin(), bestShown[i].end(), shadowRow(order[i]));
+        output_ = std::move(best);
     }
-    drawRows(order);
     showCursor(grid.cursorShape);
-    out.flush(outFd_);
+    output_->flush(outFd_);
 }
 
 // The grid's row against what the terminal shows, the columns past the grid blank.
@@ -608,8 +618,7 @@ void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int 
                    !(c + n + 1 < width && wanted[c + n + 1].glyph.empty()))
                 ++n;
             bool lineDrawing = false, fillRight = false;
-            const std::string bytes = cellBytes(wanted[c], 1, lineDrawing, fillRight);
-            const std::string repeat = out.repeatBytes(bytes, n - 1);
+            const std::string repeat = n > 1 ? out.repeatBytes(cellBytes(wanted[c], 1, lineDrawing, fillRight), n - 1) : "";
             if (!lineDrawing && !fillRight && !repeat.empty() && drawCell(wanted, row, c)) {
                 out.text(repeat, n - 1, width);
                 std::fill(shown + c + 1, shown + c + n, wanted[c]);

@@ -143,6 +143,7 @@ std::string TerminalOutput::vertical(int from, int to) const
 
 std::string TerminalOutput::moveBytes(int row, int col) const
 {
+    if (row_ >= 0 && col_ >= 0 && row == row_ && col == col_) return {};
     std::string best = withoutPadding(tiparm(s_.cup, row, col));
     // CSI r;1 H is CSI r H, CSI 1 H is CSI H: a parameter's default is 1.
     if (best.size() > 5 && best.compare(0, 2, "\x1b[") == 0 && best.compare(best.size() - 3, 3, ";1H") == 0)
