@@ -20,10 +20,14 @@
 //   ich / dch            where the rest of a row moves by a cell or two (a typed character, a
 //                        Backspace), CSI @ for one; the cells freed count as blanks in the colours
 //                        in force where the terminal has bce
-//   csr + ind / ri       a band of rows scrolled by the program is scrolled by the terminal; the
-//                        lines it frees get no colour of their own, the rows drawn next fill them
+//   csr + ind / ri       a band of rows scrolled by the program is scrolled by the terminal (SU / SD,
+//                        CSI S / CSI T, where indn / rin are those: they need no move); the lines
+//                        it frees get no colour of their own, the rows drawn next fill them
 //   sc ... rc            the cursor brought back from the counter or the status line where that is
-//                        shorter than a move (DECSC / DECRC, which take the colours back too)
+//                        shorter than a move (DECSC / DECRC, which take the colours back too); the
+//                        place saved is remembered, so a later update goes back there by rc alone
+//   rep                  a run of one character: the character, then CSI n b
+//   the rows' order      the rows of a key's update (up to four) in the order of fewest bytes
 //   clear                the screen in light grey on black before a whole redraw
 //   rmacs, sgr0, cnorm   when the terminal is handed back (an outside program, a stop, the end)
 //   clear, text          on handing the terminal to an outside program: the normal screen shows
@@ -98,6 +102,7 @@ const Cell kUnknownCell{Text(1, 0xFFFFFFFF), 0xFF};   // never equal to a grid c
 const Cell kOutsideCell{U" ", 7};                     // a blank past the grid on a wider terminal, or cleared
 constexpr int kMaxShift = 2;               // a wide character typed or deleted moves the tail by two
 constexpr int kShiftCost = 4;              // cells an insert or delete must save: about its bytes
+constexpr size_t kOrderedRows = 6;         // rows of an update (a key's) composed in more than one order
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
 constexpr const char* kMetaModeSaveAndSet = "\x1b[?1036s\x1b[?1036h";   // XTSAVE, then DECSET
@@ -419,22 +424,66 @@ void CursesBackend::present(ScreenGrid& grid)
 }
 
 // The rows that differ from the shadow, the cursor's row first (a typed character needs no
-// move then), the cursor placed and shaped; one write.
+// move then), the cursor placed and shaped; one write. A few rows (a key's update) are also
+// composed with the cursor's final row first and last, the others from the top, and the
+// shortest goes: the moves and colours between the rows, and rc, depend on the order.
 void CursesBackend::draw(const ScreenGrid& grid)
 {
-    TerminalOutput& out = *output_;
     const int rows = std::min(grid.rows, LINES);
     const int cursorRow = std::clamp(grid.cursorRow, 0, LINES - 1);
     const int cursorCol = std::clamp(grid.cursorCol, 0, std::min(grid.cols, COLS) - 1);
-    TerminalOutput::Mark back;
-    if (out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
-    const int first = out.row();
-    if (first >= 0 && first < rows) drawRow(grid, first, cursorRow, cursorCol, back);
+    std::vector<int> order;
+    const int first = output_->row();
+    if (first >= 0 && first < rows && rowChanged(grid, first)) order.push_back(first);
     for (int r = 0; r < rows; ++r)
-        if (r != first) drawRow(grid, r, cursorRow, cursorCol, back);
-    out.finishAt(cursorRow, cursorCol, back);
+        if (r != first && rowChanged(grid, r)) order.push_back(r);
+    auto drawRows = [&](const std::vector<int>& rowOrder) {
+        TerminalOutput::Mark back;
+        if (output_->row() == cursorRow && output_->col() == cursorCol) back = output_->mark();
+        for (int r : rowOrder) drawRow(grid, r, cursorRow, cursorCol, back);
+        output_->finishAt(cursorRow, cursorCol, back);
+    };
+    const auto cursorRowAt = std::find(order.begin(), order.end(), cursorRow);
+    if (order.size() < 2 || order.size() > kOrderedRows || cursorRowAt == order.end()) {
+        drawRows(order);
+    } else {
+        std::vector<int> others(order.begin(), cursorRowAt);
+        others.insert(others.end(), cursorRowAt + 1, order.end());
+        std::sort(others.begin(), others.end());
+        std::vector<std::vector<int>> orders{order, others, others};
+        orders[1].insert(orders[1].begin(), cursorRow);
+        orders[2].push_back(cursorRow);
+        std::vector<std::vector<Cell>> shown, bestShown;
+        for (int r : order) shown.emplace_back(shadowRow(r), shadowRow(r) + shadowCols_);
+        std::unique_ptr<TerminalOutput> best;
+        for (size_t o = 0; o < orders.size(); ++o) {
+            const std::vector<int>& rowOrder = orders[o];
+            if (std::find(orders.begin(), orders.begin() + static_cast<long>(o), rowOrder) != orders.begin() + static_cast<long>(o))
+                continue;
+            for (size_t i = 0; i < order.size(); ++i) std::copy(shown[i].begin(), shown[i].end(), shadowRow(order[i]));
+            auto composed = std::make_unique<TerminalOutput>(*output_);
+            std::swap(output_, composed);
+            drawRows(rowOrder);
+            std::swap(output_, composed);
+            if (best && composed->bytes().size() >= best->bytes().size()) continue;
+            best = std::move(composed);
+            bestShown.clear();
+            for (int r : order) bestShown.emplace_back(shadowRow(r), shadowRow(r) + shadowCols_);
+        }
+        for (size_t i = 0; i < order.size(); ++i) std::copy(bestShown[i].begin(), bestShown[i].end(), shadowRow(order[i]));
+        output_ = std::move(best);
+    }
     showCursor(grid.cursorShape);
     flushOutput();
+}
+
+// The grid's row against what the terminal shows, the columns past the grid blank.
+bool CursesBackend::rowChanged(const ScreenGrid& grid, int row)
+{
+    const Cell* shown = shadowRow(row);
+    for (int c = 0; c < shadowCols_; ++c)
+        if (!(shown[c] == (c < grid.cols ? grid.at(row, c) : kOutsideCell))) return true;
+    return false;
 }
 
 void CursesBackend::startFullRepaint(int rows)
@@ -475,12 +524,17 @@ void CursesBackend::replayScrolls(const std::vector<ScrollOp>& scrolls)
             continue;
         }
         out.rawMovingCursor(withParameters(strings_.csr, op.top, op.bottom));
-        out.moveTo(op.lines > 0 ? op.bottom : op.top, 0);
-        std::string steps;
-        for (int i = 0; i < n; ++i) steps += one;
-        if (many && (one.empty() || (n > 1 && withParameters(many, n).size() < steps.size())))
-            steps = withParameters(many, n);
-        out.raw(steps);
+        // SU and SD (CSI n S, CSI n T) scroll the band wherever the cursor is.
+        const std::string counted = many ? withParameters(many, n) : std::string();
+        if (counted == "\x1b[" + std::to_string(n) + (op.lines > 0 ? "S" : "T")) {
+            out.raw(n == 1 ? counted.substr(0, 2) + counted.back() : counted);
+        } else {
+            out.moveTo(op.lines > 0 ? op.bottom : op.top, 0);
+            std::string steps;
+            for (int i = 0; i < n; ++i) steps += one;
+            if (many && (one.empty() || (n > 1 && counted.size() < steps.size()))) steps = counted;
+            out.raw(steps);
+        }
         // The whole screen is CSI r, where csr is CSI t;b r: both parameters' defaults.
         std::string whole = withParameters(strings_.csr, 0, LINES - 1);
         if (whole == "\x1b[1;" + std::to_string(LINES) + "r") whole = "\x1b[r";
@@ -511,9 +565,6 @@ void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int 
     for (int c = 0; c < grid.cols && c < width; ++c) wanted[c] = grid.at(row, c);
     if (std::equal(wanted.begin(), wanted.end(), shown)) return;
     const bool wide = hasWideCells(shown, width) || hasWideCells(wanted.data(), width);
-    const std::optional<Pen>& pen = out.pen();
-    Cell fillCell = kUnknownCell;
-    if (pen && pen->attr >= 0 && strings_.bce && !pen->reverse) fillCell = Cell{U" ", static_cast<uint8_t>(pen->attr)};
     RowCells was(static_cast<size_t>(width)), want(static_cast<size_t>(width));
     for (int c = 0; c < width; ++c) {
         was[c] = shown + c;
@@ -523,8 +574,24 @@ void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int 
     // can only match the cells it frees, fewer than it costs.
     static_assert(kMaxShift < kShiftCost);
     const bool uniform = std::all_of(shown, shown + width, [&](const Cell& cell) { return cell == shown[0]; });
-    const RowPatch patch = planRowPatch(was, want, shifts_ && !wide && !uniform ? kMaxShift : 0, kShiftCost,
-                                        fillCell == kUnknownCell ? nullptr : &fillCell);
+    Cell fillCell = kUnknownCell;
+    RowPatch patch;
+    // The cells an insert or delete frees take the colours in force.
+    auto plan = [&] {
+        const std::optional<Pen>& pen = out.pen();
+        fillCell = kUnknownCell;
+        if (pen && pen->attr >= 0 && strings_.bce && !pen->reverse) fillCell = Cell{U" ", static_cast<uint8_t>(pen->attr)};
+        patch = planRowPatch(was, want, shifts_ && !wide && !uniform ? kMaxShift : 0, kShiftCost,
+                             fillCell == kUnknownCell ? nullptr : &fillCell);
+    };
+    plan();
+    if (patch.shift != 0) {
+        // By rc where that brings the colours of the cell drawn there: then the fill is theirs.
+        const std::optional<Pen> before = out.pen();
+        const Pen firstPen = penFor(wanted[patch.shiftAt].attr);
+        out.moveTo(row, patch.shiftAt, &firstPen);
+        if (out.pen() != before) plan();
+    }
     if (patch.shift != 0) {
         out.moveTo(row, patch.shiftAt);
         const int n = std::abs(patch.shift);
@@ -585,6 +652,23 @@ void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int 
         if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol && row == cursorRow &&
             c == cursorCol)
             back = out.mark();
+        // A run of one character: the character once, then rep. The run stays off the last two
+        // columns: libvterm's rep that ends on the last but one leaves the next character wrapped.
+        if (strings_.repeatsLast && wanted[c].glyph.size() == 1 && !(c + 1 < width && wanted[c + 1].glyph.empty())) {
+            int n = 1;
+            while (c + n < end && c + n < width - 2 && redraw[c + n] && wanted[c + n] == wanted[c] &&
+                   !(c + n + 1 < width && wanted[c + n + 1].glyph.empty()))
+                ++n;
+            bool lineDrawing = false, fillRight = false;
+            const std::string repeat = n > 1 ? out.repeatBytes(cellBytes(wanted[c], 1, lineDrawing, fillRight), n - 1) : "";
+            if (!lineDrawing && !fillRight && !repeat.empty() && drawCell(wanted, row, c)) {
+                out.text(repeat, n - 1, width);
+                std::fill(shown + c + 1, shown + c + n, wanted[c]);
+                c += n - 1;
+                if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
+                continue;
+            }
+        }
         // A long run of blanks inside the row: ech and a move past it, where the terminal
         // erases in the colours in force.
         if (strings_.ech && strings_.bce && wanted[c].glyph == U" " && !penFor(wanted[c].attr).reverse) {
@@ -643,8 +727,8 @@ bool CursesBackend::drawCell(const std::vector<Cell>& wanted, int row, int col)
     if (row == LINES - 1 && col + cells >= width && strings_.autoMargin && !strings_.lastColumnHolds) return false;
     bool lineDrawing = false, fillRight = false;
     const std::string bytes = cellBytes(cell, cells, lineDrawing, fillRight);
-    out.moveTo(row, col);
     Pen pen = penFor(cell.attr);
+    out.moveTo(row, col, &pen);
     out.setPen(pen);
     out.setLineDrawing(lineDrawing);
     out.text(bytes, fillRight ? 1 : cells, width);

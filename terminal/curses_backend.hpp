@@ -52,6 +52,7 @@ private:
     void draw(const ScreenGrid& grid);
     void startFullRepaint(int rows);
     void replayScrolls(const std::vector<ScrollOp>& scrolls);
+    bool rowChanged(const ScreenGrid& grid, int row);
     void drawRow(const ScreenGrid& grid, int row, int cursorRow, int cursorCol, TerminalOutput::Mark& back);
     bool drawCell(const std::vector<Cell>& wanted, int row, int col);
     std::string cellBytes(const Cell& cell, int width, bool& lineDrawing, bool& fillRight) const;

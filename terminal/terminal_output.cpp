@@ -13,13 +13,15 @@ namespace {
 
 std::string param(const char* cap, int a) { return cap ? withoutPadding(tiparm(cap, a)) : std::string(); }
 
-// CSI 1 X is CSI X: the parameter's default is 1.
-std::string countedMove(const char* cap, int n)
+// CSI 1 X is CSI X: the parameter's default is 1. shown: what the sequence's parameter is
+// as sent (hpa and vpa count from 1).
+std::string countedMove(const char* cap, int shown, int n)
 {
     std::string s = param(cap, n);
-    if (n == 1 && s.size() == 4 && s.compare(0, 3, "\x1b[1") == 0) s.erase(2, 1);
+    if (shown == 1 && s.size() == 4 && s.compare(0, 3, "\x1b[1") == 0) s.erase(2, 1);
     return s;
 }
+std::string countedMove(const char* cap, int n) { return countedMove(cap, n, n); }
 
 // The parameters of an SGR string "CSI p m", empty when it has another form.
 std::string sgrParameters(const std::string& s)
@@ -54,6 +56,8 @@ OutputStrings readOutputStrings(bool translatesNewline)
     s.rin = terminfoString("rin");
     s.setaf = terminfoString("setaf");
     s.setab = terminfoString("setab");
+    s.rep = terminfoString("rep");
+    s.repeatsLast = s.rep && withoutPadding(tiparm(s.rep, 'x', 5)) == "x\x1b[4b";
     s.cr = terminfoText("cr");
     s.cuf1 = terminfoText("cuf1");
     s.cub1 = terminfoText("cub1");
@@ -89,6 +93,7 @@ OutputStrings readOutputStrings(bool translatesNewline)
 
 void TerminalOutput::forget()
 {
+    saved_.reset();
     row_ = col_ = -1;
     pen_.reset();
     lineDrawing_.reset();
@@ -99,7 +104,7 @@ std::string TerminalOutput::horizontal(int from, int to) const
     if (from == to) return {};
     std::optional<std::string> best;
     if (to == 0 && !s_.cr.empty()) best = s_.cr;
-    if (s_.hpa) keepShortest(best, param(s_.hpa, to));
+    if (s_.hpa) keepShortest(best, countedMove(s_.hpa, to + 1, to));
     const int n = std::abs(to - from);
     if (to > from) {
         if (n == 1 && !s_.cuf1.empty()) keepShortest(best, s_.cuf1);
@@ -123,7 +128,7 @@ std::string TerminalOutput::vertical(int from, int to) const
 {
     if (from == to) return {};
     std::optional<std::string> best;
-    if (s_.vpa) best = param(s_.vpa, to);
+    if (s_.vpa) best = countedMove(s_.vpa, to + 1, to);
     const int n = std::abs(to - from);
     const std::string& one = to > from ? s_.cud1 : s_.cuu1;
     const char* many = to > from ? s_.cud : s_.cuu;
@@ -138,11 +143,13 @@ std::string TerminalOutput::vertical(int from, int to) const
 
 std::string TerminalOutput::moveBytes(int row, int col) const
 {
+    if (row_ >= 0 && col_ >= 0 && row == row_ && col == col_) return {};
     std::string best = withoutPadding(tiparm(s_.cup, row, col));
     // CSI r;1 H is CSI r H, CSI 1 H is CSI H: a parameter's default is 1.
     if (best.size() > 5 && best.compare(0, 2, "\x1b[") == 0 && best.compare(best.size() - 3, 3, ";1H") == 0)
         best.erase(best.size() - 3, 2);
     if (best == "\x1b[1H") best = "\x1b[H";
+    else if (best.compare(0, 4, "\x1b[1;") == 0) best.erase(2, 1);   // CSI 1;c H is CSI ;c H
     if (row_ < 0 || col_ < 0) return best;
     if (row == row_ && col == col_) return {};
     auto consider = [&](const std::string& v, const std::string& h, bool needV, bool needH) {
@@ -151,26 +158,60 @@ std::string TerminalOutput::moveBytes(int row, int col) const
     };
     const std::string v = vertical(row_, row);
     consider(v, horizontal(col_, col), row != row_, col != col_);
-    if (!s_.cr.empty() && col != col_ && col_ != 0)
+    if (!s_.cr.empty() && col != col_ && col_ != 0 && (row == row_ || !v.empty()))
         consider(s_.cr + v, horizontal(0, col), row != row_, col != 0);
     return best;
 }
 
-void TerminalOutput::moveTo(int row, int col)
+void TerminalOutput::moveTo(int row, int col, const Pen* pen)
 {
+    if (pen && saved_ && saved_->row == row && saved_->col == col && s_.restoreTakesPen && (row != row_ || col != col_)) {
+        const size_t restoring = charsetBytes(lineDrawing_, saved_->lineDrawing).size() + s_.rc.size() +
+                                 (saved_->pen && *saved_->pen == *pen ? 0 : sgrBytes(saved_->pen, *pen).size());
+        const size_t moving = moveBytes(row, col).size() + (pen_ && *pen_ == *pen ? 0 : sgrBytes(pen_, *pen).size());
+        if (restoring < moving) {
+            restore();
+            return;
+        }
+    }
     out_ += moveBytes(row, col);
     row_ = row;
     col_ = col;
 }
 
-std::string TerminalOutput::sgrBytes(const Pen& to) const
+std::string TerminalOutput::charsetBytes(const std::optional<bool>& from, const std::optional<bool>& to) const
 {
-    const bool reset = !pen_ || (pen_->bold && !to.bold) || (pen_->reverse && !to.reverse) ||
-                       (to.fg < 0 && pen_->fg >= 0) || (to.bg < 0 && pen_->bg >= 0);
-    const bool bold = to.bold && (reset || !pen_->bold);
-    const bool rev = to.reverse && (reset || !pen_->reverse);
-    const bool fg = to.fg >= 0 && (reset || to.fg != pen_->fg);
-    const bool bg = to.bg >= 0 && (reset || to.bg != pen_->bg);
+    if (!to || (from && *from == *to)) return {};
+    return *to ? s_.smacs : s_.rmacs;
+}
+
+// Not every terminal's rc takes the character set back: it is set as it was at sc first.
+void TerminalOutput::restore()
+{
+    if (saved_->lineDrawing) setLineDrawing(*saved_->lineDrawing);
+    out_ += s_.rc;
+    restoredUpTo_ = out_.size();
+    row_ = saved_->row;
+    col_ = saved_->col;
+    pen_ = saved_->pen;
+    lineDrawing_ = saved_->lineDrawing;
+}
+
+std::string TerminalOutput::repeatBytes(const std::string& character, int count) const
+{
+    if (!s_.repeatsLast || count < 1) return {};
+    std::string bytes = "\x1b[" + (count == 1 ? std::string() : std::to_string(count)) + "b";
+    return bytes.size() < character.size() * static_cast<size_t>(count) ? bytes : std::string();
+}
+
+std::string TerminalOutput::sgrBytes(const std::optional<Pen>& from, const Pen& to) const
+{
+    const bool reset = !from || (from->bold && !to.bold) || (from->reverse && !to.reverse) ||
+                       (to.fg < 0 && from->fg >= 0) || (to.bg < 0 && from->bg >= 0);
+    const bool bold = to.bold && (reset || !from->bold);
+    const bool rev = to.reverse && (reset || !from->reverse);
+    const bool fg = to.fg >= 0 && (reset || to.fg != from->fg);
+    const bool bg = to.bg >= 0 && (reset || to.bg != from->bg);
     if (!s_.ansiSgr) {
         std::string out = reset ? s_.sgr0 : std::string();
         if (bold) out += s_.bold;
@@ -196,7 +237,7 @@ void TerminalOutput::setPen(const Pen& pen)
 {
     if (pen_ && *pen_ == pen) return;
     const bool fullReset = !s_.ansiSgr && (!pen_ || pen_->bold || pen_->reverse);
-    out_ += sgrBytes(pen);
+    out_ += sgrBytes(pen_, pen);
     pen_ = pen;
     if (fullReset) lineDrawing_.reset();   // sgr0 may hold the character set's reset
 }
@@ -233,21 +274,21 @@ void TerminalOutput::finishAt(int row, int col, const Mark& m)
 {
     if (row == row_ && col == col_) return;
     const std::string move = moveBytes(row, col);
-    const size_t charset = m.lineDrawing && lineDrawing_ != m.lineDrawing ? (*m.lineDrawing ? s_.smacs : s_.rmacs).size() : 0;
-    const bool back = m.at != std::string::npos && m.at <= out_.size() && m.row == row && m.col == col &&
-                      s_.restoreTakesPen && s_.sc.size() + s_.rc.size() + charset < move.size();
+    if (saved_ && saved_->row == row && saved_->col == col && s_.restoreTakesPen &&
+        charsetBytes(lineDrawing_, saved_->lineDrawing).size() + s_.rc.size() < move.size()) {
+        restore();
+        return;
+    }
+    const bool back = m.at != std::string::npos && m.at <= out_.size() && m.at >= restoredUpTo_ && m.row == row &&
+                      m.col == col && s_.restoreTakesPen &&
+                      s_.sc.size() + s_.rc.size() + charsetBytes(lineDrawing_, m.lineDrawing).size() < move.size();
     if (!back) {
         moveTo(row, col);
         return;
     }
-    // Not every terminal's rc takes the character set back: it is set as it was at sc first.
-    if (m.lineDrawing) setLineDrawing(*m.lineDrawing);
     out_.insert(m.at, s_.sc);
-    out_ += s_.rc;
-    row_ = row;
-    col_ = col;
-    pen_ = m.pen;
-    lineDrawing_ = m.lineDrawing;
+    saved_ = Saved{row, col, m.pen, m.lineDrawing};
+    restore();
 }
 
 void TerminalOutput::flush(int fd)
@@ -263,4 +304,5 @@ void TerminalOutput::flush(int fd)
         done += static_cast<size_t>(n);
     }
     out_.clear();
+    restoredUpTo_ = 0;
 }

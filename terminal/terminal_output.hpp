@@ -1,7 +1,8 @@
 // One update's bytes for a terminal, composed against what the terminal is known to be in:
-// the cursor's place, the colours and attributes in force, the character set. A move is the
-// shortest the terminal's terminfo offers (CR, relative steps, hpa, vpa, cup), a change of
-// colours one SGR sequence, and nothing is sent for what is already so. The update goes out
+// the cursor's place, the colours and attributes in force, the character set, the state sc
+// last saved. A move is the shortest the terminal's terminfo offers (CR, relative steps, hpa,
+// vpa, cup with default parameters left out, rc to the saved place with its colours), a change
+// of colours one SGR sequence, and nothing is sent for what is already so. The update goes out
 // in one write.
 #pragma once
 #include <optional>
@@ -20,7 +21,7 @@ struct Pen {
 struct OutputStrings {
     const char *cup = nullptr, *hpa = nullptr, *vpa = nullptr, *cuf = nullptr, *cub = nullptr, *cuu = nullptr,
                *cud = nullptr, *ich = nullptr, *dch = nullptr, *csr = nullptr, *ech = nullptr, *indn = nullptr, *rin = nullptr,
-               *setaf = nullptr, *setab = nullptr;
+               *setaf = nullptr, *setab = nullptr, *rep = nullptr;
     std::string cr, cuf1, cub1, cuu1, cud1, ich1, dch1, ind, ri, el, sgr0, bold, rev, smacs, rmacs, sc, rc, clear,
         civis, cnorm, cvvis;
     bool bce = false;              // erasing and scrolling fill with the background in force
@@ -28,6 +29,7 @@ struct OutputStrings {
     bool autoMargin = false;
     bool ansiSgr = false;          // SGR strings merge into one CSI ... m
     bool restoreTakesPen = false;  // rc restores the colours sc saved (DECSC / DECRC)
+    bool repeatsLast = false;      // rep is CSI n b after the character: any character's bytes repeat
 };
 
 // Reads the strings for the terminal ncurses set up; translatesNewline: the tty turns LF into
@@ -40,13 +42,18 @@ public:
 
     // Nothing known any more: after an outside program, a stop, a resize, bytes of others.
     void forget();
-    void moveTo(int row, int col);
+    // With a pen, the cursor may come back by rc to a place saved earlier, where that and the
+    // colours then set cost less than a move and the colours from the pen in force.
+    void moveTo(int row, int col, const Pen* pen = nullptr);
     // The bytes moveTo(row, col) would send now.
     std::string moveBytes(int row, int col) const;
     void setPen(const Pen& pen);
     void setLineDrawing(bool on);
     // Text of width columns at the cursor; the cursor is unknown after the last column.
     void text(const std::string& bytes, int width, int terminalCols);
+    // What repeats the character just written count more times (rep), empty when the terminal
+    // cannot or it is no shorter than the character's bytes again.
+    std::string repeatBytes(const std::string& character, int count) const;
     void raw(const std::string& bytes) { out_ += bytes; }
     // A sequence after which the cursor's place is not known (csr, clear elsewhere).
     void rawMovingCursor(const std::string& bytes);
@@ -62,8 +69,8 @@ public:
         std::optional<bool> lineDrawing;
     };
     Mark mark() const { return {out_.size(), row_, col_, pen_, lineDrawing_}; }
-    // Ends the update with the cursor at (row, col): a move, or rc with sc put in at a mark
-    // made at that place.
+    // Ends the update with the cursor at (row, col): a move, rc to the place saved earlier, or
+    // rc with sc put in at a mark made at that place.
     void finishAt(int row, int col, const Mark& m);
 
     int row() const { return row_; }
@@ -75,7 +82,15 @@ public:
     void flush(int fd);
 
 private:
-    std::string sgrBytes(const Pen& to) const;
+    // The state sc last saved in the terminal: the cursor's place, colours, character set.
+    struct Saved {
+        int row = -1, col = -1;
+        std::optional<Pen> pen;
+        std::optional<bool> lineDrawing;
+    };
+    std::string sgrBytes(const std::optional<Pen>& from, const Pen& to) const;
+    std::string charsetBytes(const std::optional<bool>& from, const std::optional<bool>& to) const;
+    void restore();
     std::string horizontal(int from, int to) const;
     std::string vertical(int from, int to) const;
 
@@ -84,4 +99,6 @@ private:
     int row_ = -1, col_ = -1;
     std::optional<Pen> pen_;
     std::optional<bool> lineDrawing_;
+    std::optional<Saved> saved_;
+    size_t restoredUpTo_ = 0;   // out_ up to here holds an rc: an sc put in before it would change what it restores
 };

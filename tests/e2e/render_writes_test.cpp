@@ -140,7 +140,9 @@ TEST_F(RenderWrites, TheStartUpToTheFirstFrameIsOneWrite) {
 }
 
 // Recorded key scripts, each key's update against the same screen drawn whole: a resize to a
-// wider window and back makes the program draw every cell, and nothing may differ.
+// wider window and back makes the program draw every cell, and nothing may differ. A resize
+// makes the renderer forget what the terminal holds (the place sc saved among it), so one
+// script compares only after its last key: each update builds on the one before.
 void RenderWrites::expectUpdatesAsWholeRedraws(const char* locale) {
     makeDir("d");
     std::string descriptions;
@@ -154,16 +156,21 @@ void RenderWrites::expectUpdatesAsWholeRedraws(const char* locale) {
         const char* name;
         std::string before;              // typed at once, not compared
         std::vector<std::string> keys;   // each compared
+        bool lastOnly = false;           // the keys one by one, only the last compared
     };
     std::string toTheEdge;
     for (int i = 0; i < 22; ++i) toTheEdge += "<Down>";
-    const std::vector<Script> scripts{
+    std::vector<Script> scripts{
         {"moves in the list", "", {"<Down>", "<Down>", "<Up>", "<End>", "<Home>"}},
         {"down past the window's edge", toTheEdge, {"<Down>", "<Down>", "<Up>"}},
         {"typing and Backspace", "<Down><Down>",
          {"x", "y", "\xC3\xA9", "<BS>", "<Left>", "<Del>", "<End>", "z", "<Ins>", "<Home>", "Q"}},
         {"pages and the help window", "", {"<PgDn>", "<Down>", "<PgUp>", "<F1>", "<Esc>"}},
     };
+    std::vector<std::string> oneByOne{"<Down>", "<Down>", "x", "y", "<BS>", "<Left>", "z", "<Down>", "<Up>", "w", "<BS>"};
+    for (int i = 0; i < 24; ++i) oneByOne.push_back(i % 8 == 7 ? "q" : "<Down>");
+    for (const char* key : {"<Up>", "<Right>", "<BS>", "<Home>", "<Down>"}) oneByOne.push_back(key);
+    scripts.push_back({"typing, moves and scrolls, one update on another", "", oneByOne, true});
     for (const Script& script : scripts) {
         auto t = start({.directory = "d", .env = {std::string("LC_ALL=") + locale}});
         ASSERT_TRUE(waitForList(*t));
@@ -173,6 +180,7 @@ void RenderWrites::expectUpdatesAsWholeRedraws(const char* locale) {
             long sleeps = t->sleepCount();
             t->type(script.keys[i]);
             ASSERT_TRUE(t->waitForSettled(sleeps)) << where;
+            if (script.lastOnly && i + 1 < script.keys.size()) continue;
             const std::vector<ShownCell> updated = shownCells(*t);
             for (const int cols : {81, 80}) {
                 sleeps = t->sleepCount();

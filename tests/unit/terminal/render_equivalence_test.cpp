@@ -1,9 +1,10 @@
 // The renderer's updates leave the terminal showing the grid, cell for cell: recorded scripts
 // of what keys do to the screen (moves in the list, a scroll at the window's edge, typing and
 // Backspace with the counter, the help window, wide and combining characters, rows getting
-// shorter), each step presented and the emulated terminal compared with the grid, the cursor
-// included; at the end of each script the terminal also matches a terminal the same grid was
-// drawn on whole. Terminals of 256, 16 and 8 colours and none, with and without bce, in UTF-8
+// shorter, runs of one character), each step presented and the emulated terminal compared with
+// the grid, the cursor included; at the end of each script the terminal also matches a terminal
+// the same grid was drawn on whole. Terminals of 256, 16 and 8 colours and none, with and
+// without bce, sc and rc, the insert and delete of characters, rep and counted moves, in UTF-8
 // and the C locale; terminals wider than 80 columns, with the grid at 80 columns or, as in the
 // wide layout, at the terminal's width.
 #include <algorithm>
@@ -85,6 +86,26 @@ Script downInside()
                            VioWrtNAttr(kRow, 80, 8, 0);
                            VioWrtNAttr(kSelected, 80, 7, 0);
                            topBar(7);
+                           VioSetCurPos(7, 23);
+                       }});
+    // The place saved at the last Down is not where the next character goes.
+    s.steps.push_back({"type after the Up", [] {
+                           VioWrtCharStrAtt(listRowText(7, ascii("xAbout file107.txt, a description of.")), 7, 0, kSelected);
+                           VioWrtCharStrAtt(U"\u2524" + ascii("C  2") + U"\u2502", 0, 47, kBar);
+                           VioSetCurPos(7, 24);
+                       }});
+    s.steps.push_back({"Down with the counter shown", [] {
+                           VioWrtNAttr(kRow, 80, 7, 0);
+                           VioWrtNAttr(kSelected, 80, 8, 0);
+                           VioWrtCharStrAtt(ascii("8"), 0, 66, kBar);
+                           status(8);
+                           VioSetCurPos(8, 23);
+                       }});
+    s.steps.push_back({"back up, the counter changes", [] {
+                           VioWrtNAttr(kRow, 80, 8, 0);
+                           VioWrtNAttr(kSelected, 80, 7, 0);
+                           VioWrtCharStrAtt(ascii("C  1"), 0, 48, kBar);
+                           status(7);
                            VioSetCurPos(7, 23);
                        }});
     return s;
@@ -218,9 +239,34 @@ Script shorterRows()
     return s;
 }
 
+// Runs of one character (rep where the terminal has it): blanks and frame lines in new
+// colours, runs that end in each of the last columns, a run followed by other characters.
+Script repeatedCharacters()
+{
+    Script s{"runs of one character", [] { drawList(0, 2); }, {}};
+    s.steps.push_back({"runs ending near the right edge", [] {
+                           for (int r = 4; r < 12; ++r) {
+                               const int end = 72 + r - 4;
+                               VioWrtCharStrAtt(padded(ascii("ab") + Text(static_cast<size_t>(end - 2), U'=') + ascii("Z")), r, 0,
+                                                static_cast<uint8_t>(0x1E + 0x10 * (r % 3)));
+                           }
+                       }});
+    s.steps.push_back({"frame lines and blanks in other colours", [] {
+                           VioWrtCharStrAtt(Text(80, U'\u2500'), 12, 0, kHelp);
+                           VioWrtCharStrAtt(U"\u2554" + Text(20, U'\u2550') + U"\u2557" + Text(20, U' ') + ascii("x"), 13, 4, kHelp);
+                           VioWrtNAttr(kSelected, 80, 14, 0);
+                           VioWrtCharStrAtt(ascii("aaaaaaaaaaaab") + Text(9, U' ') + ascii("c"), 15, 30, kRow);
+                       }});
+    s.steps.push_back({"the runs shortened and moved", [] {
+                           for (int r = 4; r < 12; ++r)
+                               VioWrtCharStrAtt(padded(Text(static_cast<size_t>(r), U'-') + ascii("|") + Text(60, U'-')), r, 0, kRow);
+                       }});
+    return s;
+}
+
 std::vector<Script> scripts()
 {
-    return {downInside(), scrolls(), typing(), helpWindow(), wideAndCombining(), shorterRows()};
+    return {downInside(), scrolls(), typing(), helpWindow(), wideAndCombining(), shorterRows(), repeatedCharacters()};
 }
 
 // The wide layout: rows written to the grid's last column, then the layout turned off.
@@ -402,6 +448,8 @@ TEST_F(RenderEquivalence, EveryStepShowsTheGridOnEveryTerminal)
         {"xterm-256color", 80, 16}, {"xterm-256color", 100, 16}, {"xterm-16color", 80, 16}, {"xterm", 80, 8},
         {"tmux-256color", 80, 16},  {"screen", 80, 8},            {"screen-256color", 90, 16}, {"linux", 80, 8},
         {"vt100", 80, 0, false},
+        // Without sc and rc (minix has ich and dch, ti_ansi bce and csr), with rep and without ich.
+        {"minix", 80, 8, false}, {"ti_ansi", 80, 8, false}, {"putty", 80, 8},
     };
     for (const char* locale : {"C.UTF-8", "C"}) {
         ASSERT_NE(std::setlocale(LC_CTYPE, locale), nullptr);
