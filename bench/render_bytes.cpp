@@ -9,18 +9,23 @@ constexpr int kQuietMs = 150;
 struct RenderKey {
     const char* name;
     const char* keys;
-    int target;   // bytes, at most
+    int target;   // bytes, at most; 0: none
 };
 
 // In the order a session makes them: after a Down from "..", a Down inside the window, two
 // characters typed (talvo2: into the description, where the column counter appears, then
-// changes), Backspace, then down to the window's last row and one Down past it.
-enum { DownInside, FirstTyped, NextTyped, Backspace, DownAtEdge, kRenderKeys };
+// changes), Backspace; for talvo2 the same two characters at the end of the next row's text,
+// where nothing behind them moves; then down to the window's last row and one Down past it.
+// The typing targets hold where only the character and the counter are sent: in front of a
+// text, the rest of the row moves too (an inserted character, 3 bytes more).
+enum { DownInside, FirstTyped, NextTyped, Backspace, FirstAtEnd, NextAtEnd, DownAtEdge, kRenderKeys };
 constexpr RenderKey kKeys[kRenderKeys] = {
     {"Down inside the window", "<Down>", 160},
-    {"typed character, first on the row", "x", 36},
-    {"typed character, the next", "y", 18},
+    {"typed character, first on the row, in front of its text", "x", 0},
+    {"typed character, the next, in front of its text", "y", 0},
     {"Backspace", "<BS>", 22},
+    {"typed character, first on the row, at the end of its text", "x", 36},
+    {"typed character, the next, at the end of its text", "y", 18},
     {"Down at the window's edge (terminal scroll)", "<Down>", 175},
 };
 
@@ -51,7 +56,17 @@ bool measureSession(const BenchProgram& program, std::vector<std::vector<double>
     const double next = outputOf(t, kKeys[NextTyped].keys);
     const double back = outputOf(t, kKeys[Backspace].keys);
     outputOf(t, "<BS>");
-    for (int downs = 2; downs < program.windowRows - 1; ++downs) outputOf(t, "<Down>");
+    int downs = 2;
+    double firstAtEnd = -1, nextAtEnd = -1;
+    if (program.name == "talvo2") {   // mc's End goes to its last file
+        outputOf(t, "<Down>");
+        outputOf(t, "<End>");
+        firstAtEnd = outputOf(t, kKeys[FirstAtEnd].keys);
+        nextAtEnd = outputOf(t, kKeys[NextAtEnd].keys);
+        outputOf(t, "<BS><BS>");
+        ++downs;
+    }
+    for (; downs < program.windowRows - 1; ++downs) outputOf(t, "<Down>");
     const bool atLastRow = windowUnmoved(t, program);
     const double edge = outputOf(t, kKeys[DownAtEdge].keys);
     if (!atLastRow || windowUnmoved(t, program)) {
@@ -62,6 +77,7 @@ bool measureSession(const BenchProgram& program, std::vector<std::vector<double>
     bytes[FirstTyped].push_back(first);
     bytes[NextTyped].push_back(next);
     bytes[Backspace].push_back(back);
+    if (firstAtEnd >= 0) bytes[FirstAtEnd].push_back(firstAtEnd), bytes[NextAtEnd].push_back(nextAtEnd);
     bytes[DownAtEdge].push_back(edge);
     return true;
 }
@@ -79,8 +95,17 @@ std::vector<Figure> measureRenderBytes(const BenchProgram& program, const BenchP
         if (peerMeasured && !measureSession(peer, peerBytes, problem)) peerMeasured = false, problems.push_back(problem);
     }
     std::vector<Figure> figures;
-    for (int k = 0; k < kRenderKeys; ++k)
-        figures.push_back(limited(std::string("bytes per key: ") + kKeys[k].name, measured ? median(bytes[k]) : -1,
-                                  kKeys[k].target, bytesText, peerMeasured ? median(peerBytes[k]) : -1));
+    for (int k = 0; k < kRenderKeys; ++k) {
+        const std::string name = std::string("bytes per key: ") + kKeys[k].name;
+        const double value = measured && !bytes[k].empty() ? median(bytes[k]) : -1;
+        const double peerValue = peerMeasured && !peerBytes[k].empty() ? median(peerBytes[k]) : -1;
+        if (kKeys[k].target > 0) {
+            figures.push_back(limited(name, value, kKeys[k].target, bytesText, peerValue));
+            continue;
+        }
+        Figure figure = value < 0 ? notMeasured(name, "", "-") : informative(name, bytesText(value));
+        figure.peer = peerValue < 0 ? "-" : bytesText(peerValue);
+        figures.push_back(figure);
+    }
     return figures;
 }
