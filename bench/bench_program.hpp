@@ -24,3 +24,5 @@ BenchProgram peerProgram(const BenchDirectories& dirs);
 // Starts the program's session and waits for its first frame; false (with why in problem)
 // when it did not come within 10 s.
 bool awaitFirstFrame(PtyTerminal& t, const BenchProgram& program, std::string& problem);
+// As above, with why added to problems.
+bool awaitFirstFrame(PtyTerminal& t, const BenchProgram& program, std::vector<std::string>& problems);

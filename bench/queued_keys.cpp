@@ -13,11 +13,7 @@ constexpr double kTargetBytes = 20'000;
 double bytesForQueuedDowns(const BenchProgram& program, std::vector<std::string>& problems)
 {
     PtyTerminal t(program.argv, program.options);
-    std::string problem;
-    if (!awaitFirstFrame(t, program, problem)) {
-        problems.push_back(problem);
-        return -1;
-    }
+    if (!awaitFirstFrame(t, program, problems)) return -1;
     t.waitForQuiet(kQuietMs);
     const std::string downs = repeatedKey(t.rawOutput(), "<Down>", kDowns);
     t.resetByteCount();
@@ -42,9 +38,6 @@ Figure measureQueuedDowns(const BenchProgram& program, const BenchProgram& peer,
         bytes.push_back(bytesForQueuedDowns(program, problems));
         if (!peer.name.empty()) peerBytes.push_back(bytesForQueuedDowns(peer, problems));
     }
-    const auto measured = [](const std::vector<double>& v) {
-        return std::find(v.begin(), v.end(), -1.0) == v.end() ? median(v) : -1;
-    };
-    return limited(std::to_string(kDowns) + " Downs queued in one write: bytes until quiet", measured(bytes),
-                   kTargetBytes, bytesText, measured(peerBytes));
+    return limited(std::to_string(kDowns) + " Downs queued in one write: bytes until quiet", medianOfAll(bytes),
+                   kTargetBytes, bytesText, medianOfAll(peerBytes));
 }

@@ -55,11 +55,7 @@ struct Link {
 double settleTime(const BenchProgram& program, std::vector<std::string>& problems)
 {
     PtyTerminal t(program.argv, program.options);
-    std::string problem;
-    if (!awaitFirstFrame(t, program, problem)) {
-        problems.push_back(problem);
-        return -1;
-    }
+    if (!awaitFirstFrame(t, program, problems)) return -1;
     t.waitForQuiet(300);
     Link link{t.masterFd()};
     link.screen.feed(t.rawOutput());
@@ -105,9 +101,6 @@ Figure measureSlowLink(const BenchProgram& program, const BenchProgram& peer, in
         seconds.push_back(settleTime(program, problems));
         if (!peer.name.empty()) peerSeconds.push_back(settleTime(peer, problems));
     }
-    const auto measured = [](const std::vector<double>& v) {
-        return std::find(v.begin(), v.end(), -1.0) == v.end() ? median(v) : -1;
-    };
-    return limited("slow link (20 KB/s, 590 Downs at 200 keys/s): settled after the last key", measured(seconds),
-                   kTargetSeconds, timeText, measured(peerSeconds));
+    return limited("slow link (20 KB/s, 590 Downs at 200 keys/s): settled after the last key", medianOfAll(seconds),
+                   kTargetSeconds, timeText, medianOfAll(peerSeconds));
 }

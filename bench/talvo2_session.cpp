@@ -29,3 +29,11 @@ bool awaitFirstFrame(PtyTerminal& t, const BenchProgram& program, std::string& p
     if (!shown) problem = program.name + " did not show its first frame: " + shown.message();
     return static_cast<bool>(shown);
 }
+
+bool awaitFirstFrame(PtyTerminal& t, const BenchProgram& program, std::vector<std::string>& problems)
+{
+    std::string problem;
+    if (awaitFirstFrame(t, program, problem)) return true;
+    problems.push_back(problem);
+    return false;
+}

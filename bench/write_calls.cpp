@@ -13,11 +13,7 @@ constexpr const char* kKeys[] = {"<Down>", "<Down>", "<Down>", "x", "y", "<BS>",
 double writesPerKey(const BenchProgram& program, std::vector<std::string>& problems)
 {
     PtyTerminal t(program.argv, program.options);
-    std::string problem;
-    if (!awaitFirstFrame(t, program, problem)) {
-        problems.push_back(problem);
-        return -1;
-    }
+    if (!awaitFirstFrame(t, program, problems)) return -1;
     std::vector<double> calls;
     for (const char* key : kKeys) {
         t.waitForQuiet(kQuietMs);
