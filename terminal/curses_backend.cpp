@@ -341,7 +341,7 @@ void CursesBackend::setInputAndOutputModes()
     startColors();
 }
 
-// Cursor shapes, bracketed paste, the output strings and the reset for a fatal end, from terminfo.
+// Cursor shapes, bracketed paste, the output strings, the key strings and the reset for a fatal end, from terminfo.
 void CursesBackend::learnTerminal(const char* term)
 {
     termios modes {};
@@ -366,10 +366,11 @@ void CursesBackend::learnTerminal(const char* term)
     clearScreen_ = strings_.clear.empty() ? "\x1b[H\x1b[2J" : strings_.clear;
     enterLineDrawing_ = strings_.smacs;
     leaveLineDrawing_ = strings_.rmacs;
+    learnKeys();
 }
 
-// The key strings are needed by the first key, not by the first frame: learnt when the first
-// bytes come.
+// Learnt at start, before the table's allocations: learnt at the first key instead, the trie
+// sits among the freed blocks a save would reuse (100,000 entries: 2 MiB more at F2).
 void CursesBackend::learnKeys()
 {
     KeyTable keys = xtermKeyTable();
@@ -378,7 +379,6 @@ void CursesBackend::learnKeys()
         eraseChar_ == 0x7F)
         keys.insert(keys.begin(), {std::string(1, eraseChar_), {-1, 8}});
     decoder_.keys = keyTrie(keys);
-    keysLearnt_ = true;
 }
 
 // Black and the other colours in the terminal's palette as the PC shows them; blank areas
@@ -1024,7 +1024,6 @@ bool CursesBackend::outputReady()
 // the decoder's state when it is dropped (the paste markers), so it can be decoded again.
 DecodedKey CursesBackend::frontKey(bool escTimeout)
 {
-    if (!keysLearnt_ && inputUsed_ < input_.size()) learnKeys();
     while (inputUsed_ < input_.size()) {
         const DecodedKey d = decodeKey(decoder_, std::string_view(input_).substr(inputUsed_), escTimeout);
         if (d.status != DecodedKey::Status::Invalid) return d;

@@ -111,7 +111,6 @@ private:
     int shownCursor_ = -1;                // a CursorShape, -1 when unknown
 
     KeyDecoder decoder_{KeyTrie{}};        // the terminal's own keys go in before the first key is decoded
-    bool keysLearnt_ = false;
     char eraseChar_ = 0;                  // the tty's erase character as found at open
     std::string input_;                   // bytes read; those from inputUsed_ on are not decoded yet
     size_t inputUsed_ = 0;
