@@ -239,7 +239,9 @@ testing::AssertionResult PtyTerminal::waitForQuiet(int quietMs, int timeoutMs) {
 
 long PtyTerminal::sleepCount() const { return sleepCount(pid()); }
 
-long PtyTerminal::sleepCount(pid_t program) const {
+long PtyTerminal::sleepCount(pid_t program) const { return processSleepCount(program); }
+
+long processSleepCount(pid_t program) {
     std::ifstream status("/proc/" + std::to_string(program) + "/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
@@ -261,6 +263,12 @@ bool inEndlessPoll(pid_t pid) {
 #endif
     return false;
 }
+
+}  // namespace
+
+bool sleepsInEndlessPoll(pid_t pid) { return inEndlessPoll(pid); }
+
+namespace {
 
 // Asleep now (state S), not running or runnable.
 bool sleeping(pid_t pid) {

@@ -56,6 +56,11 @@ struct TerminalOptions {
     bool latin1 = false;                   // an ISO 8859-1 terminal: output bytes 0xA0-0xFF are its characters
 };
 
+// How often a process has gone to sleep (its voluntary context switches); -1 once it is gone.
+long processSleepCount(pid_t pid);
+// It sleeps in a poll without a timeout: waiting for input only.
+bool sleepsInEndlessPoll(pid_t pid);
+
 class PtyTerminal {
 public:
     explicit PtyTerminal(std::vector<std::string> argv, TerminalOptions options = {});
