@@ -237,8 +237,12 @@ testing::AssertionResult PtyTerminal::waitForQuiet(int quietMs, int timeoutMs) {
     }
 }
 
-long PtyTerminal::sleepCount() const {
-    std::ifstream status("/proc/" + std::to_string(pid()) + "/status");
+long PtyTerminal::sleepCount() const { return sleepCount(pid()); }
+
+long PtyTerminal::sleepCount(pid_t program) const { return processSleepCount(program); }
+
+long processSleepCount(pid_t program) {
+    std::ifstream status("/proc/" + std::to_string(program) + "/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
     return -1;
@@ -262,14 +266,32 @@ bool inEndlessPoll(pid_t pid) {
 
 }  // namespace
 
+bool sleepsInEndlessPoll(pid_t pid) { return inEndlessPoll(pid); }
+
+namespace {
+
+// Asleep now (state S), not running or runnable.
+bool sleeping(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("State:", 0) == 0) return line.find_first_not_of(" \t", 6) == line.find('S', 6);
+    return false;
+}
+
+}  // namespace
+
 testing::AssertionResult PtyTerminal::waitForSettled(long sleepsBefore, int timeoutMs) {
+    return waitForSettled(pid(), sleepsBefore, timeoutMs);
+}
+
+testing::AssertionResult PtyTerminal::waitForSettled(pid_t program, long sleepsBefore, int timeoutMs) {
     auto deadline = after(timeoutMs);
     long settledAt = -1;   // the sleep count seen in an endless poll with nothing more to read
     for (;;) {
         const bool read = readAvailable();
-        const long sleeps = sleepCount();
+        const long sleeps = sleepCount(program);
         if (outputOver()) return testing::AssertionSuccess();
-        if (!read && sleeps > sleepsBefore && inEndlessPoll(pid())) {
+        if (!read && sleeps > sleepsBefore && inEndlessPoll(program)) {
             if (settledAt == sleeps) return testing::AssertionSuccess();
             settledAt = sleeps;
         } else {
@@ -277,6 +299,26 @@ testing::AssertionResult PtyTerminal::waitForSettled(long sleepsBefore, int time
         }
         if (msUntil(deadline) == 0) return failure("the program waiting for input", timeoutMs, false);
         if (waitForOutput(5)) settledAt = -1;
+    }
+}
+
+testing::AssertionResult PtyTerminal::waitForIdle(pid_t process, int timeoutMs) {
+    auto deadline = after(timeoutMs);
+    long idleAt = -1;
+    int seen = 0;
+    for (;;) {
+        const bool read = readAvailable();
+        const long sleeps = sleeping(process) ? sleepCount(process) : -1;
+        if (outputOver()) return testing::AssertionSuccess();
+        if (!read && sleeps >= 0 && sleeps == idleAt) {
+            if (++seen == 2) return testing::AssertionSuccess();
+        } else {
+            seen = 0;
+        }
+        idleAt = read ? -1 : sleeps;
+        if (msUntil(deadline) == 0)
+            return failure("process " + std::to_string(process) + " idle", timeoutMs, false);
+        if (waitForOutput(20)) idleAt = -1;
     }
 }
 

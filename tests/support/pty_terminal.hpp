@@ -56,6 +56,11 @@ struct TerminalOptions {
     bool latin1 = false;                   // an ISO 8859-1 terminal: output bytes 0xA0-0xFF are its characters
 };
 
+// How often a process has gone to sleep (its voluntary context switches); -1 once it is gone.
+long processSleepCount(pid_t pid);
+// It sleeps in a poll without a timeout: waiting for input only.
+bool sleepsInEndlessPoll(pid_t pid);
+
 class PtyTerminal {
 public:
     explicit PtyTerminal(std::vector<std::string> argv, TerminalOptions options = {});
@@ -89,6 +94,12 @@ public:
     // sleeps waiting for more: it slept again since, it sleeps in a poll without a timeout
     // twice in a row, and all its output is read. No guess at how long a loaded machine takes.
     testing::AssertionResult waitForSettled(long sleepsBefore, int timeoutMs = 20000);
+    // The same for another process on the terminal (the program inside a multiplexer that
+    // runs as pid()); then waitForIdle on the multiplexer, which draws what it wrote.
+    long sleepCount(pid_t program) const;
+    testing::AssertionResult waitForSettled(pid_t program, long sleepsBefore, int timeoutMs = 20000);
+    // Until the process sleeps without waking and all output is read, seen twice 20 ms apart.
+    testing::AssertionResult waitForIdle(pid_t process, int timeoutMs = 20000);
     // Until the program has ended and its remaining output is on the screen.
     testing::AssertionResult waitForExit(int timeoutMs = 5000);
     // Reads the output available now, and goes on reading for ms milliseconds.

@@ -1,0 +1,484 @@
+// What the user sees through the real terminals: tmux and GNU screen keep their own copy of
+// the screen built from the program's updates (save and restore of the cursor with its colours,
+// repeats, scrolls inside a region, inserts and deletes, erases with the background) and draw it
+// on the outer terminal; xterm draws them itself. After each key of recorded key scripts the
+// screen must show what a whole redraw shows: a resize of the window and back makes the program
+// draw every cell, and a multiplexer its whole copy.
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include "e2e/e2e_fixture.hpp"
+
+namespace {
+
+struct ShownCell {
+    char32_t glyph;
+    int width;
+    CellColors colors;
+    bool operator==(const ShownCell&) const = default;
+};
+
+struct ShownScreen {
+    std::vector<ShownCell> cells;
+    std::pair<int, int> cursor;
+};
+
+ShownScreen shownScreen(const PtyTerminal& t) {
+    ShownScreen shown{{}, t.cursor()};
+    for (int r = 0; r < t.rows(); ++r)
+        for (int c = 0; c < t.cols(); ++c) shown.cells.push_back({t.cellChar(r, c), t.cellWidth(r, c), t.cellColors(r, c)});
+    return shown;
+}
+
+testing::AssertionResult sameScreen(const ShownScreen& updated, const ShownScreen& whole, int cols) {
+    for (size_t i = 0; i < updated.cells.size(); ++i) {
+        const ShownCell &u = updated.cells[i], &w = whole.cells[i];
+        if (u == w || (u.glyph == 0 && w.glyph == 0)) continue;
+        return testing::AssertionFailure() << "row " << i / cols << ", column " << i % cols << ": U+" << std::hex
+                                           << uint32_t(u.glyph) << " in " << u.colors << " after the update, U+"
+                                           << uint32_t(w.glyph) << " in " << w.colors << " drawn whole";
+    }
+    if (updated.cursor != whole.cursor)
+        return testing::AssertionFailure() << "cursor at " << updated.cursor.first << "," << updated.cursor.second
+                                           << " after the update, at " << whole.cursor.first << ","
+                                           << whole.cursor.second << " drawn whole";
+    return testing::AssertionSuccess();
+}
+
+// The process running this program with this working directory; 0 when there is none.
+pid_t processIn(const std::string& program, const std::string& directory) {
+    const std::filesystem::path exe = std::filesystem::canonical(program);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(entry.path() / "exe", ignored) == exe &&
+            std::filesystem::read_symlink(entry.path() / "cwd", ignored) == directory)
+            return std::stoi(name);
+    }
+    return 0;
+}
+
+pid_t parentOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("PPid:", 0) == 0) return std::stoi(line.substr(5));
+    return 0;
+}
+
+// When the process began (clock ticks after boot), to know it again; -1 when it is gone.
+long long startTime(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return -1;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field;) ++i;   // fields 3 to 21, state to itrealvalue
+    long long ticks = -1;
+    fields >> ticks;
+    return ticks;
+}
+
+struct Multiplexer {
+    const char* name;
+    std::string program;     // "tmux" or "screen"
+    std::string innerTerm;   // TERM inside it
+    const char* locale;
+};
+
+struct Script {
+    const char* name;
+    std::string before;              // typed at once, not compared
+    std::vector<std::string> keys;   // each compared
+    bool lastOnly = false;           // the keys one by one, only the last compared
+};
+
+// The scripts of render_writes_test.cpp's whole-redraw comparison.
+std::vector<Script> recordedScripts() {
+    std::string toTheEdge;
+    for (int i = 0; i < 22; ++i) toTheEdge += "<Down>";
+    std::vector<Script> scripts{
+        {"moves in the list", "", {"<Down>", "<Down>", "<Up>", "<End>", "<Home>"}},
+        {"down past the window's edge", toTheEdge, {"<Down>", "<Down>", "<Up>"}},
+        {"typing and Backspace", "<Down><Down>",
+         {"x", "y", "\xC3\xA9", "<BS>", "<Left>", "<Del>", "<End>", "z", "<Ins>", "<Home>", "Q"}},
+        {"pages and the help window", "", {"<PgDn>", "<Down>", "<PgUp>", "<F1>", "<Esc>"}},
+    };
+    std::vector<std::string> oneByOne{"<Down>", "<Down>", "x", "y", "<BS>", "<Left>", "z", "<Down>", "<Up>", "w", "<BS>"};
+    for (int i = 0; i < 24; ++i) oneByOne.push_back(i % 8 == 7 ? "q" : "<Down>");
+    for (const char* key : {"<Up>", "<Right>", "<BS>", "<Home>", "<Down>"}) oneByOne.push_back(key);
+    scripts.push_back({"typing, moves and scrolls, one update on another", "", oneByOne, true});
+    return scripts;
+}
+
+// The directory the scripts run in: 40 described files, every third description with a frame
+// character.
+class RecordedScripts : public E2ETest {
+protected:
+    void makeDescribedDirectory() {
+        makeDir("d");
+        std::string descriptions;
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "file" + std::to_string(100 + i) + ".txt";
+            writeFile("d/" + name, "x");
+            descriptions += name + " About " + name + (i % 3 ? ", a description of." : " \xE2\x95\x90 frame") + "\r\n";
+        }
+        writeFile("d/DESCRIPT.ION", descriptions);
+    }
+};
+
+class RealTerminalsRender : public RecordedScripts, public testing::WithParamInterface<Multiplexer> {
+protected:
+    // The multiplexer's server leaves the terminal's process group: a test that fails ends it.
+    void TearDown() override {
+        for (const auto& [pid, began] : servers_)
+            if (startTime(pid) == began) kill(pid, SIGKILL);
+        E2ETest::TearDown();
+    }
+
+    void endAtTearDown(pid_t pid) { servers_.emplace_back(pid, startTime(pid)); }
+
+    // Status line off, private sockets, no user or system start files, a lone Esc passed on soon. The
+    // locale is the program's; the multiplexer stays in UTF-8 as the outer terminal is.
+    std::vector<std::string> wrapper(const Multiplexer& m) {
+        const std::string term = "TERM=" + m.innerTerm, locale = std::string("LC_ALL=") + m.locale;
+        if (m.program == "screen") {
+            const std::string rc = base + "/screenrc";
+            std::ofstream(rc) << "deflogin off\n";
+            return {"screen", "-q", "-S", "render", "-c", rc, "env", term, locale};
+        }
+        const std::string conf = base + "/tmux.conf";
+        std::ofstream(conf) << "set -g status off\nset -sg escape-time 20\n";
+        return {"tmux", "-f", conf, "-S", base + "/tmux.socket", "new-session", "env", term, locale};
+    }
+
+    // GNU screen holds a lone Esc from its terminal until the next key comes (its key map waits
+    // for the rest of a sequence), so an Esc goes in through its stuff command.
+    void press(PtyTerminal& t, const Multiplexer& m, const std::string& keys) {
+        if (m.program != "screen" || keys != "<Esc>") {
+            t.type(keys);
+            return;
+        }
+        const std::string stuff = "SCREENDIR='" + sockets() + "' screen -S render -X stuff \"$(printf '\\033')\"";
+        ASSERT_EQ(std::system(stuff.c_str()), 0) << stuff;
+    }
+
+    std::string sockets() const { return base + "/screens"; }
+
+private:
+    std::vector<std::pair<pid_t, long long>> servers_;
+};
+
+void PrintTo(const Multiplexer& m, std::ostream* out) { *out << m.name; }
+
+}  // namespace
+
+TEST_P(RealTerminalsRender, EachKeysUpdateShowsWhatAWholeRedrawShows) {
+    const Multiplexer& m = GetParam();
+    if (std::system(("command -v " + m.program + " >/dev/null 2>&1").c_str()) != 0) {
+        GTEST_SKIP() << m.program << " is not installed (scripts/test installs it)";
+    }
+    ASSERT_EQ(mkdir(sockets().c_str(), 0700), 0);
+    makeDescribedDirectory();
+    for (const Script& script : recordedScripts()) {
+        auto t = start({.directory = "d",
+                        .env = {"SCREENDIR=" + sockets(), "SYSSCREENRC=/dev/null"},
+                        .wrapper = wrapper(m)});
+        ASSERT_TRUE(waitForList(*t, 20000)) << script.name;
+        pid_t program = 0;
+        ASSERT_TRUE(t->waitUntil([&] { return (program = processIn(TALVO2_BINARY, at("d"))) > 0; }, 20000,
+                                 "talvo2 inside " + m.program));
+        const pid_t multiplexer = parentOf(program);
+        endAtTearDown(multiplexer);
+        // The program waiting for a key and the multiplexer done drawing what it wrote.
+        auto settle = [&](long sleepsBefore) -> testing::AssertionResult {
+            if (testing::AssertionResult settled = t->waitForSettled(program, sleepsBefore); !settled) return settled;
+            return t->waitForIdle(multiplexer);
+        };
+        if (!script.before.empty()) {
+            const long sleeps = t->sleepCount(program);
+            t->type(script.before);
+            ASSERT_TRUE(settle(sleeps)) << script.name;
+        }
+        for (size_t i = 0; i < script.keys.size(); ++i) {
+            const std::string where = std::string(script.name) + ", key " + std::to_string(i) + " " + script.keys[i];
+            long sleeps = t->sleepCount(program);
+            press(*t, m, script.keys[i]);
+            ASSERT_TRUE(settle(sleeps)) << where;
+            if (script.lastOnly && i + 1 < script.keys.size()) continue;
+            const ShownScreen updated = shownScreen(*t);
+            for (const int cols : {81, 80}) {
+                sleeps = t->sleepCount(program);
+                t->resize(25, cols);
+                ASSERT_TRUE(settle(sleeps)) << where;
+            }
+            ASSERT_TRUE(sameScreen(updated, shownScreen(*t), t->cols())) << where << "\n" << t->screenDump();
+        }
+        press(*t, m, "<Esc>");
+        if (t->waitForText("Save before exit", 5000)) t->type("n");   // the typing script's edit
+        ASSERT_TRUE(t->waitForExit(20000)) << script.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Multiplexers, RealTerminalsRender,
+    testing::Values(Multiplexer{"TmuxInTmux256colorUtf8", "tmux", "tmux-256color", "C.UTF-8"},
+                    Multiplexer{"TmuxInScreen256colorUtf8", "tmux", "screen-256color", "C.UTF-8"},
+                    Multiplexer{"TmuxInTmux256colorC", "tmux", "tmux-256color", "C"},
+                    Multiplexer{"ScreenInScreenUtf8", "screen", "screen", "C.UTF-8"},
+                    Multiplexer{"ScreenInScreen256colorUtf8", "screen", "screen-256color", "C.UTF-8"},
+                    Multiplexer{"ScreenInScreenC", "screen", "screen", "C"}),
+    [](const testing::TestParamInfo<Multiplexer>& info) { return std::string(info.param.name); });
+
+// ---- a real xterm under Xvfb, typed at through XTEST (xdotool). Its screen is read with its
+// own print facility: a media copy (CSI 0 i) written to its terminal after the program's output
+// prints every row with the colours of each cell, as SGR, to the printer command. xterm drops
+// the blanks at the end of a row, whatever their colours, so those cells are not compared.
+
+namespace {
+
+constexpr int kSlowWaitMs = 30000;   // X and a terminal start slowly on a machine busy with tests
+
+bool onPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1) {
+    std::vector<char*> args, vars;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
+    vars.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    for (int fd = 0; fd < 3; ++fd) posix_spawn_file_actions_adddup2(&actions, devNull, fd);
+    if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, keepFd);   // clears close-on-exec
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), vars.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(devNull);
+    return error == 0 ? pid : -1;
+}
+
+void stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = kSlowWaitMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The program took what was sent after it had slept sleepsBefore times and waits for more.
+bool settled(pid_t program, long sleepsBefore) {
+    long settledAt = -1;
+    return waitFor([&] {
+        const long sleeps = processSleepCount(program);
+        if (sleeps < 0) return true;
+        const bool waiting = sleeps > sleepsBefore && sleepsInEndlessPoll(program);
+        const bool again = waiting && settledAt == sleeps;
+        settledAt = waiting ? sleeps : -1;
+        return again;
+    });
+}
+
+// A printed row as its cells: the SGR parameters each carries, then its character. A blank
+// shows no foreground, so xterm's choice between bold with 37 and 97 for it (erased cells do
+// not keep bold) is not compared: only its background and reverse video.
+std::vector<std::string> printedCells(const std::string& row) {
+    std::vector<std::string> cells;
+    std::string sgr;
+    for (size_t at = 0; at < row.size();) {
+        if (row.compare(at, 3, "\x1b#5") == 0) {
+            at += 3;
+        } else if (row.compare(at, 2, "\x1b[") == 0) {
+            const size_t end = row.find('m', at);
+            sgr = row.substr(at + 2, end - at - 2);
+            at = end + 1;
+        } else if (row[at] == '\r') {
+            ++at;
+        } else {
+            size_t length = 1;
+            while (at + length < row.size() && (static_cast<unsigned char>(row[at + length]) & 0xC0) == 0x80) ++length;
+            const std::string glyph = row.substr(at, length);
+            std::string shown = sgr;
+            if (glyph == " ") {
+                shown.clear();
+                std::istringstream params(sgr);
+                for (std::string p; std::getline(params, p, ';');) {
+                    const int n = std::stoi(p);
+                    if (n == 7 || (n >= 40 && n <= 47) || (n >= 100 && n <= 107)) shown += p + ";";
+                }
+            }
+            cells.push_back(shown + "|" + glyph);
+            at += length;
+        }
+    }
+    return cells;
+}
+
+// The keys of the scripts as X key names.
+std::string keysym(const std::string& key) {
+    static const std::map<std::string, std::string> names{
+        {"<Down>", "Down"}, {"<Up>", "Up"},         {"<Left>", "Left"},   {"<Right>", "Right"}, {"<Home>", "Home"},
+        {"<End>", "End"},   {"<PgDn>", "Next"},     {"<PgUp>", "Prior"},  {"<F1>", "F1"},       {"<Esc>", "Escape"},
+        {"<BS>", "BackSpace"}, {"<Del>", "Delete"}, {"<Ins>", "Insert"}};
+    const auto found = names.find(key);
+    return found != names.end() ? found->second : key;
+}
+
+class RealXtermRender : public RecordedScripts {
+protected:
+    void SetUp() override {
+        RecordedScripts::SetUp();
+        for (const char* tool : {"Xvfb", "xterm", "xdotool"})
+            if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/test installs xvfb, xterm, xdotool)";
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                     {"PATH=" + std::string(std::getenv("PATH"))}, fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (xvfb > 0 && poll(&p, 1, kSlowWaitMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) GTEST_SKIP() << "Xvfb did not start";
+        display = ":" + number;
+    }
+
+    void TearDown() override {
+        stop(xterm);
+        stop(xvfb);
+        RecordedScripts::TearDown();
+    }
+
+    std::vector<std::string> xEnvironment() const {
+        return {"DISPLAY=" + display, "PATH=" + std::string(std::getenv("PATH")), "HOME=" + home,
+                "XDG_CONFIG_HOME=" + configHome, "LANG=C.UTF-8", "TZ=UTC", "SHELL=/bin/sh"};
+    }
+
+    void xdotool(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid_t pid = spawn(argv, xEnvironment());
+        if (pid > 0) waitpid(pid, nullptr, 0);
+    }
+
+    // Writes to xterm's terminal as the program would.
+    void toTerminal(const std::string& bytes) {
+        std::ofstream(tty, std::ios::binary) << bytes;
+    }
+
+    // Every row as xterm prints it, once the program has settled and xterm has read its output.
+    std::vector<std::string> printedRows() {
+        const std::string printed = records + "/print";
+        unlink(printed.c_str());
+        toTerminal("\x1b[0i\x1b[4i");   // print the page, printer off: the printer command ends
+        std::vector<std::string> rows;
+        if (!waitFor([&] { return access(printed.c_str(), F_OK) == 0; })) return rows;
+        std::istringstream lines(slurp(printed));
+        for (std::string line; std::getline(lines, line);) rows.push_back(line);
+        return rows;
+    }
+
+    std::string display, tty;
+    pid_t xvfb = -1, xterm = -1;
+};
+
+}  // namespace
+
+TEST_F(RealXtermRender, EachKeysUpdateShowsWhatAWholeRedrawShows) {
+    makeDescribedDirectory();
+    const std::string printer = "cat > " + records + "/print.tmp && mv " + records + "/print.tmp " + records + "/print";
+    for (const Script& script : recordedScripts()) {
+        SCOPED_TRACE(script.name);
+        unlink((records + "/tty").c_str());
+        xterm = spawn({"xterm", "-geometry", "80x25", "-xrm", "XTerm*allowWindowOps: true", "-xrm",
+                       "XTerm*printAttributes: 2", "-xrm", "XTerm*printerAutoClose: true", "-xrm",
+                       "XTerm*printerCommand: " + printer, "-xrm",
+                       "XTerm*VT100.translations: #override <Key>F12: string(0xc3) string(0xa9)", "-e", "sh", "-c",
+                       "tty > " + records + "/tty.tmp && mv " + records + "/tty.tmp " + records + "/tty && cd '" +
+                           at("d") + "' && exec " TALVO2_BINARY " /Q"},
+                      xEnvironment());
+        ASSERT_GT(xterm, 0);
+        pid_t program = 0;
+        ASSERT_TRUE(waitFor([&] { return (program = processIn(TALVO2_BINARY, at("d"))) > 0; }));
+        tty = rtrim(slurp(records + "/tty"));
+        ASSERT_TRUE(settled(program, -1)) << "the first frame";
+        xdotool({"search", "--sync", "--class", "xterm", "windowfocus", "--sync", "%1"});
+        auto press = [&](const std::string& keys) {
+            const KeyScript parsed = parseKeyScript(keys);
+            std::vector<std::string> args{"key", "--delay", "0"};
+            for (const KeyScriptToken& token : parsed.tokens) {
+                if (token.isKey) {
+                    args.push_back(keysym("<" + token.text + ">"));
+                    continue;
+                }
+                for (size_t at = 0; at < token.text.size(); ++at)   // F12 types é (its translation above)
+                    if (token.text.compare(at, 2, "\xC3\xA9") == 0) args.push_back("F12"), ++at;
+                    else args.push_back(std::string(1, token.text[at]));
+            }
+            xdotool(args);
+        };
+        if (!script.before.empty()) {
+            const long sleeps = processSleepCount(program);
+            press(script.before);
+            ASSERT_TRUE(settled(program, sleeps));
+        }
+        for (size_t i = 0; i < script.keys.size(); ++i) {
+            const std::string where = "key " + std::to_string(i) + " " + script.keys[i];
+            long sleeps = processSleepCount(program);
+            press(script.keys[i]);
+            ASSERT_TRUE(settled(program, sleeps)) << where;
+            if (script.lastOnly && i + 1 < script.keys.size()) continue;
+            const std::vector<std::string> updated = printedRows();
+            for (const int cols : {81, 80}) {
+                sleeps = processSleepCount(program);
+                toTerminal("\x1b[8;25;" + std::to_string(cols) + "t");
+                ASSERT_TRUE(settled(program, sleeps)) << where;
+            }
+            const std::vector<std::string> whole = printedRows();
+            ASSERT_EQ(updated.size(), 25u) << where;
+            for (size_t row = 0; row < updated.size(); ++row) {
+                const std::vector<std::string> u = printedCells(updated[row]), w = printedCells(whole.at(row));
+                for (size_t col = 0; col < std::max(u.size(), w.size()); ++col)
+                    ASSERT_EQ(col < u.size() ? u[col] : "(end)", col < w.size() ? w[col] : "(end)")
+                        << where << ", row " << row << ", column " << col << " after the update and drawn whole\n"
+                        << testing::PrintToString(updated[row]) << "\n" << testing::PrintToString(whole[row]);
+            }
+        }
+        const long sleeps = processSleepCount(program);
+        press("<Esc>");
+        ASSERT_TRUE(settled(program, sleeps));
+        if (processSleepCount(program) >= 0) press("n");   // the typing script's edit
+        ASSERT_TRUE(waitFor([&] { return waitpid(xterm, nullptr, WNOHANG) == xterm; })) << "xterm did not end";
+        xterm = -1;
+    }
+}
