@@ -18,6 +18,8 @@
 #include <thread>
 #include <unistd.h>
 #include "e2e/e2e_fixture.hpp"
+#include "e2e/recorded_scripts.hpp"
+#include "e2e/x_display.hpp"
 
 namespace {
 
@@ -97,47 +99,6 @@ struct Multiplexer {
     const char* locale;
 };
 
-struct Script {
-    const char* name;
-    std::string before;              // typed at once, not compared
-    std::vector<std::string> keys;   // each compared
-    bool lastOnly = false;           // the keys one by one, only the last compared
-};
-
-// The scripts of render_writes_test.cpp's whole-redraw comparison.
-std::vector<Script> recordedScripts() {
-    std::string toTheEdge;
-    for (int i = 0; i < 22; ++i) toTheEdge += "<Down>";
-    std::vector<Script> scripts{
-        {"moves in the list", "", {"<Down>", "<Down>", "<Up>", "<End>", "<Home>"}},
-        {"down past the window's edge", toTheEdge, {"<Down>", "<Down>", "<Up>"}},
-        {"typing and Backspace", "<Down><Down>",
-         {"x", "y", "\xC3\xA9", "<BS>", "<Left>", "<Del>", "<End>", "z", "<Ins>", "<Home>", "Q"}},
-        {"pages and the help window", "", {"<PgDn>", "<Down>", "<PgUp>", "<F1>", "<Esc>"}},
-    };
-    std::vector<std::string> oneByOne{"<Down>", "<Down>", "x", "y", "<BS>", "<Left>", "z", "<Down>", "<Up>", "w", "<BS>"};
-    for (int i = 0; i < 24; ++i) oneByOne.push_back(i % 8 == 7 ? "q" : "<Down>");
-    for (const char* key : {"<Up>", "<Right>", "<BS>", "<Home>", "<Down>"}) oneByOne.push_back(key);
-    scripts.push_back({"typing, moves and scrolls, one update on another", "", oneByOne, true});
-    return scripts;
-}
-
-// The directory the scripts run in: 40 described files, every third description with a frame
-// character.
-class RecordedScripts : public E2ETest {
-protected:
-    void makeDescribedDirectory() {
-        makeDir("d");
-        std::string descriptions;
-        for (int i = 0; i < 40; ++i) {
-            const std::string name = "file" + std::to_string(100 + i) + ".txt";
-            writeFile("d/" + name, "x");
-            descriptions += name + " About " + name + (i % 3 ? ", a description of." : " \xE2\x95\x90 frame") + "\r\n";
-        }
-        writeFile("d/DESCRIPT.ION", descriptions);
-    }
-};
-
 class RealTerminalsRender : public RecordedScripts, public testing::WithParamInterface<Multiplexer> {
 protected:
     // The multiplexer's server leaves the terminal's process group: a test that fails ends it.
@@ -191,7 +152,7 @@ TEST_P(RealTerminalsRender, EachKeysUpdateShowsWhatAWholeRedrawShows) {
     }
     ASSERT_EQ(mkdir(sockets().c_str(), 0700), 0);
     makeDescribedDirectory();
-    for (const Script& script : recordedScripts()) {
+    for (const RecordedScript& script : recordedScripts()) {
         auto t = start({.directory = "d",
                         .env = {"SCREENDIR=" + sockets(), "SYSSCREENRC=/dev/null"},
                         .wrapper = wrapper(m)});
@@ -247,53 +208,6 @@ INSTANTIATE_TEST_SUITE_P(
 // the blanks at the end of a row, whatever their colours, so those cells are not compared.
 
 namespace {
-
-constexpr int kSlowWaitMs = 30000;   // X and a terminal start slowly on a machine busy with tests
-
-bool onPath(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1) {
-    std::vector<char*> args, vars;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
-    vars.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-    for (int fd = 0; fd < 3; ++fd) posix_spawn_file_actions_adddup2(&actions, devNull, fd);
-    if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, keepFd);   // clears close-on-exec
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), vars.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(devNull);
-    return error == 0 ? pid : -1;
-}
-
-void stop(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = kSlowWaitMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // The program took what was sent after it had slept sleepsBefore times and waits for more.
 bool settled(pid_t program, long sleepsBefore) {
@@ -359,35 +273,22 @@ protected:
         RecordedScripts::SetUp();
         for (const char* tool : {"Xvfb", "xterm", "xdotool"})
             if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/test installs xvfb, xterm, xdotool)";
-        int fds[2];
-        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-        xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                     {"PATH=" + std::string(std::getenv("PATH"))}, fds[1]);
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (xvfb > 0 && poll(&p, 1, kSlowWaitMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) GTEST_SKIP() << "Xvfb did not start";
-        display = ":" + number;
+        xvfb = startXvfb(display);
+        if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
     }
 
     void TearDown() override {
-        stop(xterm);
-        stop(xvfb);
+        stopProcess(xterm);
+        stopProcess(xvfb);
         RecordedScripts::TearDown();
     }
 
-    std::vector<std::string> xEnvironment() const {
-        return {"DISPLAY=" + display, "PATH=" + std::string(std::getenv("PATH")), "HOME=" + home,
-                "XDG_CONFIG_HOME=" + configHome, "LANG=C.UTF-8", "TZ=UTC", "SHELL=/bin/sh"};
-    }
+    std::vector<std::string> xEnvironment() const { return ::xEnvironment(display, home, configHome); }
 
     void xdotool(const std::vector<std::string>& args) {
         std::vector<std::string> argv{"xdotool"};
         argv.insert(argv.end(), args.begin(), args.end());
-        pid_t pid = spawn(argv, xEnvironment());
+        pid_t pid = spawnProcess(argv, xEnvironment());
         if (pid > 0) waitpid(pid, nullptr, 0);
     }
 
@@ -417,10 +318,10 @@ protected:
 TEST_F(RealXtermRender, EachKeysUpdateShowsWhatAWholeRedrawShows) {
     makeDescribedDirectory();
     const std::string printer = "cat > " + records + "/print.tmp && mv " + records + "/print.tmp " + records + "/print";
-    for (const Script& script : recordedScripts()) {
+    for (const RecordedScript& script : recordedScripts()) {
         SCOPED_TRACE(script.name);
         unlink((records + "/tty").c_str());
-        xterm = spawn({"xterm", "-geometry", "80x25", "-xrm", "XTerm*allowWindowOps: true", "-xrm",
+        xterm = spawnProcess({"xterm", "-geometry", "80x25", "-xrm", "XTerm*allowWindowOps: true", "-xrm",
                        "XTerm*printAttributes: 2", "-xrm", "XTerm*printerAutoClose: true", "-xrm",
                        "XTerm*printerCommand: " + printer, "-xrm",
                        "XTerm*VT100.translations: #override <Key>F12: string(0xc3) string(0xa9)", "-e", "sh", "-c",

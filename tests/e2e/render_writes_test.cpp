@@ -4,6 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 #include "e2e/e2e_fixture.hpp"
+#include "e2e/recorded_scripts.hpp"
 
 namespace {
 
@@ -31,7 +32,7 @@ testing::AssertionResult sameCells(const std::vector<ShownCell>& updated, const 
 }
 
 
-class RenderWrites : public E2ETest {
+class RenderWrites : public RecordedScripts {
 protected:
     std::string logPath() const { return records + "/terminal-writes.log"; }
 
@@ -144,34 +145,8 @@ TEST_F(RenderWrites, TheStartUpToTheFirstFrameIsOneWrite) {
 // makes the renderer forget what the terminal holds (the place sc saved among it), so one
 // script compares only after its last key: each update builds on the one before.
 void RenderWrites::expectUpdatesAsWholeRedraws(const char* locale) {
-    makeDir("d");
-    std::string descriptions;
-    for (int i = 0; i < 40; ++i) {
-        const std::string name = "file" + std::to_string(100 + i) + ".txt";
-        writeFile("d/" + name, "x");
-        descriptions += name + " About " + name + (i % 3 ? ", a description of." : " \xE2\x95\x90 frame") + "\r\n";
-    }
-    writeFile("d/DESCRIPT.ION", descriptions);
-    struct Script {
-        const char* name;
-        std::string before;              // typed at once, not compared
-        std::vector<std::string> keys;   // each compared
-        bool lastOnly = false;           // the keys one by one, only the last compared
-    };
-    std::string toTheEdge;
-    for (int i = 0; i < 22; ++i) toTheEdge += "<Down>";
-    std::vector<Script> scripts{
-        {"moves in the list", "", {"<Down>", "<Down>", "<Up>", "<End>", "<Home>"}},
-        {"down past the window's edge", toTheEdge, {"<Down>", "<Down>", "<Up>"}},
-        {"typing and Backspace", "<Down><Down>",
-         {"x", "y", "\xC3\xA9", "<BS>", "<Left>", "<Del>", "<End>", "z", "<Ins>", "<Home>", "Q"}},
-        {"pages and the help window", "", {"<PgDn>", "<Down>", "<PgUp>", "<F1>", "<Esc>"}},
-    };
-    std::vector<std::string> oneByOne{"<Down>", "<Down>", "x", "y", "<BS>", "<Left>", "z", "<Down>", "<Up>", "w", "<BS>"};
-    for (int i = 0; i < 24; ++i) oneByOne.push_back(i % 8 == 7 ? "q" : "<Down>");
-    for (const char* key : {"<Up>", "<Right>", "<BS>", "<Home>", "<Down>"}) oneByOne.push_back(key);
-    scripts.push_back({"typing, moves and scrolls, one update on another", "", oneByOne, true});
-    for (const Script& script : scripts) {
+    makeDescribedDirectory();
+    for (const RecordedScript& script : recordedScripts()) {
         auto t = start({.directory = "d", .env = {std::string("LC_ALL=") + locale}});
         ASSERT_TRUE(waitForList(*t));
         if (!script.before.empty()) t->type(script.before);

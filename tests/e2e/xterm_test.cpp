@@ -19,75 +19,11 @@
 #include <thread>
 #include <unistd.h>
 #include "e2e/e2e_fixture.hpp"
+#include "e2e/x_display.hpp"
 
 extern char** environ;
 
 namespace {
-
-// Starting X and a terminal takes a while on a machine busy with a parallel test run.
-constexpr int kSlowWaitMs = 30000;
-
-bool onPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-// The child's standard output goes to outFd when it is not -1; -1 when it cannot start.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int outFd = -1,
-            int keepFd = -1)
-{
-    std::vector<char*> args, vars;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
-    vars.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-    posix_spawn_file_actions_adddup2(&actions, devNull, 0);
-    posix_spawn_file_actions_adddup2(&actions, outFd >= 0 ? outFd : devNull, 1);
-    posix_spawn_file_actions_adddup2(&actions, devNull, 2);
-    if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, keepFd);   // clears close-on-exec
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), vars.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(devNull);
-    return error == 0 ? pid : -1;
-}
-
-void stop(pid_t& pid)
-{
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) usleep(20000);
-    if (waitpid(pid, nullptr, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    pid = -1;
-}
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = kSlowWaitMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // Before and after talvo2 the script asks xterm for mode 1036 (DECRQM: CSI ? 1036 ; 1 $ y set,
 // 2 reset) and records the window size; after it, it waits up to 5 s for the window to shrink.
@@ -110,39 +46,18 @@ protected:
         E2ETest::SetUp();
         for (const char* tool : {"Xvfb", "xterm", "xdotool"})
             if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/test installs xvfb, xterm, xdotool)";
-        startXvfb();
+        xvfb = startXvfb(display);
         if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
     }
 
     void TearDown() override
     {
-        stop(xterm);
-        stop(xvfb);
+        stopProcess(xterm);
+        stopProcess(xvfb);
         E2ETest::TearDown();
     }
 
-    // Xvfb picks a free display and writes its number to the pipe when it is ready.
-    void startXvfb()
-    {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-                      "tcp"},
-                     {"PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")}, -1, fds[1]);
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (xvfb > 0 && poll(&p, 1, kSlowWaitMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) display = ":" + number;
-    }
-
-    std::vector<std::string> xEnvironment() const
-    {
-        return {"DISPLAY=" + display, "PATH=" + std::string(std::getenv("PATH")), "HOME=" + home,
-                "XDG_CONFIG_HOME=" + configHome, "LANG=C.UTF-8", "TZ=UTC", "SHELL=/bin/sh"};
-    }
+    std::vector<std::string> xEnvironment() const { return ::xEnvironment(display, home, configHome); }
 
     // xdotool's output, trailing line break dropped.
     std::string xdotool(const std::vector<std::string>& args)
@@ -151,7 +66,7 @@ protected:
         if (pipe2(fds, O_CLOEXEC) != 0) return {};
         std::vector<std::string> argv{"xdotool"};
         argv.insert(argv.end(), args.begin(), args.end());
-        pid_t pid = spawn(argv, xEnvironment(), fds[1]);
+        pid_t pid = spawnProcess(argv, xEnvironment(), fds[1]);
         close(fds[1]);
         std::string out;
         char buffer[256];
@@ -205,7 +120,7 @@ TEST_F(RealXterm, AltKeysWorkAndTheTerminalIsGivenBackAsItWas)
         for (const std::string& a : {std::string("-e"), session, logDir, std::string("sh"), std::string("-c"),
                                      "cd \"" + at(dir) + "\" && exec " TALVO2_BINARY " /Q"})
             argv.push_back(a);
-        xterm = spawn(argv, xEnvironment());
+        xterm = spawnProcess(argv, xEnvironment());
         ASSERT_GT(xterm, 0);
 
         ASSERT_TRUE(waitFor([&] { return !slurp(logDir + "/tty").empty(); })) << "xterm did not run the session";
@@ -246,6 +161,6 @@ TEST_F(RealXterm, AltKeysWorkAndTheTerminalIsGivenBackAsItWas)
         EXPECT_NE(back, std::string::npos);
         EXPECT_LT(raise, back);
         EXPECT_EQ(out.find("\x1b[?1034h"), std::string::npos);
-        stop(xterm);
+        stopProcess(xterm);
     }
 }
