@@ -113,11 +113,12 @@ int readEvent(MouseUse use)
 
 bool screenChanged() { return presentedGeneration != screenGrid.generation; }
 
-void presentNow()
+// keysWaiting: whether a key waits at the terminal, as the caller just found.
+void presentNow(bool keysWaiting)
 {
     if (!activeBackend || !screenChanged()) return;
     const int64_t startMs = activeBackend->clockMs();
-    presentedIdle = !activeBackend->inputPending();
+    presentedIdle = !keysWaiting;
     activeBackend->present(screenGrid);
     presentedGeneration = screenGrid.generation;
     lastPresentMs = activeBackend->clockMs();
@@ -137,7 +138,7 @@ void presentBeforeWait()
     if (!screenChanged()) return;
     if (activeBackend->inputPending()) {
         if (busySinceMs < 0) busySinceMs = activeBackend->clockMs();
-        if (frameDue(std::max(lastPresentMs, busySinceMs)) && activeBackend->outputReady()) presentNow();
+        if (frameDue(std::max(lastPresentMs, busySinceMs)) && activeBackend->outputReady()) presentNow(true);
         return;
     }
     busySinceMs = -1;
@@ -145,8 +146,12 @@ void presentBeforeWait()
         const int64_t left = lastPresentMs + frameMs - activeBackend->clockMs();
         if (left > 0 && activeBackend->awaitReady(static_cast<int>(left), false) == Readiness::Input) return;
     }
-    if (!activeBackend->outputReady() && activeBackend->awaitReady(-1, true) == Readiness::Input) return;
-    presentNow();
+    if (activeBackend->outputReady()) {
+        presentNow(false);
+        return;
+    }
+    if (activeBackend->awaitReady(-1, true) == Readiness::Input) return;
+    presentNow(activeBackend->inputPending());   // keys may have come as the terminal made room
 }
 
 // Everything typed before now: keys put back, half a key, what waits at the terminal. A size
@@ -177,13 +182,13 @@ void setConsoleBackend(ConsoleBackend* backend)
 
 ConsoleBackend* consoleBackend() { return activeBackend; }
 
-void presentScreen() { presentNow(); }
+void presentScreen() { presentNow(activeBackend && activeBackend->inputPending()); }
 
 void presentWhenDue()
 {
     if (activeBackend && screenChanged() && frameDue(lastPresentMs) && !activeBackend->inputPending() &&
         activeBackend->outputReady())
-        presentNow();
+        presentNow(false);
 }
 
 // Dropped before the present: a key that comes once the question is out was typed by
@@ -198,7 +203,7 @@ void openQuestion()
         return;
     }
     dropWaitingKeys();
-    presentNow();
+    presentNow(false);
 }
 
 int readKey() { return readEvent(MouseUse::None); }
