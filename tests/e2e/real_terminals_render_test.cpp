@@ -168,19 +168,19 @@ TEST_P(RealTerminalsRender, EachKeysUpdateShowsWhatAWholeRedrawShows) {
             return t->waitForIdle(multiplexer);
         };
         if (!script.before.empty()) {
-            const long sleeps = t->sleepCount(program);
+            const long sleeps = processSleepCount(program);
             t->type(script.before);
             ASSERT_TRUE(settle(sleeps)) << script.name;
         }
         for (size_t i = 0; i < script.keys.size(); ++i) {
             const std::string where = std::string(script.name) + ", key " + std::to_string(i) + " " + script.keys[i];
-            long sleeps = t->sleepCount(program);
+            long sleeps = processSleepCount(program);
             press(*t, m, script.keys[i]);
             ASSERT_TRUE(settle(sleeps)) << where;
             if (script.lastOnly && i + 1 < script.keys.size()) continue;
             const ShownScreen updated = shownScreen(*t);
             for (const int cols : {81, 80}) {
-                sleeps = t->sleepCount(program);
+                sleeps = processSleepCount(program);
                 t->resize(25, cols);
                 ASSERT_TRUE(settle(sleeps)) << where;
             }
@@ -211,15 +211,8 @@ namespace {
 
 // The program took what was sent after it had slept sleepsBefore times and waits for more.
 bool settled(pid_t program, long sleepsBefore) {
-    long settledAt = -1;
-    return waitFor([&] {
-        const long sleeps = processSleepCount(program);
-        if (sleeps < 0) return true;
-        const bool waiting = sleeps > sleepsBefore && sleepsInEndlessPoll(program);
-        const bool again = waiting && settledAt == sleeps;
-        settledAt = waiting ? sleeps : -1;
-        return again;
-    });
+    SettleWatch watch(program, sleepsBefore);
+    return waitFor([&] { return processSleepCount(program) < 0 || watch.settled(false); });
 }
 
 // A printed row as its cells: the SGR parameters each carries, then its character. A blank

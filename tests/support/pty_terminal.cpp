@@ -237,9 +237,7 @@ testing::AssertionResult PtyTerminal::waitForQuiet(int quietMs, int timeoutMs) {
     }
 }
 
-long PtyTerminal::sleepCount() const { return sleepCount(pid()); }
-
-long PtyTerminal::sleepCount(pid_t program) const { return processSleepCount(program); }
+long PtyTerminal::sleepCount() const { return processSleepCount(pid()); }
 
 long processSleepCount(pid_t program) {
     std::ifstream status("/proc/" + std::to_string(program) + "/status");
@@ -266,7 +264,13 @@ bool inEndlessPoll(pid_t pid) {
 
 }  // namespace
 
-bool sleepsInEndlessPoll(pid_t pid) { return inEndlessPoll(pid); }
+bool SettleWatch::settled(bool outputCame) {
+    const long sleeps = processSleepCount(pid_);
+    const bool waiting = !outputCame && sleeps > before_ && inEndlessPoll(pid_);
+    const bool again = waiting && settledAt_ == sleeps;
+    settledAt_ = waiting ? sleeps : -1;
+    return again;
+}
 
 namespace {
 
@@ -286,19 +290,13 @@ testing::AssertionResult PtyTerminal::waitForSettled(long sleepsBefore, int time
 
 testing::AssertionResult PtyTerminal::waitForSettled(pid_t program, long sleepsBefore, int timeoutMs) {
     auto deadline = after(timeoutMs);
-    long settledAt = -1;   // the sleep count seen in an endless poll with nothing more to read
+    SettleWatch watch(program, sleepsBefore);
+    bool outputCame = false;   // read by the wait at the end of the last look
     for (;;) {
-        const bool read = readAvailable();
-        const long sleeps = sleepCount(program);
-        if (outputOver()) return testing::AssertionSuccess();
-        if (!read && sleeps > sleepsBefore && inEndlessPoll(program)) {
-            if (settledAt == sleeps) return testing::AssertionSuccess();
-            settledAt = sleeps;
-        } else {
-            settledAt = -1;
-        }
+        outputCame = readAvailable() || outputCame;
+        if (outputOver() || watch.settled(outputCame)) return testing::AssertionSuccess();
         if (msUntil(deadline) == 0) return failure("the program waiting for input", timeoutMs, false);
-        if (waitForOutput(5)) settledAt = -1;
+        outputCame = waitForOutput(5);
     }
 }
 
@@ -308,7 +306,7 @@ testing::AssertionResult PtyTerminal::waitForIdle(pid_t process, int timeoutMs) 
     int seen = 0;
     for (;;) {
         const bool read = readAvailable();
-        const long sleeps = sleeping(process) ? sleepCount(process) : -1;
+        const long sleeps = sleeping(process) ? processSleepCount(process) : -1;
         if (outputOver()) return testing::AssertionSuccess();
         if (!read && sleeps >= 0 && sleeps == idleAt) {
             if (++seen == 2) return testing::AssertionSuccess();

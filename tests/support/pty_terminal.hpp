@@ -58,8 +58,21 @@ struct TerminalOptions {
 
 // How often a process has gone to sleep (its voluntary context switches); -1 once it is gone.
 long processSleepCount(pid_t pid);
-// It sleeps in a poll without a timeout: waiting for input only.
-bool sleepsInEndlessPoll(pid_t pid);
+
+// Whether a process took what was sent once processSleepCount gave sleepsBefore and now waits
+// for more: it slept again since and sleeps in a poll without a timeout, at the same count on
+// two looks in a row with no output between them.
+class SettleWatch {
+public:
+    SettleWatch(pid_t pid, long sleepsBefore) : pid_(pid), before_(sleepsBefore) {}
+    // One look; outputCame: output arrived since the last one.
+    bool settled(bool outputCame);
+
+private:
+    pid_t pid_;
+    long before_;
+    long settledAt_ = -1;
+};
 
 class PtyTerminal {
 public:
@@ -96,7 +109,6 @@ public:
     testing::AssertionResult waitForSettled(long sleepsBefore, int timeoutMs = 20000);
     // The same for another process on the terminal (the program inside a multiplexer that
     // runs as pid()); then waitForIdle on the multiplexer, which draws what it wrote.
-    long sleepCount(pid_t program) const;
     testing::AssertionResult waitForSettled(pid_t program, long sleepsBefore, int timeoutMs = 20000);
     // Until the process sleeps without waking and all output is read, seen twice 20 ms apart.
     testing::AssertionResult waitForIdle(pid_t process, int timeoutMs = 20000);
