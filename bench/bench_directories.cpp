@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include "bench/interrupt_cleanup.hpp"
+#include "bench/temporary_roots.hpp"
 
 namespace fs = std::filesystem;
 
@@ -97,13 +97,8 @@ std::string benchFileName(int i)
 
 BenchDirectories makeBenchDirectories()
 {
-    char pattern[] = "/tmp/talvo2-bench-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("mkdtemp");
-        return {};
-    }
-    const std::string root = pattern;
-    removeOnInterrupt(root);
+    const std::string root = makeTemporaryRoot("/tmp/talvo2-bench-XXXXXX");
+    if (root.empty()) return {};
     BenchDirectories dirs{root, root + "/start", root + "/full", root + "/lines10k", root + "/lines1m", root + "/home"};
     std::error_code error;
     fs::create_directories(dirs.home + "/.config", error);
@@ -117,10 +112,4 @@ BenchDirectories makeBenchDirectories()
     return {};
 }
 
-void removeBenchDirectories(const BenchDirectories& dirs)
-{
-    if (dirs.root.empty()) return;
-    std::error_code ignored;
-    fs::remove_all(dirs.root, ignored);
-    forgetOnInterrupt(dirs.root);
-}
+void removeBenchDirectories(const BenchDirectories& dirs) { removeTemporaryRoot(dirs.root); }

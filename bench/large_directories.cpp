@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
-#include "bench/interrupt_cleanup.hpp"
+#include "bench/temporary_roots.hpp"
 
 namespace fs = std::filesystem;
 
@@ -107,13 +107,8 @@ bool writeSparseDescriptions(const std::string& dir, int files)
 
 LargeDirectories makeLargeDirectories()
 {
-    char pattern[] = "/tmp/talvo2-bench-large-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("mkdtemp");
-        return {};
-    }
-    const std::string root = pattern;
-    removeOnInterrupt(root);
+    const std::string root = makeTemporaryRoot("/tmp/talvo2-bench-large-XXXXXX");
+    if (root.empty()) return {};
     LargeDirectories dirs{root, root + "/e100k", root + "/e1m", root + "/sparse", root + "/home"};
     std::error_code error;
     fs::create_directories(dirs.home + "/.config", error);
@@ -127,10 +122,4 @@ LargeDirectories makeLargeDirectories()
     return {};
 }
 
-void removeLargeDirectories(const LargeDirectories& dirs)
-{
-    if (dirs.root.empty()) return;
-    std::error_code ignored;
-    fs::remove_all(dirs.root, ignored);
-    forgetOnInterrupt(dirs.root);
-}
+void removeLargeDirectories(const LargeDirectories& dirs) { removeTemporaryRoot(dirs.root); }

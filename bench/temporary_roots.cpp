@@ -1,8 +1,10 @@
-#include "bench/interrupt_cleanup.hpp"
+#include "bench/temporary_roots.hpp"
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -64,15 +66,24 @@ void watchOnce()
 
 }  // namespace
 
-void removeOnInterrupt(const std::string& root)
+std::string makeTemporaryRoot(const char* pattern)
 {
+    std::string root = pattern;
+    if (!mkdtemp(root.data())) {
+        std::perror("mkdtemp");
+        return {};
+    }
     watchOnce();
     std::lock_guard<std::mutex> hold(rootsLock);
     roots.push_back(root);
+    return root;
 }
 
-void forgetOnInterrupt(const std::string& root)
+void removeTemporaryRoot(const std::string& root)
 {
+    if (root.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
     std::lock_guard<std::mutex> hold(rootsLock);
     roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
 }
