@@ -26,3 +26,11 @@ BenchProgram peerProgram(const BenchDirectories& dirs);
 bool awaitFirstFrame(PtyTerminal& t, const BenchProgram& program, std::string& problem);
 // As above, with why added to problems.
 bool awaitFirstFrame(PtyTerminal& t, const BenchProgram& program, std::vector<std::string>& problems);
+
+// A figure of both programs: each measured sessions times, alternating, the medians kept (-1
+// where a run was not measured, and for the peer when mc is not installed).
+struct SideBySide {
+    double value = -1, peer = -1;
+};
+SideBySide measuredSideBySide(const BenchProgram& program, const BenchProgram& peer, int sessions,
+                              const std::function<double(const BenchProgram&)>& measure);

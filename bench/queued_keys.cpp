@@ -1,7 +1,6 @@
 #include "bench/queued_keys.hpp"
 
 #include "bench/key_bytes.hpp"
-#include "bench/median.hpp"
 
 namespace {
 
@@ -33,11 +32,8 @@ double bytesForQueuedDowns(const BenchProgram& program, std::vector<std::string>
 Figure measureQueuedDowns(const BenchProgram& program, const BenchProgram& peer, int sessions,
                           std::vector<std::string>& problems)
 {
-    std::vector<double> bytes, peerBytes;
-    for (int i = 0; i < sessions; ++i) {
-        bytes.push_back(bytesForQueuedDowns(program, problems));
-        if (!peer.name.empty()) peerBytes.push_back(bytesForQueuedDowns(peer, problems));
-    }
-    return limited(std::to_string(kDowns) + " Downs queued in one write: bytes until quiet", medianOfAll(bytes),
-                   kTargetBytes, bytesText, medianOfAll(peerBytes));
+    const auto measure = [&](const BenchProgram& measured) { return bytesForQueuedDowns(measured, problems); };
+    const SideBySide figures = measuredSideBySide(program, peer, sessions, measure);
+    return limited(std::to_string(kDowns) + " Downs queued in one write: bytes until quiet",
+                   figures.value, kTargetBytes, bytesText, figures.peer);
 }

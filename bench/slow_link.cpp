@@ -1,10 +1,10 @@
 #include "bench/slow_link.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <unistd.h>
 #include "bench/key_bytes.hpp"
-#include "bench/median.hpp"
 
 namespace {
 
@@ -96,11 +96,8 @@ double settleTime(const BenchProgram& program, std::vector<std::string>& problem
 Figure measureSlowLink(const BenchProgram& program, const BenchProgram& peer, int sessions,
                        std::vector<std::string>& problems)
 {
-    std::vector<double> seconds, peerSeconds;
-    for (int i = 0; i < sessions; ++i) {
-        seconds.push_back(settleTime(program, problems));
-        if (!peer.name.empty()) peerSeconds.push_back(settleTime(peer, problems));
-    }
-    return limited("slow link (20 KB/s, 590 Downs at 200 keys/s): settled after the last key", medianOfAll(seconds),
-                   kTargetSeconds, timeText, medianOfAll(peerSeconds));
+    const auto measure = [&](const BenchProgram& measured) { return settleTime(measured, problems); };
+    const SideBySide figures = measuredSideBySide(program, peer, sessions, measure);
+    return limited("slow link (20 KB/s, 590 Downs at 200 keys/s): settled after the last key",
+                   figures.value, kTargetSeconds, timeText, figures.peer);
 }

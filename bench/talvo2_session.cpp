@@ -1,5 +1,7 @@
 #include "bench/bench_program.hpp"
 
+#include "bench/median.hpp"
+
 namespace {
 
 // The top bar with its entry counter, the window's last row with a description and the status
@@ -36,4 +38,15 @@ bool awaitFirstFrame(PtyTerminal& t, const BenchProgram& program, std::vector<st
     if (awaitFirstFrame(t, program, problem)) return true;
     problems.push_back(problem);
     return false;
+}
+
+SideBySide measuredSideBySide(const BenchProgram& program, const BenchProgram& peer, int sessions,
+                              const std::function<double(const BenchProgram&)>& measure)
+{
+    std::vector<double> values, peerValues;
+    for (int i = 0; i < sessions; ++i) {
+        values.push_back(measure(program));
+        if (!peer.name.empty()) peerValues.push_back(measure(peer));
+    }
+    return {medianOfAll(values), medianOfAll(peerValues)};
 }
