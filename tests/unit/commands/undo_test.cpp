@@ -12,6 +12,14 @@ protected:
         for (const char* name : {"a", "b", "c"}) writeFile(name, "x");
     }
     void showRows() { show({{U"a", U"one"}, {U"b", U"two"}, {U"c", U"three"}}); }
+    // The command loop over keys, on the three rows as they start and with no change to undo.
+    void runKeysOnFreshRows(const char* keys)
+    {
+        forgetDescriptionChange();
+        showRows();
+        console.keys(keys);
+        runUntilKeysEnd([&] { runCommandLoop(*table); });
+    }
     std::vector<std::string> descriptions() const
     {
         std::vector<std::string> texts;
@@ -48,10 +56,7 @@ TEST_F(UndoTest, TakesBackTheLastChangeAndBringsItAgain)
     for (const Case& c : cases) {
         programSettings.insertMode = 1;
         programSettings.editorMode = 0;
-        forgetDescriptionChange();
-        showRows();
-        console.keys(c.keys);
-        runUntilKeysEnd([&] { runCommandLoop(*table); });
+        runKeysOnFreshRows(c.keys);
         EXPECT_EQ(descriptions(), c.after) << c.keys;
         EXPECT_EQ(table->currentIndex, c.selected) << c.keys;
         EXPECT_EQ(table->modified, c.modified) << c.keys;
@@ -75,10 +80,7 @@ TEST_F(UndoTest, DeletedRowsNeverTakeAnotherRowsText)
     };
     for (const Case& c : cases) {
         for (const char* name : {"a", "b", "c"}) writeFile(name, "x");
-        forgetDescriptionChange();
-        showRows();
-        console.keys(c.keys);
-        runUntilKeysEnd([&] { runCommandLoop(*table); });
+        runKeysOnFreshRows(c.keys);
         EXPECT_EQ(descriptions(), c.after) << c.keys;
         EXPECT_EQ(table->currentIndex, c.selected) << c.keys;
     }

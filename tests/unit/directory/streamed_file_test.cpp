@@ -166,6 +166,16 @@ bool stopAtOnce(const WorkProgress& progress)
     return false;
 }
 
+// Reads the table's DESCRIPT.ION with Esc pressed at the first progress report.
+void loadStoppedAtOnce(EntryTable& table)
+{
+    watcherCalls = 0;
+    setLongWorkWatcher(stopAtOnce);
+    loadDescriptionFile(table);
+    setLongWorkWatcher(nullptr);
+    EXPECT_EQ(watcherCalls, 1);
+}
+
 // Esc during the read: what was not read is copied as it is, new lines go after it.
 TEST_F(StreamedFileTest, StoppedReadKeepsTheUnreadRest)
 {
@@ -174,11 +184,7 @@ TEST_F(StreamedFileTest, StoppedReadKeepsTheUnreadRest)
     file += "b unread\r\n";
     writeFile("DESCRIPT.ION", file + "\x1A");
     auto table = tableOf({U"a", U"b", U"c"});
-    watcherCalls = 0;
-    setLongWorkWatcher(stopAtOnce);
-    loadDescriptionFile(*table);
-    setLongWorkWatcher(nullptr);
-    EXPECT_EQ(watcherCalls, 1);
+    loadStoppedAtOnce(*table);
     EXPECT_TRUE(table->readStopped);
     EXPECT_EQ(entryDescription(table->entries[0]), U"first");
     EXPECT_TRUE(table->entries[1].description.empty());
@@ -223,11 +229,7 @@ TEST_F(StreamedFileTest, ReadStoppedInsideALongLineKeepsThatLine)
     const std::string file = "a first\r\n" + std::string(size_t(3) << 20, 'z') + "\r\nb last\r\n";
     writeFile("DESCRIPT.ION", file);
     auto table = tableOf({U"a", U"b"});
-    watcherCalls = 0;
-    setLongWorkWatcher(stopAtOnce);
-    loadDescriptionFile(*table);
-    setLongWorkWatcher(nullptr);
-    EXPECT_EQ(watcherCalls, 1);
+    loadStoppedAtOnce(*table);
     ASSERT_TRUE(table->readStopped);
     EXPECT_EQ(table->readEnd, 9u);
     EXPECT_TRUE(table->entries[1].description.empty());

@@ -24,18 +24,26 @@ std::map<std::string, HostFileInfo> scanCurrentDirectory(PcError& endCode)
     return entries;
 }
 
-using HostSearchTest = HostDirTest;
+class HostSearchTest : public HostDirTest {
+protected:
+    // Directories (one read-only), a read-only file, a hidden one, a name that is no UTF-8, and
+    // links to nowhere, to a directory and to a file.
+    void makeEveryKindOfEntry()
+    {
+        mkdir("sub", 0755);
+        mkdir("rodir", 0555);
+        writeBytes("ro.txt", "12345", 0444);
+        writeBytes(".hidden", "h");
+        writeBytes("raw\xff\xfe.txt", "xy");
+        ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+        ASSERT_EQ(symlink("sub", "linkdir"), 0);
+        ASSERT_EQ(symlink("ro.txt", "linkfile"), 0);
+    }
+};
 
 TEST_F(HostSearchTest, AttributesAndSizesOfEveryKindOfEntry)
 {
-    mkdir("sub", 0755);
-    mkdir("rodir", 0555);
-    writeBytes("ro.txt", "12345", 0444);
-    writeBytes(".hidden", "h");
-    writeBytes("raw\xff\xfe.txt", "xy");
-    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
-    ASSERT_EQ(symlink("sub", "linkdir"), 0);
-    ASSERT_EQ(symlink("ro.txt", "linkfile"), 0);
+    ASSERT_NO_FATAL_FAILURE(makeEveryKindOfEntry());
     const int big = open("big.bin", O_WRONLY | O_CREAT, 0644);
     ASSERT_EQ(ftruncate(big, 5LL << 30), 0);   // sparse: 5 GiB that do not fit 32 bits
     close(big);
@@ -70,14 +78,7 @@ TEST_F(HostSearchTest, AttributesAndSizesOfEveryKindOfEntry)
 // later hostFileDetails gives past the name is what the full search gives.
 TEST_F(HostSearchTest, LeanSearchAgreesWithTheFullOneAndStatsOnlyLinks)
 {
-    mkdir("sub", 0755);
-    mkdir("rodir", 0555);
-    writeBytes("ro.txt", "12345", 0444);
-    writeBytes(".hidden", "h");
-    writeBytes("raw\xff\xfe.txt", "xy");
-    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
-    ASSERT_EQ(symlink("sub", "linkdir"), 0);
-    ASSERT_EQ(symlink("ro.txt", "linkfile"), 0);
+    ASSERT_NO_FATAL_FAILURE(makeEveryKindOfEntry());
     ASSERT_EQ(mkfifo("fifo", 0644), 0);
     PcError endCode = PcError::OtherFailure;
     const auto full = scanCurrentDirectory(endCode);
