@@ -151,7 +151,6 @@ std::string TerminalOutput::moveBytes(int row, int col) const
     if (best == "\x1b[1H") best = "\x1b[H";
     else if (best.compare(0, 4, "\x1b[1;") == 0) best.erase(2, 1);   // CSI 1;c H is CSI ;c H
     if (row_ < 0 || col_ < 0) return best;
-    if (row == row_ && col == col_) return {};
     auto consider = [&](const std::string& v, const std::string& h, bool needV, bool needH) {
         if ((needV && v.empty()) || (needH && h.empty())) return;
         if (v.size() + h.size() < best.size()) best = v + h;
