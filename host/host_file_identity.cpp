@@ -15,13 +15,6 @@ FileIdentity fileIdentityOfStatus(const struct stat& st)
     return identity;
 }
 
-FileIdentity fileIdentityOfDescriptor(int fd)
-{
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return {};
-    return fileIdentityOfStatus(st);
-}
-
 FileIdentity hostFileIdentity(const Text& name)
 {
     struct stat st {};

@@ -17,8 +17,6 @@ struct stat;
 
 // The identity of the file a stat or fstat described.
 FileIdentity fileIdentityOfStatus(const struct stat& st);
-// The identity of the file open on fd; absent when fstat fails.
-FileIdentity fileIdentityOfDescriptor(int fd);
 // The identity of a name in the current directory as a read would find it now (links
 // followed). A name that cannot be examined is present with no device, inode or time, so it
 // never equals an identity that was read.

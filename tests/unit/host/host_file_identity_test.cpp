@@ -73,11 +73,12 @@ TEST_F(HostFileIdentityTest, LinkHasItsTargetsIdentity)
     symlink("target", "link");
     const int fd = open("target", O_RDONLY);
     ASSERT_GE(fd, 0);
-    const FileIdentity opened = fileIdentityOfDescriptor(fd);
+    struct stat st {};
+    ASSERT_EQ(fstat(fd, &st), 0);
+    const FileIdentity opened = fileIdentityOfStatus(st);
     close(fd);
     EXPECT_EQ(hostFileIdentity(U"link"), opened);
     EXPECT_EQ(hostReadFile(U"link").identity, opened);
-    EXPECT_FALSE(fileIdentityOfDescriptor(-1).present);
 }
 
 }  // namespace
