@@ -14,6 +14,21 @@
 #include <vector>
 #include "support/pty_terminal.hpp"
 
+// The program and the tests are built with AddressSanitizer: it keeps freed memory in
+// quarantine and reserves terabytes of shadow memory, so no memory bound or address-space
+// limit holds for the program.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // The start values of the colours, as PC attribute bytes.
 constexpr int kTopRow = 0x4F;      // white on red
 constexpr int kFileRow = 0x1B;     // light cyan on blue

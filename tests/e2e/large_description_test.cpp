@@ -17,18 +17,6 @@ const std::string kProgressMark = "%";
 // The end of the bottom row's message that a read was stopped; a key takes it away.
 const std::string kStoppedMessageEnd = "(Hit any key)";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 const std::string kHead = "a.txt alpha\r\nb.txt beta\r\n";
 const std::string kTail = "\r\nc.txt gamma\r\nd.txt delta\r\n";
 
@@ -102,7 +90,7 @@ bool listDrawn(const PtyTerminal& t) {
 // A save either keeps the hole a hole, and the rest byte for byte, or cannot be made in the
 // space there is and leaves the old file as it was.
 TEST_F(LargeDescription, FourGigabyteFileStartsShowsProgressAndSavesAnEdit) {
-    if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory cannot live under an address-space limit";
+    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory cannot live under an address-space limit";
     if (const int rc = tryMountTmpfs("d", "size=64m"); rc != 0) SKIP_OR_FAIL_MOUNT(rc);
     for (const char* name : {"d/a.txt", "d/b.txt", "d/c.txt", "d/d.txt"}) writeFile(name);
     {

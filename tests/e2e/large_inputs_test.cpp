@@ -8,19 +8,8 @@ namespace {
 
 constexpr int kGenerousMs = 20000;
 // About three times the largest file: room for the file and its lines, not for the whole
-// file decoded at four bytes a character. AddressSanitizer keeps freed memory in
-// quarantine, so a sanitizer build has no such bound.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kMemoryBoundKb = 4L << 30;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr long kMemoryBoundKb = 4L << 30;
-#else
-constexpr long kMemoryBoundKb = 160 * 1024;
-#endif
-#else
-constexpr long kMemoryBoundKb = 160 * 1024;
-#endif
+// file decoded at four bytes a character; a sanitizer build has no such bound.
+constexpr long kMemoryBoundKb = kAddressSanitizer ? 4L << 30 : 160 * 1024;
 const std::string kOverLong = "A  description  was longer  than 511  chars.";
 
 class LargeInputs : public FaultTest {

@@ -7,19 +7,6 @@
 
 namespace {
 
-// AddressSanitizer reserves terabytes of shadow memory: nothing runs under a limit.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceLimitWorks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSpaceLimitWorks = false;
-#else
-constexpr bool kAddressSpaceLimitWorks = true;
-#endif
-#else
-constexpr bool kAddressSpaceLimitWorks = true;
-#endif
-
 // About three times what the program takes to show a small directory; the descriptions of
 // kEntries entries take more than the rest.
 constexpr int kLimitKb = 32 * 1024;
@@ -47,7 +34,7 @@ protected:
 
 TEST_F(OutOfMemory, ASmallDirectoryFitsUnderTheLimit)
 {
-    if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
+    if (kAddressSanitizer) GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
     makeDir("few");
     writeFile("few/a.txt");
     writeFile("few/DESCRIPT.ION", "a.txt one line\r\n");
@@ -60,7 +47,7 @@ TEST_F(OutOfMemory, ASmallDirectoryFitsUnderTheLimit)
 
 TEST_F(OutOfMemory, DescriptionsBeyondTheLimitEndTheProgramWithOneLine)
 {
-    if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
+    if (kAddressSanitizer) GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
     makeDir("many");
     std::string description;
     for (int i = 0; i < 500; ++i) description += "\xF0\x90\x8D\x88";   // U+10348, four bytes
