@@ -9,15 +9,14 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Every 30th entry is a directory, so the sort has both kinds to order.
 bool isBenchDirectory(int i) { return i % 30 == 7; }
 
 std::string quotedIfBlank(const std::string& name)
 {
     return name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
 }
+
+namespace {
 
 std::string upperAscii(std::string text)
 {
@@ -86,14 +85,16 @@ bool makeDirectory(const std::string& dir, int files, long lines)
 
 }  // namespace
 
-std::string benchFileName(int i)
+std::string shapedName(int i, int digits)
 {
-    char name[32];
-    const char* shapes[] = {"file%04d.txt", "IMG_%04d.JPG", "notes-%04d.md", "Read Me %04d", "data%04d.csv"};
-    if (isBenchDirectory(i)) std::snprintf(name, sizeof name, "Dir%04d", i);
-    else std::snprintf(name, sizeof name, shapes[i % 5], i);
+    const bool directory = isBenchDirectory(i);
+    char name[48];
+    const char* shapes[] = {"file%0*d.txt", "IMG_%0*d.JPG", "notes-%0*d.md", "Read Me %0*d", "data%0*d.csv"};
+    std::snprintf(name, sizeof name, directory ? "Dir%0*d" : shapes[i % 5], digits, i);
     return name;
 }
+
+std::string benchFileName(int i) { return shapedName(i, 4); }
 
 BenchDirectories makeBenchDirectories()
 {

@@ -23,3 +23,9 @@ void removeBenchDirectories(const BenchDirectories& dirs);
 
 // The name of the i-th file of a bench directory: five name shapes, some with blanks.
 std::string benchFileName(int i);
+// The i-th name in those shapes with its number in digits digits.
+std::string shapedName(int i, int digits);
+// Every 30th entry is a directory, so the sort has both kinds to order.
+bool isBenchDirectory(int i);
+// A name with a blank as a DESCRIPT.ION line names it: in quotes.
+std::string quotedIfBlank(const std::string& name);

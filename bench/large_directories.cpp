@@ -10,23 +10,15 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include "bench/bench_directories.hpp"
 #include "bench/temporary_roots.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Five name shapes, and every 30th entry a directory, so the sort has both kinds to order.
-bool isLargeDirectory(int i) { return i % 30 == 7; }
-
-std::string largeName(int i)
-{
-    char name[40];
-    const char* shapes[] = {"file%07d.txt", "IMG_%07d.JPG", "notes-%07d.md", "Read Me %07d", "data%07d.csv"};
-    if (isLargeDirectory(i)) std::snprintf(name, sizeof name, "Dir%07d", i);
-    else std::snprintf(name, sizeof name, shapes[i % 5], i);
-    return name;
-}
+// The bench directory's name shapes and directories, numbered to seven digits.
+std::string largeName(int i) { return shapedName(i, 7); }
 
 bool fail(const std::string& what)
 {
@@ -42,7 +34,7 @@ bool makeEntries(const std::string& dir, int count)
     bool made = true;
     for (int i = 0; i < count && made; ++i) {
         const std::string name = largeName(i);
-        if (isLargeDirectory(i)) {
+        if (isBenchDirectory(i)) {
             made = mkdirat(dirFd, name.c_str(), 0755) == 0;
             continue;
         }
@@ -64,11 +56,6 @@ bool writeAll(int fd, const std::string& bytes)
         done += static_cast<size_t>(n);
     }
     return true;
-}
-
-std::string quotedIfBlank(const std::string& name)
-{
-    return name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
 }
 
 // One line per entry, in the order of their numbers, each naming its entry exactly.

@@ -21,20 +21,19 @@ double cpuSeconds(pid_t pid)
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-long peakResidentKilobytes(pid_t pid)
+namespace {
+
+// The number after "key:" in a /proc/PID file of such lines; -1 when it is not there.
+long procField(pid_t pid, const char* file, const std::string& key)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
     return -1;
 }
 
-long writeCalls(pid_t pid)
-{
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    std::string line;
-    while (std::getline(io, line))
-        if (line.rfind("syscw:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
+}  // namespace
+
+long peakResidentKilobytes(pid_t pid) { return procField(pid, "status", "VmHWM"); }
+
+long writeCalls(pid_t pid) { return procField(pid, "io", "syscw"); }
