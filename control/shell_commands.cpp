@@ -117,9 +117,16 @@ int getDescriptions(const std::vector<std::string>& files)
 
 namespace {
 
+void complainUnreadable(const EntryTable& table)
+{
+    complain(bytesOf(U"ERROR : Could not read file " + table.descriptionFileName + U" (" +
+                     table.descriptionReadReason + U")"));
+}
+
 // The editor's words for a save that failed, without the key prompt.
 std::string saveFailure(const DescriptionSave& save)
 {
+    if (!save.foreignLink.empty()) return "ERROR : Could not open file DESCRIPT.ION (" + bytesOf(save.foreignLink) + ")";
     if (save.outcome == SaveOutcome::OpenFailed) return "ERROR : Could not open file DESCRIPT.ION";
     if (save.outcome == SaveOutcome::WriteFailed) return "ERROR : Could not write to file DESCRIPT.ION";
     return "";
@@ -152,8 +159,7 @@ int setDescription(const std::vector<std::string>& args)
     DirEntry& entry = table->entries[row];
     if (entryDescription(entry) == text) return 0;
     if (!descriptionFileReplaceable(*table)) {
-        complain(bytesOf(U"ERROR : Could not read file " + table->descriptionFileName + U" (" +
-                         table->descriptionReadReason + U")"));
+        complainUnreadable(*table);
         return 1;
     }
     const FileEncoding encoding = table->descriptionFileExisted ? table->descriptionEncoding : FileEncoding::Utf8;
@@ -269,6 +275,10 @@ int pruneDescriptions(const std::vector<std::string>& args)
     std::vector<Text> removed;
     const std::unique_ptr<EntryTable> table = readDirectory(args.empty() ? "." : args[0], &removed);
     if (!table) return 1;
+    if (!descriptionFileReplaceable(*table)) {
+        complainUnreadable(*table);
+        return 1;
+    }
     if (removed.empty()) return 0;
     table->modified = 1;
     const DescriptionSave save = saveDescriptions(*table);

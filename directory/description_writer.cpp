@@ -530,6 +530,10 @@ std::string imageInMemory(EntryTable& table, const SavePlan& plan, const ByteSou
 DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8)
 {
     SavePlan plan = planSave(table, forceUtf8, true);
+    if (Text link = hostForeignLink(table.descriptionFileName); !link.empty()) {
+        table.modified = 1;
+        return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, false, false, std::move(link)};
+    }
     if (plan.needsUtf8 || !descriptionFileReplaceable(table)) {
         table.modified = 1;
         return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, plan.needsUtf8, false};

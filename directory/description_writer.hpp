@@ -12,6 +12,9 @@ struct DescriptionSave {
     // The file is no longer the one read (another program changed it): nothing was written
     // (outcome OpenFailed); a merge comes first.
     bool fileChanged = false;
+    // A link on the way to the file that the save does not go through, in hostForeignLink's
+    // words: nothing was written (outcome OpenFailed).
+    Text foreignLink = {};
 };
 // Writes the file anew through a buffer: what no edit touched is copied from the old file by
 // position (which must still be the file read, else nothing is written: fileChanged), except:

@@ -3,10 +3,12 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "host/host_file_stream.hpp"
 #include "host/host_link_walk.hpp"
+#include "text/utf8_codec.hpp"
 
 namespace {
 
@@ -71,13 +73,30 @@ bool hostIsDirectory(const Text& name)
     return stat(hostNameBytes(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+Text ownerWords(uid_t uid)
+{
+    passwd entry {};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found) return decodeUtf8Lossless(found->pw_name);
+    return numberText(uid);   // as ls shows an owner without a name
+}
+
+// The walk of path stopped at walked, a link of another user.
+Text foreignLinkWords(const std::string& path, const WalkedPath& walked)
+{
+    const Text which = walked.path == path ? Text() : decodeUtf8Lossless(walked.path) + U" ";
+    return U"link " + which + U"owned by " + ownerWords(walked.status.st_uid);
+}
+
 // O_NONBLOCK keeps a FIFO of that name from stalling the program; only plain files are read.
 // One open and one fstat: what a stat before the open would say, the open's error says too.
-HostOpenRead hostOpenForReading(const Text& name)
+HostOpenRead openForReading(const std::string& path, int extraFlags)
 {
-    const std::string path = hostNameBytes(name);
     struct stat st {};
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
     if (fd < 0) {
         const int error = errno;
         // A directory of that name is no file, also one the open is refused for.
@@ -94,6 +113,21 @@ HostOpenRead hostOpenForReading(const Text& name)
     return HostOpenRead{ReadStatus::Read, {}, fileIdentityOfStatus(st), ByteSource{fd, {}, static_cast<uint64_t>(st.st_size)}};
 }
 
+} // namespace
+
+// Root could be made to disclose any file through another user's link, so it reads through
+// none: the walk resolves the links, and a link put in place after it is not opened.
+HostOpenRead hostOpenForReading(const Text& name)
+{
+    std::string path = hostNameBytes(name);
+    if (geteuid() != 0) return openForReading(path, 0);
+    WalkedPath walked;
+    const bool followed = walkPath(path, walked);
+    if (walked.foreignLink) return HostOpenRead{ReadStatus::Unreadable, foreignLinkWords(path, walked), {}, {}};
+    if (followed && !walked.exists) return {};
+    return openForReading(followed ? walked.path : path, O_NOFOLLOW);
+}
+
 void hostCloseSource(ByteSource& source)
 {
     if (source.fd >= 0) close(source.fd);
@@ -108,6 +142,14 @@ HostFileRead hostReadFile(const Text& name)
     if (!readAll(opened.source.fd, file.bytes)) file = unreadable(readErrorReason(errno));
     hostCloseSource(opened.source);
     return file;
+}
+
+Text hostForeignLink(const Text& name)
+{
+    const std::string path = hostNameBytes(name);
+    WalkedPath walked;
+    if (walkPath(path, walked) || !walked.foreignLink) return {};
+    return foreignLinkWords(path, walked);
 }
 
 void hostMakeWritable(const Text& name)

@@ -123,8 +123,14 @@ struct HostFileRead {
     Text reason;         // when Unreadable: "permission denied", "not a plain file" ...
     FileIdentity identity;   // when Read: of the descriptor the bytes came from
 };
-// Reads a whole file of the current directory.
+// Reads a whole file of the current directory. Root reads through no link of another user:
+// such a name is Unreadable, with hostForeignLink's words as the reason.
 HostFileRead hostReadFile(const Text& name);
+// The link on the way to a name of the current directory that a save (and root's read) does
+// not go through, one owned neither by the user nor by root, in words: "link owned by bob"
+// when it is the name itself, "link /srv/hop owned by 1202" when it lies further on;
+// empty when every link on the way may be followed.
+Text hostForeignLink(const Text& name);
 // Adds owner write permission to an existing file (clears "read-only"), through the links
 // a save would follow and no others. Reports nothing.
 void hostMakeWritable(const Text& name);
@@ -132,8 +138,8 @@ void hostMakeWritable(const Text& name);
 enum class SaveOutcome { Saved, OpenFailed, WriteFailed };
 // Replaces the file atomically: a new file in the same directory, written, flushed (fsync),
 // given the old file's permission bits plus owner write, renamed over the old name.
-// A symbolic link is written through to its target, unless it lies in a sticky world-writable
-// directory and belongs neither to the user nor to that directory's owner (OpenFailed).
+// Symbolic links are written through to their target only when each belongs to the user or
+// to root, in any directory; another user's link anywhere on the way is refused (OpenFailed).
 // Where the directory refuses a new file but the old file is readable and writable, the file
 // is rewritten in place: space for both contents reserved first, the old bytes put back when
 // a write fails all the same; refused (WriteFailed) above 64 MiB or where nothing reserves

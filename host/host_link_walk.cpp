@@ -40,14 +40,11 @@ bool readLink(const std::string& path, std::string& target)
     }
 }
 
-// In a sticky world-writable directory (/tmp) anyone may plant a link; only the follower's
-// own links and the directory owner's are trusted there.
-bool mayFollow(const std::string& dir, const struct stat& link)
+// Whoever may write a directory may plant a link there, and the owner of a directory can
+// always write it: only a link of the follower's own or of root is trusted.
+bool mayFollow(const struct stat& link)
 {
-    struct stat holder {};
-    if (stat(dir.c_str(), &holder) != 0) return false;
-    const bool shared = (holder.st_mode & S_ISVTX) && (holder.st_mode & S_IWOTH);
-    return !shared || link.st_uid == geteuid() || link.st_uid == holder.st_uid;
+    return link.st_uid == geteuid() || link.st_uid == 0;
 }
 
 } // namespace
@@ -67,8 +64,8 @@ bool walkPath(const std::string& path, WalkedPath& walked)
         if (!walked.exists) return errno == ENOENT && rest.empty();
         if (S_ISLNK(walked.status.st_mode)) {
             std::string target;
-            if (++hops > MAX_LINK_HOPS || !mayFollow(dir, walked.status) || !readLink(walked.path, target))
-                return false;
+            walked.foreignLink = !mayFollow(walked.status);
+            if (++hops > MAX_LINK_HOPS || walked.foreignLink || !readLink(walked.path, target)) return false;
             if (target[0] == '/') dir = "/";
             pushComponents(target, rest);
             continue;

@@ -1,7 +1,9 @@
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "host/host_files.hpp"
+#include "text/utf8_codec.hpp"
 #include "host_fixture.hpp"
 
 namespace {
@@ -119,6 +121,40 @@ TEST_F(HostFilesTest, FileThatCannotBeOpenedIsUnreadableNotAbsent)
     EXPECT_EQ(code, 0);
 }
 
+// Another user's link could lead root to any file, so root reads through none, at any hop,
+// and says whose link stopped it; a user reads through whatever the permissions allow.
+TEST_F(HostFilesTest, RootReadsThroughNoLinkOfAnotherUser)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give links away";
+    writeBytes("data", "x");
+    const passwd* entry = getpwuid(1202);
+    const std::string owner = entry ? entry->pw_name : "1202";
+    struct Link { const char* path; const char* target; uid_t owner; };
+    for (const Link& link : {Link{"theirs", "data", 1202}, Link{"dangling", "nowhere", 1202}, Link{"hop", "theirs", 0},
+                             Link{"ours", "data", 0}, Link{"our-dangling", "nowhere", 0}}) {
+        ASSERT_EQ(symlink(link.target, link.path), 0) << link.path;
+        ASSERT_EQ(lchown(link.path, link.owner, link.owner), 0) << link.path;
+    }
+    struct Row { Text name; ReadStatus status; std::string reason; };
+    const std::vector<Row> rows = {
+        {U"theirs", ReadStatus::Unreadable, "link owned by " + owner},
+        {U"dangling", ReadStatus::Unreadable, "link owned by " + owner},   // never created through it
+        {U"hop", ReadStatus::Unreadable, "link theirs owned by " + owner},
+        {U"ours", ReadStatus::Read, ""},
+        {U"our-dangling", ReadStatus::Absent, ""},
+    };
+    for (const Row& row : rows) {
+        const std::string name(row.name.begin(), row.name.end());
+        const HostFileRead file = hostReadFile(row.name);
+        EXPECT_EQ(file.status, row.status) << name;
+        EXPECT_EQ(encodeUtf8Lossless(file.reason), row.reason) << name;
+        EXPECT_EQ(encodeUtf8Lossless(hostForeignLink(row.name)), row.reason) << name;
+    }
+    const int code = runAsNobody([] { return hostReadFile(U"theirs").status == ReadStatus::Read ? 0 : 1; });
+    if (code == -1) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(HostFilesTest, ExistenceAndDirectoryTestsFollowTheScansRules)
 {
     mkdir("dir", 0755);
@@ -145,17 +181,18 @@ TEST_F(HostFilesTest, MakeWritableAddsOwnerWriteOnly)
     EXPECT_FALSE(pathExists("missing"));
 }
 
-// A link planted in a sticky world-writable directory by a third user is not followed, so its
-// target keeps its mode (the directory's owner and the user's own links are followed).
+// Only the user's own links and root's are followed, so the target of any other keeps its
+// mode: the directory owner's included, sticky directory or not.
 TEST_F(HostFilesTest, MakeWritableFollowsNoPlantedLink)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to give links away";
+    struct Row { mode_t dirMode; uid_t linkOwner; mode_t after; };
+    const std::vector<Row> rows = {{01777, 1202, 0444}, {01777, 0, 0644}, {01777, 1203, 0444},
+                                   {0755, 1203, 0444}, {0755, 0, 0644}};
     mkdir("shared", 0755);
     ASSERT_EQ(chown("shared", 1203, 1203), 0);
-    chmod("shared", 01777);
-    struct Row { uid_t linkOwner; mode_t after; };
-    const std::vector<Row> rows = {{1202, 0444}, {0, 0644}, {1203, 0644}};
     for (const Row& row : rows) {
+        chmod("shared", row.dirMode);
         writeBytes("target", "x", 0444);
         unlink("shared/ro");
         ASSERT_EQ(symlink("../target", "shared/ro"), 0);
@@ -163,7 +200,7 @@ TEST_F(HostFilesTest, MakeWritableFollowsNoPlantedLink)
         hostMakeWritable(U"shared/ro");
         struct stat st {};
         ASSERT_EQ(stat("target", &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, row.after) << "link owner " << row.linkOwner;
+        EXPECT_EQ(st.st_mode & 07777, row.after) << "link owner " << row.linkOwner << std::oct << " in " << row.dirMode;
     }
 }
 

@@ -149,9 +149,10 @@ TEST_F(HostSaveTest, DirectoryThatRefusesNewFilesGetsAnInPlaceRewrite)
     }
 }
 
-// In a sticky world-writable directory only the user's own links and those of the
-// directory's owner are followed, at every hop and for every component of a link's target.
-TEST_F(HostSaveTest, PlantedLinksInAStickyDirectoryAreNotFollowed)
+// Only the user's own links and root's are followed, whatever the directory: its owner, or
+// anyone who may write it, could have planted any other; at every hop and for every
+// component of a link's target. The test runs as root, so "own" and root's are one here.
+TEST_F(HostSaveTest, OnlyTheUsersOwnLinksAndRootsAreFollowed)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to give links away";
     const uid_t attacker = 1202, dirOwner = 1203;
@@ -160,13 +161,18 @@ TEST_F(HostSaveTest, PlantedLinksInAStickyDirectoryAreNotFollowed)
     const std::vector<Row> rows = {
         {"another user's link", 01777, {{"DESCRIPT.ION", "../victim/notes", attacker}}, SaveOutcome::OpenFailed},
         {"own link", 01777, {{"DESCRIPT.ION", "../victim/notes", 0}}, SaveOutcome::Saved},
-        {"the directory owner's link", 01777, {{"DESCRIPT.ION", "../victim/notes", dirOwner}}, SaveOutcome::Saved},
+        {"the directory owner's link, sticky", 01777, {{"DESCRIPT.ION", "../victim/notes", dirOwner}},
+         SaveOutcome::OpenFailed},
+        {"the directory owner's link, not shared", 0755, {{"DESCRIPT.ION", "../victim/notes", dirOwner}},
+         SaveOutcome::OpenFailed},
+        {"own link in a directory of another user", 0755, {{"DESCRIPT.ION", "../victim/notes", 0}}, SaveOutcome::Saved},
         {"own link to another user's link", 01777,
          {{"DESCRIPT.ION", "hop", 0}, {"hop", "../victim/notes", attacker}}, SaveOutcome::OpenFailed},
         {"own link through another user's directory link", 01777,
          {{"DESCRIPT.ION", "sub/notes", 0}, {"sub", "../victim", attacker}}, SaveOutcome::OpenFailed},
-        {"world-writable without sticky bit", 0777, {{"DESCRIPT.ION", "../victim/notes", attacker}}, SaveOutcome::Saved},
-        {"sticky, not world-writable", 01775, {{"DESCRIPT.ION", "../victim/notes", attacker}}, SaveOutcome::Saved},
+        {"world-writable without sticky bit", 0777, {{"DESCRIPT.ION", "../victim/notes", attacker}},
+         SaveOutcome::OpenFailed},
+        {"sticky, not world-writable", 01775, {{"DESCRIPT.ION", "../victim/notes", attacker}}, SaveOutcome::OpenFailed},
     };
     mkdir("victim", 0755);
     for (const Row& row : rows) {
