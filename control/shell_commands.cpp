@@ -144,6 +144,13 @@ namespace {
 // program (one that takes no lock) keeps changing under it.
 constexpr int kSaveRounds = 5;
 
+// The description file of a directory as the user named it.
+std::string descriptionFileIn(const std::string& directory)
+{
+    const std::string name = bytesOf(kDescriptionFileName);
+    return directory == "." ? name : directory + (directory.ends_with('/') ? "" : "/") + name;
+}
+
 // One round under the directory's lock: changed is set when the save found the file changed
 // since it was read, and nothing was written.
 template <typename Round>
@@ -217,7 +224,7 @@ int setDescription(const std::vector<std::string>& args)
         return 2;
     }
     prepare();
-    const std::string file = placeOf(args[0]).directory + "/" + bytesOf(kDescriptionFileName);
+    const std::string file = descriptionFileIn(placeOf(args[0]).directory);
     return inRounds(file, "not set", [&](DirectoryLock& lock, bool& changed) { return setOnce(args, lock, changed); });
 }
 
@@ -337,7 +344,7 @@ int pruneDescriptions(const std::vector<std::string>& args)
     }
     prepare();
     const std::string directory = args.empty() ? "." : args[0];
-    const std::string file = directory + "/" + bytesOf(kDescriptionFileName);
+    const std::string file = descriptionFileIn(directory);
     return inRounds(file, "nothing removed",
                     [&](DirectoryLock& lock, bool& changed) { return pruneOnce(directory, lock, changed); });
 }
