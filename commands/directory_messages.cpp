@@ -95,7 +95,6 @@ void writeDescriptionFile(EntryTable& table)
         if (!askYesNo(table, utf8Question(table.descriptionEncoding))) return endCancelledSave(table);
         save = saveDescriptions(table, true);
     }
-    if (save.outcome == SaveOutcome::Saved) rememberDescriptionFile(table);
     if (save.outcome == SaveOutcome::OpenFailed)
         showBottomError(table, pad79(U"ERROR : Could not open file DESCRIPT.ION  (Hit any key)"));
     else if (save.outcome == SaveOutcome::WriteFailed)

@@ -8,6 +8,8 @@
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
 #include "directory/line_breaks.hpp"
+#include "directory/description_file_name.hpp"
+#include "host/host_directory_lock.hpp"
 #include "host/host_files.hpp"
 #include "state/current_path.hpp"
 #include "state/ini_file.hpp"
@@ -40,8 +42,9 @@ void complain(const std::string& what)
 std::string bytesOf(const Text& text) { return encodeUtf8Lossless(text); }
 
 // The directory listed and its descriptions read, as the editor's pass does; nullptr when it
-// cannot be listed (said on stderr).
-std::unique_ptr<EntryTable> readDirectory(const std::string& directory, std::vector<Text>* foreignNames = nullptr)
+// cannot be listed (said on stderr). With lock, the directory's save lock is taken first.
+std::unique_ptr<EntryTable> readDirectory(const std::string& directory, std::vector<Text>* foreignNames = nullptr,
+                                          DirectoryLock* lock = nullptr)
 {
     // Each FILE is relative to where the command started.
     hostReturnToRememberedDir();
@@ -49,6 +52,7 @@ std::unique_ptr<EntryTable> readDirectory(const std::string& directory, std::vec
         complain(directory + ": cannot enter the directory");
         return nullptr;
     }
+    if (lock) *lock = hostLockDirectories({".", hostDirectoryOfSavedFile(hostNameBytes(kDescriptionFileName))});
     refreshCurrentPath();
     auto table = std::make_unique<EntryTable>();
     if (listDirectory(*table).outcome != ScanOutcome::Listed) {
@@ -134,15 +138,40 @@ std::string saveFailure(const DescriptionSave& save)
 
 }  // namespace
 
-int setDescription(const std::vector<std::string>& args)
+namespace {
+
+// Rounds of read, change and save before a shell option gives up on a file that another
+// program (one that takes no lock) keeps changing under it.
+constexpr int kSaveRounds = 5;
+
+// The description file of a directory as the user named it.
+std::string descriptionFileIn(const std::string& directory)
 {
-    if (args.size() != 2) {
-        complain("--set needs FILE and TEXT");
-        return 2;
+    const std::string name = bytesOf(kDescriptionFileName);
+    return directory == "." ? name : directory + (directory.ends_with('/') ? "" : "/") + name;
+}
+
+// One round under the directory's lock: changed is set when the save found the file changed
+// since it was read, and nothing was written.
+template <typename Round>
+int inRounds(const std::string& file, const char* notDone, Round round)
+{
+    for (int i = 0; i < kSaveRounds; ++i) {
+        DirectoryLock lock;
+        bool changed = false;
+        const int status = round(lock, changed);
+        hostUnlockDirectories(lock);
+        if (!changed) return status;
     }
-    prepare();
+    complain(file + " was changed by another program during each of " + std::to_string(kSaveRounds) +
+             " tries: " + notDone);
+    return 1;
+}
+
+int setOnce(const std::vector<std::string>& args, DirectoryLock& lock, bool& changed)
+{
     const FilePlace place = placeOf(args[0]);
-    const std::unique_ptr<EntryTable> table = readDirectory(place.directory);
+    const std::unique_ptr<EntryTable> table = readDirectory(place.directory, nullptr, &lock);
     if (!table) return 1;
     const int row = rowNamed(*table, place.name);
     if (row < 0) {
@@ -178,11 +207,25 @@ int setDescription(const std::vector<std::string>& args)
         return 1;
     }
     const DescriptionSave save = saveDescriptions(*table);
-    if (save.outcome != SaveOutcome::Saved) {
+    changed = save.fileChanged;
+    if (save.outcome != SaveOutcome::Saved && !changed) {
         complain(saveFailure(save));
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int setDescription(const std::vector<std::string>& args)
+{
+    if (args.size() != 2) {
+        complain("--set needs FILE and TEXT");
+        return 2;
+    }
+    prepare();
+    const std::string file = descriptionFileIn(placeOf(args[0]).directory);
+    return inRounds(file, "not set", [&](DirectoryLock& lock, bool& changed) { return setOnce(args, lock, changed); });
 }
 
 namespace {
@@ -265,15 +308,12 @@ int listDescriptions(const std::vector<std::string>& args)
 }
 
 
-int pruneDescriptions(const std::vector<std::string>& args)
+namespace {
+
+int pruneOnce(const std::string& directory, DirectoryLock& lock, bool& changed)
 {
-    if (args.size() > 1) {
-        complain("--prune takes at most one DIR");
-        return 2;
-    }
-    prepare();
     std::vector<Text> removed;
-    const std::unique_ptr<EntryTable> table = readDirectory(args.empty() ? "." : args[0], &removed);
+    const std::unique_ptr<EntryTable> table = readDirectory(directory, &removed, &lock);
     if (!table) return 1;
     if (!descriptionFileReplaceable(*table)) {
         complainUnreadable(*table);
@@ -282,10 +322,8 @@ int pruneDescriptions(const std::vector<std::string>& args)
     if (removed.empty()) return 0;
     table->modified = 1;
     const DescriptionSave save = saveDescriptions(*table);
-    if (save.fileChanged) {
-        complain(bytesOf(table->descriptionFileName) + " was changed by another program meanwhile: nothing removed");
-        return 1;
-    }
+    changed = save.fileChanged;
+    if (changed) return 1;
     if (save.outcome != SaveOutcome::Saved) {
         complain(saveFailure(save));
         return 1;
@@ -294,4 +332,19 @@ int pruneDescriptions(const std::vector<std::string>& args)
     for (const Text& name : removed)
         std::printf("%s\n", (terminal ? shown(name, true) : bytesOf(name)).c_str());
     return 0;
+}
+
+}  // namespace
+
+int pruneDescriptions(const std::vector<std::string>& args)
+{
+    if (args.size() > 1) {
+        complain("--prune takes at most one DIR");
+        return 2;
+    }
+    prepare();
+    const std::string directory = args.empty() ? "." : args[0];
+    const std::string file = descriptionFileIn(directory);
+    return inRounds(file, "nothing removed",
+                    [&](DirectoryLock& lock, bool& changed) { return pruneOnce(directory, lock, changed); });
 }

@@ -17,5 +17,5 @@ DescriptionLoad mergeDescriptionFile(EntryTable& table);
 void holdDescriptionFileBytes(EntryTable& table);
 // The file stays after all: the save copies from it again.
 void releaseDescriptionFileBytes(EntryTable& table);
-// After a save: the file on disk is the table's from now on.
+// After the user removed the description file: its absence is the table's from now on.
 void rememberDescriptionFile(EntryTable& table);

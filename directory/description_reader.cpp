@@ -500,6 +500,7 @@ void forgetFileModel(EntryTable& table)
     table.readStopped = false;
     table.readEnd = 0;
     table.linesFileIdentity = FileIdentity{};
+    table.linesChecksum = ContentChecksum{};
     for (DirEntry& entry : table.entries) entry.sourceLine = -1;
 }
 
@@ -559,12 +560,16 @@ DescriptionLoad loadDescriptionFile(EntryTable& table, std::vector<Text>* foreig
     table.descriptionFileIdentity = file.identity;
     if (file.status != ReadStatus::Read) return DescriptionLoad{file.status, 0};
     table.linesFileIdentity = file.identity;
+    // The checksum is taken of the bytes as they are read; a stopped read's covers what was read.
+    ContentDigest digest = startDigest();
+    file.source.digest = &digest;
     // A small file is read once, whole: its head, its last character and its lines come from
     // that one read rather than from one read each.
     std::string bytes;
     const bool inMemory = file.source.size <= kReadWholeBytes && readAt(file.source, 0, file.source.size, bytes) &&
                           bytes.size() == file.source.size;
     const int cut = readSource(table, inMemory ? memorySource(bytes) : file.source, hostNames, foreignNames);
+    if (table.readStopped || digestUpTo(file.source, file.source.size)) table.linesChecksum = digestChecksum(digest);
     hostCloseSource(file.source);
     return DescriptionLoad{file.status, cut};
 }

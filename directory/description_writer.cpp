@@ -5,6 +5,7 @@
 #include <optional>
 #include "directory/line_breaks.hpp"
 #include "directory/line_scanner.hpp"
+#include "host/host_directory_lock.hpp"
 #include "host/host_file_stream.hpp"
 #include "host/host_files.hpp"
 #include "state/program_settings.hpp"
@@ -527,49 +528,110 @@ std::string imageInMemory(EntryTable& table, const SavePlan& plan, const ByteSou
 }
 } // namespace
 
-DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8)
+namespace {
+
+// What a save compares with what was read: the old file's identity by name just before the
+// rename, and the checksum of the bytes it copied by position.
+struct ChangeWatch {
+    const EntryTable& table;
+    FileIdentity expected;      // the file as read, or as this session left it (absent: none)
+    ContentDigest digest;       // of the old bytes as the save reads them
+    bool checksummed = false;
+    bool changed = false;
+};
+
+ChangeWatch watchFor(const EntryTable& table, OldFile& old)
+{
+    ChangeWatch watch{table, table.descriptionFileIdentity, {}, false, false};
+    watch.checksummed = old.opened && table.linesChecksum.taken;
+    if (watch.checksummed) watch.digest = startDigest(table.linesChecksum.length);
+    return watch;
+}
+
+// After the copy: every byte read has gone into the digest, the rest is read now.
+bool sameContent(ChangeWatch& watch, const ByteSource& source)
+{
+    if (!watch.checksummed) return true;
+    const bool same = digestUpTo(source, watch.table.linesChecksum.length) &&
+                      digestChecksum(watch.digest) == watch.table.linesChecksum;
+    watch.changed = watch.changed || !same;
+    return same;
+}
+
+bool sameIdentity(ChangeWatch& watch)
+{
+    const bool same = hostFileIdentity(watch.table.descriptionFileName) == watch.expected;
+    watch.changed = watch.changed || !same;
+    return same;
+}
+
+DescriptionSave refused(EntryTable& table, const SavePlan& plan, bool needsUtf8, bool changed)
+{
+    table.modified = 1;
+    // Changed where the identity does not show it (content alone): the question must still come.
+    if (changed && table.descriptionFileIdentity.present) table.descriptionFileIdentity.mtimeNs = INT64_MIN;
+    return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, needsUtf8, changed};
+}
+
+void takeWrittenFile(EntryTable& table, const SavePlan& plan, NewModel& model, const SaveChecks& checks)
+{
+    takeModel(table, plan, model, !plan.empty);
+    table.heldFileBytes.clear();
+    table.fileBytesHeld = false;
+    table.linesFileIdentity = plan.empty ? FileIdentity{} : checks.written;
+    table.linesChecksum = plan.empty ? ContentChecksum{} : checks.checksum;
+    table.descriptionFileIdentity = table.linesFileIdentity;
+    hideDescriptionFile(table);
+}
+
+DescriptionSave saveUnderLock(EntryTable& table, bool forceUtf8)
 {
     SavePlan plan = planSave(table, forceUtf8, true);
     if (Text link = hostForeignLink(table.descriptionFileName); !link.empty()) {
         table.modified = 1;
         return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, false, false, std::move(link)};
     }
-    if (plan.needsUtf8 || !descriptionFileReplaceable(table)) {
-        table.modified = 1;
-        return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, plan.needsUtf8, false};
-    }
+    if (plan.needsUtf8 || !descriptionFileReplaceable(table)) return refused(table, plan, plan.needsUtf8, false);
     OldFile old = plan.useFile ? openOldFile(table) : OldFile{};
-    if (old.changed) {
-        table.modified = 1;
-        return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, false, true};
-    }
+    if (old.changed) return refused(table, plan, false, true);
+    ChangeWatch watch = watchFor(table, old);
+    if (watch.checksummed) old.source.digest = &watch.digest;
     // A table that knows of no file it read (made by hand) has nothing to copy.
     if (plan.useFile && !old.there) plan = planSave(table, forceUtf8, false);
     unprotectDescriptionFile(table);
     NewModel model;
     bool needsUtf8 = false;
     SaveOutcome outcome = SaveOutcome::Saved;
+    SaveChecks checks;
+    checks.lastLook = [&watch] { return sameIdentity(watch); };
     if (plan.empty) {
-        outcome = removeDescriptionFile(table);
+        outcome = sameIdentity(watch) ? removeDescriptionFile(table) : SaveOutcome::OpenFailed;
     } else {
         outcome = hostSaveStreamed(table.descriptionFileName, [&](ByteSink& sink) {
             Writer w{table, plan, old.source, sink, {}};
             writeFile(w);
             model = std::move(w.model);
             needsUtf8 = w.needsUtf8;
-            return !w.needsUtf8 && !w.readFailed;
-        });
+            return !w.needsUtf8 && !w.readFailed && sameContent(watch, old.source);
+        }, &checks);
     }
     closeOldFile(old);
+    if (watch.changed) return refused(table, plan, false, true);
     table.modified = outcome == SaveOutcome::Saved ? 0 : 1;
-    if (outcome == SaveOutcome::Saved) {
-        takeModel(table, plan, model, !plan.empty);
-        table.heldFileBytes.clear();
-        table.fileBytesHeld = false;
-        table.linesFileIdentity = plan.empty ? FileIdentity{} : hostFileIdentity(table.descriptionFileName);
-        hideDescriptionFile(table);
-    }
+    if (outcome == SaveOutcome::Saved) takeWrittenFile(table, plan, model, checks);
     return DescriptionSave{outcome, plan.namesSkipped, needsUtf8, false};
+}
+
+}  // namespace
+
+DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8)
+{
+    // The directory listed, and the one the file lies in when a link leads elsewhere.
+    DirectoryLock lock =
+        hostLockDirectories({".", hostDirectoryOfSavedFile(hostNameBytes(table.descriptionFileName))});
+    const DescriptionSave save = saveUnderLock(table, forceUtf8);
+    hostUnlockDirectories(lock);
+    return save;
 }
 
 bool descriptionFileReplaceable(const EntryTable& table) { return !table.descriptionFileUnreadable; }

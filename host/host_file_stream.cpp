@@ -58,9 +58,16 @@ void copyBuffered(ByteSink& sink, const ByteSource& source, uint64_t from, uint6
     }
 }
 
+bool digested(const ByteSink& sink, const ByteSource& source) { return sink.digest || source.digest; }
+
 // Data from one file to the other by the kernel where it can; by read and write where not.
 void copyData(ByteSink& sink, const ByteSource& source, uint64_t from, uint64_t length)
 {
+    if (digested(sink, source)) {
+        copyBuffered(sink, source, from, length);
+        flushPending(sink);
+        return;
+    }
     while (length > 0 && !sink.failed) {
         loff_t in = static_cast<loff_t>(from), out = static_cast<loff_t>(sink.offset);
         const ssize_t n = copy_file_range(source.fd, &in, sink.fd, &out, static_cast<size_t>(length), 0);
@@ -82,6 +89,14 @@ void copyData(ByteSink& sink, const ByteSource& source, uint64_t from, uint64_t 
     }
 }
 
+// A hole reads as zeros: that is what the checksums take of it.
+void skipHole(ByteSink& sink, const ByteSource& source, uint64_t length)
+{
+    sink.offset += length;
+    if (sink.digest) digestZeros(*sink.digest, length);
+    if (source.digest) digestZeros(*source.digest, length);
+}
+
 // As cp does: the holes of the old file are skipped over, so they stay holes.
 void copySparse(ByteSink& sink, const ByteSource& source, uint64_t from, uint64_t length)
 {
@@ -90,7 +105,7 @@ void copySparse(ByteSink& sink, const ByteSource& source, uint64_t from, uint64_
         off_t data = lseek(source.fd, static_cast<off_t>(from), SEEK_DATA);
         if (data < 0) data = errno == ENXIO ? static_cast<off_t>(end) : static_cast<off_t>(from);
         const uint64_t dataStart = std::min<uint64_t>(static_cast<uint64_t>(data), end);
-        sink.offset += dataStart - from;   // a hole
+        skipHole(sink, source, dataStart - from);
         from = dataStart;
         if (from >= end) break;
         off_t hole = lseek(source.fd, static_cast<off_t>(from), SEEK_HOLE);
@@ -111,6 +126,7 @@ bool readAt(const ByteSource& source, uint64_t offset, size_t length, std::strin
     length = static_cast<size_t>(std::min<uint64_t>(length, source.size - offset));
     if (source.fd < 0) {
         out.assign(source.memory.substr(static_cast<size_t>(offset), length));
+        if (source.digest) digestBytes(*source.digest, offset, out);
         return true;
     }
     out.resize(length);
@@ -123,21 +139,37 @@ bool readAt(const ByteSource& source, uint64_t offset, size_t length, std::strin
         done += static_cast<size_t>(n);
     }
     out.resize(done);
+    if (source.digest) digestBytes(*source.digest, offset, out);
     return true;
 }
 
-ByteSink fileSink(int fd) { return ByteSink{fd, nullptr, 0, {}, {}, false}; }
+bool digestUpTo(const ByteSource& source, uint64_t to)
+{
+    constexpr size_t kPieceBytes = size_t(64) << 10;
+    if (!source.digest) return true;
+    to = std::min({to, source.size, source.digest->limit});
+    std::string piece;
+    while (source.digest->covered < to) {
+        const uint64_t at = source.digest->covered;
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(to - at, kPieceBytes));
+        if (!readAt(source, at, want, piece) || piece.size() != want) return false;
+    }
+    return true;
+}
+
+ByteSink fileSink(int fd) { return ByteSink{fd, nullptr, 0, {}, {}, false, nullptr}; }
 
 ByteSink memorySink(std::string& memory)
 {
     memory.clear();
-    return ByteSink{-1, &memory, 0, {}, {}, false};
+    return ByteSink{-1, &memory, 0, {}, {}, false, nullptr};
 }
 
 void sinkWrite(ByteSink& sink, std::string_view bytes)
 {
     if (bytes.empty()) return;
     remember(sink, bytes);
+    if (sink.digest) digestBytes(*sink.digest, sink.offset, bytes);
     sink.offset += bytes.size();
     if (sink.memory) {
         sink.memory->append(bytes);
@@ -149,7 +181,12 @@ void sinkWrite(ByteSink& sink, std::string_view bytes)
 
 void sinkCopy(ByteSink& sink, const ByteSource& source, uint64_t from, uint64_t length)
 {
-    if (length == 0 || sink.failed) return;
+    if (sink.failed) return;
+    if (!digestUpTo(source, from)) {
+        sink.failed = true;
+        return;
+    }
+    if (length == 0) return;
     if (sink.memory || source.fd < 0 || length < kDirectCopyBytes) {
         copyBuffered(sink, source, from, length);
         return;

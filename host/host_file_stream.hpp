@@ -3,18 +3,24 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include "host/host_content_digest.hpp"
 #include "host/host_file_identity.hpp"
 #include "host/host_files.hpp"
 
-// Bytes to read by position: an open file, or bytes already in memory (fd -1).
+// Bytes to read by position: an open file, or bytes already in memory (fd -1). With a
+// digest, every read that continues the bytes it has taken goes into it.
 struct ByteSource {
     int fd = -1;
     std::string_view memory;
     uint64_t size = 0;
+    ContentDigest* digest = nullptr;
 };
 ByteSource memorySource(std::string_view bytes);
 // Up to length bytes from offset into out (fewer only at the end); false on a read error.
 bool readAt(const ByteSource& source, uint64_t offset, size_t length, std::string& out);
+// Reads what the source's digest has not taken yet up to offset to (or the end), in small
+// pieces; false on a read error or a file that ends early.
+bool digestUpTo(const ByteSource& source, uint64_t to);
 
 // A file of the current directory opened for reading, as hostReadFile would find it.
 struct HostOpenRead {
@@ -28,6 +34,7 @@ void hostCloseSource(ByteSource& source);
 
 // Where written bytes go: a file descriptor from its start, or memory. Bytes are gathered in
 // a buffer; the last few written are remembered for whoever must know how the content ends.
+// With a digest, every byte written (a hole as zeros) goes into it.
 struct ByteSink {
     int fd = -1;
     std::string* memory = nullptr;
@@ -35,11 +42,14 @@ struct ByteSink {
     std::string pending;
     std::string tail;        // the last bytes written (up to 8)
     bool failed = false;
+    ContentDigest* digest = nullptr;
 };
 ByteSink fileSink(int fd);
 ByteSink memorySink(std::string& memory);
 void sinkWrite(ByteSink& sink, std::string_view bytes);
-// Bytes [from, from + length) of source as they are; holes of a file stay holes.
+// Bytes [from, from + length) of source as they are; holes of a file stay holes. A source
+// with a digest has the bytes before from read into it first, and is copied by read and
+// write, since a copy in the kernel would pass its bytes by the checksums.
 void sinkCopy(ByteSink& sink, const ByteSource& source, uint64_t from, uint64_t length);
 // Writes what is pending and gives the file its length; false when anything failed.
 bool sinkFinish(ByteSink& sink);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "host/host_content_digest.hpp"
 #include "host/host_file_identity.hpp"
 #include "host/pc_error.hpp"
 #include "text/text.hpp"
@@ -149,4 +150,12 @@ SaveOutcome hostSaveFile(const Text& name, std::string_view bytes);
 // produce returns false to give the save up, which replaces nothing (OpenFailed).
 struct ByteSink;
 using ContentWriter = std::function<bool(ByteSink&)>;
-SaveOutcome hostSaveStreamed(const Text& name, const ContentWriter& produce);
+// What a save checks and learns beyond its bytes: lastLook runs just before the old file is
+// replaced (after the flush) and gives the save up when false (OpenFailed); written and
+// checksum describe the file as written, from its own descriptor and bytes.
+struct SaveChecks {
+    std::function<bool()> lastLook;
+    FileIdentity written;
+    ContentChecksum checksum;
+};
+SaveOutcome hostSaveStreamed(const Text& name, const ContentWriter& produce, SaveChecks* checks = nullptr);

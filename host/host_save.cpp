@@ -83,11 +83,12 @@ SaveOutcome rewriteOpenFile(int fd, std::string_view bytes)
 
 // O_RDWR: the old bytes must be readable to be put back. Once fsync has succeeded the new
 // bytes are on disk, and after close nothing could be undone, so close decides nothing.
-SaveOutcome rewriteInPlace(const std::string& path, std::string_view bytes)
+SaveOutcome rewriteInPlace(const std::string& path, std::string_view bytes, FileIdentity& written)
 {
     const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return SaveOutcome::OpenFailed;
     const SaveOutcome outcome = rewriteOpenFile(fd, bytes);
+    if (struct stat st {}; outcome == SaveOutcome::Saved && fstat(fd, &st) == 0) written = fileIdentityOfStatus(st);
     close(fd);
     return outcome;
 }
@@ -103,13 +104,16 @@ void takeOverOwnerAndMode(int fd, const WalkedPath& target)
     fchmod(fd, (target.status.st_mode & 0777) | S_IWUSR);
 }
 
+bool lastLookPasses(const SaveChecks& checks) { return !checks.lastLook || checks.lastLook(); }
+
 // Into the temporary file, or where the directory refuses one, into memory for the rewrite
 // in place (whose cap bounds that memory).
-SaveOutcome saveProduced(const Text& name, const ContentWriter& produce)
+SaveOutcome saveProduced(const Text& name, const ContentWriter& produce, SaveChecks& checks)
 {
     WalkedPath target;
     if (!walkPath(hostNameBytes(name), target)) return SaveOutcome::OpenFailed;
     if (target.exists && !S_ISREG(target.status.st_mode)) return SaveOutcome::OpenFailed;
+    ContentDigest digest = startDigest();
     std::string tempPath = temporaryTemplateBeside(target.path);
     const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -117,19 +121,29 @@ SaveOutcome saveProduced(const Text& name, const ContentWriter& produce)
         if (target.status.st_size > MAX_IN_PLACE_BYTES) return SaveOutcome::WriteFailed;
         std::string bytes;
         ByteSink sink = memorySink(bytes);
-        if (!produce(sink)) return SaveOutcome::OpenFailed;
-        return rewriteInPlace(target.path, bytes);
+        sink.digest = &digest;
+        if (!produce(sink) || !lastLookPasses(checks)) return SaveOutcome::OpenFailed;
+        checks.checksum = digestChecksum(digest);
+        return rewriteInPlace(target.path, bytes, checks.written);
     }
     takeOverOwnerAndMode(fd, target);
     ByteSink sink = fileSink(fd);
+    sink.digest = &digest;
     const bool produced = produce(sink);
     // Quota and network file systems may report a full disk only at fsync or close.
     const bool written = produced && sinkFinish(sink) && fsync(fd) == 0;
+    // The file as written: a look by name after the rename could see another program's.
+    if (struct stat st {}; written && fstat(fd, &st) == 0) checks.written = fileIdentityOfStatus(st);
     const bool closed = close(fd) == 0;
-    if (!written || !closed || rename(tempPath.c_str(), target.path.c_str()) != 0) {
+    const bool flushed = written && closed;
+    const bool looked = flushed && lastLookPasses(checks);
+    if (!looked || rename(tempPath.c_str(), target.path.c_str()) != 0) {
         unlink(tempPath.c_str());
-        return produced ? SaveOutcome::WriteFailed : SaveOutcome::OpenFailed;
+        // Given up by the producer or by the last look, the save replaced nothing.
+        const bool givenUp = !produced || (flushed && !looked);
+        return givenUp ? SaveOutcome::OpenFailed : SaveOutcome::WriteFailed;
     }
+    checks.checksum = digestChecksum(digest);
     syncDirectory(directoryOf(target.path));
     return SaveOutcome::Saved;
 }
@@ -138,10 +152,15 @@ SaveOutcome saveProduced(const Text& name, const ContentWriter& produce)
 
 SaveOutcome hostSaveFile(const Text& name, std::string_view bytes)
 {
+    SaveChecks none;
     return saveProduced(name, [bytes](ByteSink& sink) {
         sinkWrite(sink, bytes);
         return true;
-    });
+    }, none);
 }
 
-SaveOutcome hostSaveStreamed(const Text& name, const ContentWriter& produce) { return saveProduced(name, produce); }
+SaveOutcome hostSaveStreamed(const Text& name, const ContentWriter& produce, SaveChecks* checks)
+{
+    SaveChecks none;
+    return saveProduced(name, produce, checks ? *checks : none);
+}

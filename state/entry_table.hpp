@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "host/host_content_digest.hpp"
 #include "host/host_file_identity.hpp"
 #include "state/description_limits.hpp"
 #include "text/packed_text.hpp"
@@ -70,6 +71,9 @@ struct EntryTable {
     // The file the line positions are in (after a save, the one written): a save copies
     // what no edit touched from it, and refuses a file that is no longer that one.
     FileIdentity linesFileIdentity;
+    // The checksum of that file's bytes as read (after a save, as written): the save compares
+    // it with one of the bytes it copies, so content, not the clock, tells a change.
+    ContentChecksum linesChecksum;
     // The file's bytes, for bytes that did not come from disk (fuzzing); else empty.
     std::string heldFileBytes;
     bool fileBytesHeld = false;

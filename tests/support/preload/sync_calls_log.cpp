@@ -16,12 +16,19 @@
 //
 // With SYNC_CALLS_FAIL=fsync every fsync and fdatasync of a regular file is logged and then
 // fails with EIO, as on a disk that reports its errors only when flushed.
+//
+// With SYNC_CALLS_DURING_FLUSH set, its text runs through /bin/sh -c (and is waited for) at
+// the first flush of a save's temporary file (a name that begins with ".DESCRIPT.ION.") of
+// each process, or at every such flush with SYNC_CALLS_DURING_EVERY_FLUSH set as well:
+// another program's change while the save waits for the disk.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <termios.h>
@@ -29,6 +36,8 @@
 #include "descriptor_link.hpp"
 
 // <cstdio> would declare them too; not included, so these are the only declarations.
+extern char** environ;
+
 extern "C" {
 int rename(const char* from, const char* to) noexcept;
 int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept;
@@ -167,11 +176,35 @@ bool flushFails(int fd)
     return fail && std::strcmp(fail, "fsync") == 0 && isRegularFile(fd);
 }
 
+bool isSaveTemporary(const Path& path)
+{
+    constexpr char kPrefix[] = "/.DESCRIPT.ION.";
+    const char* name = std::strrchr(path.text, '/');
+    return name && std::strncmp(name, kPrefix, sizeof kPrefix - 1) == 0;
+}
+
+void runDuringFlush(const Path& path)
+{
+    static bool ran = false;
+    const char* command = std::getenv("SYNC_CALLS_DURING_FLUSH");
+    if ((ran && !std::getenv("SYNC_CALLS_DURING_EVERY_FLUSH")) || !command || !*command || !isSaveTemporary(path))
+        return;
+    ran = true;
+    char shell[] = "/bin/sh", dashC[] = "-c";
+    char* argv[] = {shell, dashC, const_cast<char*>(command), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, shell, nullptr, nullptr, argv, environ) != 0) return;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+}
+
 // -1 with EIO when flushes are to fail, else the system call's own result.
 int loggedFlush(const char* call, long number, int fd)
 {
     const int saved = errno;
-    logLine(call, pathOfDescriptor(fd));
+    const Path path = pathOfDescriptor(fd);
+    logLine(call, path);
+    runDuringFlush(path);
     if (flushFails(fd)) {
         errno = EIO;
         return -1;

@@ -120,8 +120,7 @@ TEST_F(MergeTest, AfterASaveTheFileWrittenIsTheOneRemembered)
     read("a.txt one\r\n");
     edit(U"a.txt", U"two and more");
     saved();
-    EXPECT_EQ(descriptionFileChange(*table), FileChange::Changed);   // the save alone does not know
-    rememberDescriptionFile(*table);
+    // The save takes the identity from the file it wrote, not from a look by name afterwards.
     EXPECT_EQ(descriptionFileChange(*table), FileChange::None);
 }
 
