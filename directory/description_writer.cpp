@@ -92,6 +92,7 @@ struct NewModel {
     uint64_t dataEnd = 0;
     uint64_t readEnd = 0;
     std::string endOfFileMark;
+    std::string strayByte;
 };
 
 struct Writer {
@@ -456,6 +457,9 @@ void writeFile(Writer& w)
     keepFinalControlZ(w);
     w.model.dataEnd = w.sink.offset;
     sinkWrite(w.sink, w.model.endOfFileMark);
+    // Last, it shifts no unit; in another encoding it has no meaning.
+    if (w.plan.useFile && w.plan.copyable) w.model.strayByte = w.table.strayByte;
+    sinkWrite(w.sink, w.model.strayByte);
 }
 
 // The table's line model becomes the file as written.
@@ -465,6 +469,7 @@ void takeModel(EntryTable& table, const SavePlan& plan, NewModel& model, bool fi
     table.descriptionEncoding = plan.to;
     table.lines = std::move(model.lines);
     table.endOfFileMark = fileLeft ? std::move(model.endOfFileMark) : std::string();
+    table.strayByte = fileLeft ? std::move(model.strayByte) : std::string();
     std::copy(std::begin(model.counts), std::end(model.counts), table.lineEndCounts);
     table.dataEnd = fileLeft ? model.dataEnd : 0;
     if (table.readStopped) table.readEnd = model.readEnd;

@@ -85,6 +85,8 @@ struct EntryTable {
     uint64_t lineEndCounts[3] = {0, 0, 0};
     // The file's trailing end-of-file mark (0x1A, in UTF-16 its code unit), kept at the end.
     std::string endOfFileMark;
+    // Of a UTF-16 file of odd length: its last byte, no character; kept last.
+    std::string strayByte;
     // The read was stopped at readEnd: the rest of the file is unread, and a save copies it.
     bool readStopped = false;
     uint64_t readEnd = 0;
