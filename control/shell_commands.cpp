@@ -230,7 +230,8 @@ int setOnce(const std::vector<std::string>& args, DirectoryLock& lock, bool& cha
         return 1;
     }
     DirEntry& entry = table->entries[row];
-    if (entryDescription(entry) == text) return 0;
+    // A description of 511 characters may be the head of a longer one the reader cut.
+    if (entryDescription(entry) == text && text.size() < static_cast<size_t>(kMaxDescription)) return 0;
     if (!descriptionFileReplaceable(*table)) {
         complainUnreadable(*table);
         return 1;

@@ -53,6 +53,8 @@ TEST_F(ShellOptionsScope, SetAndPruneKeepOtherEntriesOverLongDescriptionsWhole)
         {"a line added", {"--set", "c.txt", "new"}, before + "c.txt new\r\n", ""},
         {"a line cleared", {"--set", "b.txt", ""}, longLine + hugeLine + goneLine, ""},
         {"the over-long line itself set", {"--set", "long.txt", "short"}, "long.txt short\r\n" + hugeLine + bLine + goneLine, ""},
+        {"the over-long line set to its first 511 characters", {"--set", "long.txt", std::string(511, 'l')},
+         "long.txt " + std::string(511, 'l') + "\r\n" + hugeLine + bLine + goneLine, ""},
         {"a stray line pruned", {"--prune"}, longLine + hugeLine + bLine, "gone.txt\n"},
     };
     for (const Case& c : cases) {
