@@ -89,7 +89,9 @@ const std::vector<LongOption>& longOptions()
         {"--help", "-h", "", "print this help and end", printHelp},
         {"--version", "", "", "print the version and end", printVersion},
         {"--get", "", "FILE...", "print each FILE's description, one line per FILE", getDescriptions},
-        {"--set", "", "FILE TEXT", "set FILE's description to TEXT (empty: remove it), at most 511 characters",
+        {"--set", "", "FILE TEXT",
+         "set FILE's description to TEXT (empty: remove it), at most 511 characters; a line feed is a line "
+         "break, other control characters are refused",
          setDescription},
         {"--list", "", "[--json] [DIR]",
          "print every entry of DIR with its description; --json: one JSON object per line", listDescriptions},

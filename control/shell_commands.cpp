@@ -3,10 +3,14 @@
 #include <unistd.h>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include "control/ini_reader.hpp"
+#include "control/set_text.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
+#include "directory/entry_lookup.hpp"
 #include "directory/line_breaks.hpp"
 #include "directory/description_file_name.hpp"
 #include "host/host_directory_lock.hpp"
@@ -61,18 +65,23 @@ std::unique_ptr<EntryTable> readDirectory(const std::string& directory, std::vec
     }
     orderEntries(*table);
     loadDescriptionFile(*table, foreignNames);
+    // The reader counts a description it cut to 511 characters as edited, for the editor's
+    // save; the shell changes only what it is asked to, so such a line is copied whole.
+    for (DirEntry& entry : table->entries) entry.edited = false;
     return table;
 }
 
-// The row of exactly this name ("." and ".." are no files to describe); -1 for none.
-int rowNamed(const EntryTable& table, const std::string& name)
+// The row of exactly this name ("." and ".." are no files to describe); -1 for none. The
+// lookup gives the exact match when there is one.
+int rowNamed(const EntryLookup& lookup, const std::string& name)
 {
     if (name.empty() || name == "." || name == "..") return -1;
-    const PackedText packed = packText(decodeUtf8Lossless(name));
-    for (int i = 0; i < entryCount(table); ++i)
-        if (table.entries[i].name == packed) return i;
-    return -1;
+    const Text text = decodeUtf8Lossless(name);
+    const int row = findEntry(lookup, text);
+    return row >= 0 && lookup.table->entries[row].name == packText(text) ? row : -1;
 }
+
+int rowNamed(const EntryTable& table, const std::string& name) { return rowNamed(makeEntryLookup(table), name); }
 
 // Like ls: to a terminal a text shows as the list draws it; to a pipe it is the text as
 // stored, so one line stays one line.
@@ -96,6 +105,40 @@ void prepare()
 
 }  // namespace
 
+namespace {
+
+// A FILE's answer: its description as shown, or none (its directory could not be read, or
+// holds no such file).
+struct GetAnswer {
+    bool listed = false;
+    std::optional<std::string> shown;
+};
+
+// Each directory is read once, for all its FILEs, in the order they first name it.
+std::vector<GetAnswer> answersOf(const std::vector<std::string>& files, bool terminal)
+{
+    std::vector<std::string> directories;
+    std::unordered_map<std::string, std::vector<size_t>> filesOf;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::vector<size_t>& group = filesOf[placeOf(files[i]).directory];
+        if (group.empty()) directories.push_back(placeOf(files[i]).directory);
+        group.push_back(i);
+    }
+    std::vector<GetAnswer> answers(files.size());
+    for (const std::string& directory : directories) {
+        const std::unique_ptr<EntryTable> table = readDirectory(directory);
+        const EntryLookup lookup = table ? makeEntryLookup(*table) : EntryLookup{};
+        for (size_t i : filesOf[directory]) {
+            answers[i].listed = table != nullptr;
+            const int row = table ? rowNamed(lookup, placeOf(files[i]).name) : -1;
+            if (row >= 0) answers[i].shown = shown(entryDescription(table->entries[row]), terminal);
+        }
+    }
+    return answers;
+}
+
+}  // namespace
+
 int getDescriptions(const std::vector<std::string>& files)
 {
     if (files.empty()) {
@@ -103,18 +146,15 @@ int getDescriptions(const std::vector<std::string>& files)
         return 2;
     }
     prepare();
-    const bool terminal = isatty(STDOUT_FILENO);
+    const std::vector<GetAnswer> answers = answersOf(files, isatty(STDOUT_FILENO));
     int status = 0;
-    for (const std::string& file : files) {
-        const FilePlace place = placeOf(file);
-        const std::unique_ptr<EntryTable> table = readDirectory(place.directory);
-        const int row = table ? rowNamed(*table, place.name) : -1;
-        if (row < 0) {
-            if (table) complain(file + ": no such file");
-            status = 1;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (answers[i].shown) {
+            std::printf("%s\n", answers[i].shown->c_str());
             continue;
         }
-        std::printf("%s\n", shown(entryDescription(table->entries[row]), terminal).c_str());
+        if (answers[i].listed) complain(files[i] + ": no such file");
+        status = 1;
     }
     return status;
 }
@@ -179,6 +219,10 @@ int setOnce(const std::vector<std::string>& args, DirectoryLock& lock, bool& cha
         return 1;
     }
     Text text = decodeUtf8Lossless(args[1]);
+    if (const std::string refused = refusedInSetText(text); !refused.empty()) {
+        complain(args[0] + ": " + refused + ": not set (a line feed is taken as a line break, no other control character)");
+        return 1;
+    }
     trimTrailingBlanks(text);
     if (text.size() > static_cast<size_t>(kMaxDescription)) {
         complain(args[0] + ": a description holds at most " + std::to_string(kMaxDescription) +
@@ -186,7 +230,8 @@ int setOnce(const std::vector<std::string>& args, DirectoryLock& lock, bool& cha
         return 1;
     }
     DirEntry& entry = table->entries[row];
-    if (entryDescription(entry) == text) return 0;
+    // A description of 511 characters may be the head of a longer one the reader cut.
+    if (entryDescription(entry) == text && text.size() < static_cast<size_t>(kMaxDescription)) return 0;
     if (!descriptionFileReplaceable(*table)) {
         complainUnreadable(*table);
         return 1;

@@ -8,6 +8,7 @@
 #include "directory/entry_lookup.hpp"
 #include "directory/line_scanner.hpp"
 #include "directory/line_breaks.hpp"
+#include "directory/other_page_names.hpp"
 #include "host/host_files.hpp"
 #include "state/long_work.hpp"
 #include "state/program_settings.hpp"
@@ -357,14 +358,15 @@ bool readLine(ReadContext& ctx, const ScannedLine& line)
     return true;
 }
 
-// A line that names no entry but has a name of its own: left out of the next save.
+// A line that names no entry but has a name of its own: left out of the next save, unless
+// another code page spells an entry's name with it.
 void dropForeignLine(ReadContext& ctx, const ScannedLine& line)
 {
     const std::string_view bytes = line.bytes;
     const size_t cut = line.whole ? bytes.size() : characterBoundary(bytes, kWholeLineBytes, ctx.encoding);
     bool ok = false;
     Text name = lineName(decodeBytes(bytes.substr(0, cut), ctx.encoding), ok);
-    if (!ok || name.empty()) return;
+    if (!ok || name.empty() || namesEntryInAnyPage(ctx.lookup, bytes, ctx.encoding)) return;
     DescriptionLine record = lineRecord(line);
     record.dropped = true;
     ctx.table.lines.push_back(record);
@@ -372,12 +374,13 @@ void dropForeignLine(ReadContext& ctx, const ScannedLine& line)
 }
 
 // Where the lines lie: after the byte order mark, before a trailing end-of-file mark (which
-// is set apart) and, in UTF-16, before a stray odd byte, which is no character; written back
-// after other lines it would shift every unit behind it, so it is left out.
+// is set apart) and, in UTF-16, before a stray odd byte, which is no character (set apart
+// too, and written back last).
 struct FileLayout {
     uint64_t dataStart = 0;
     uint64_t dataEnd = 0;
     std::string endOfFileMark;
+    std::string strayByte;
 };
 
 FileLayout layoutOf(const ByteSource& source, FileEncoding encoding)
@@ -386,7 +389,9 @@ FileLayout layoutOf(const ByteSource& source, FileEncoding encoding)
     layout.dataStart = std::min<uint64_t>(byteOrderMark(encoding).size(), source.size);
     layout.dataEnd = source.size;
     const size_t step = codeSize(encoding);
-    if (isUtf16(encoding) && (layout.dataEnd - layout.dataStart) % 2 != 0) --layout.dataEnd;
+    if (isUtf16(encoding) && (layout.dataEnd - layout.dataStart) % 2 != 0 &&
+        readAt(source, layout.dataEnd - 1, 1, layout.strayByte) && layout.strayByte.size() == 1)
+        --layout.dataEnd;
     std::string last;
     if (layout.dataEnd >= layout.dataStart + step && readAt(source, layout.dataEnd - step, step, last) &&
         last.size() == step && codeAt(last, 0, encoding) == 0x1A) {
@@ -495,6 +500,7 @@ void forgetFileModel(EntryTable& table)
     table.heldFileBytes.clear();
     table.fileBytesHeld = false;
     table.endOfFileMark.clear();
+    table.strayByte.clear();
     table.dataEnd = 0;
     std::fill(std::begin(table.lineEndCounts), std::end(table.lineEndCounts), 0);
     table.readStopped = false;
@@ -529,6 +535,7 @@ int readSource(EntryTable& table, const ByteSource& source, const HostNames& hos
     }
     table.descriptionEncoding = ctx.encoding;
     table.endOfFileMark = layout.endOfFileMark;
+    table.strayByte = layout.strayByte;
     table.dataEnd = layout.dataEnd;
     table.readStopped = !whole;
     if (whole) table.readEnd = layout.dataEnd;

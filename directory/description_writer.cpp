@@ -25,7 +25,7 @@ bool needsQuotes(const Text& name) { return name.find_first_of(U" \t") != Text::
 
 bool isWritableName(const Text& name, FileEncoding encoding)
 {
-    if (name.empty() || name.find_first_of(U"\r\n") != Text::npos) return false;
+    if (name.empty() || name.find(U'\n') != Text::npos) return false;
     if (isUtf16(encoding) && holdsSurrogate(name)) return false;
     if (needsQuotes(name)) return name.find(U'"') == Text::npos;
     return name[0] != U'"';
@@ -88,10 +88,11 @@ struct SavePlan {
 struct NewModel {
     std::vector<DescriptionLine> lines;
     std::vector<int> rowLines;   // per row: its line in lines, -1 for none
-    uint64_t counts[4] = {0, 0, 0, 0};
+    uint64_t counts[3] = {0, 0, 0};
     uint64_t dataEnd = 0;
     uint64_t readEnd = 0;
     std::string endOfFileMark;
+    std::string strayByte;
 };
 
 struct Writer {
@@ -381,7 +382,7 @@ LineEnd newLineEnd(const EntryTable& table)
 {
     LineEnd best = LineEnd::CrLf;
     uint64_t most = 0;
-    for (LineEnd end : {LineEnd::Lf, LineEnd::Cr, LineEnd::CrLf})
+    for (LineEnd end : {LineEnd::Lf, LineEnd::CrLf})
         if (table.lineEndCounts[static_cast<int>(end)] > most) best = end, most = table.lineEndCounts[static_cast<int>(end)];
     return best;
 }
@@ -392,7 +393,8 @@ bool endsInLineEnd(const Writer& w)
     const size_t step = isUtf16(w.plan.to) ? 2 : 1;
     if (tail.size() < step) return false;
     const std::string_view last = tail.substr(tail.size() - step);
-    return last == lineEndBytes(LineEnd::Lf, w.plan.to) || last == lineEndBytes(LineEnd::Cr, w.plan.to);
+    // A CR there is the last line's text.
+    return last == lineEndBytes(LineEnd::Lf, w.plan.to);
 }
 
 void endLastLine(Writer& w, LineEnd end)
@@ -455,6 +457,9 @@ void writeFile(Writer& w)
     keepFinalControlZ(w);
     w.model.dataEnd = w.sink.offset;
     sinkWrite(w.sink, w.model.endOfFileMark);
+    // Last, it shifts no unit; in another encoding it has no meaning.
+    if (w.plan.useFile && w.plan.copyable) w.model.strayByte = w.table.strayByte;
+    sinkWrite(w.sink, w.model.strayByte);
 }
 
 // The table's line model becomes the file as written.
@@ -464,6 +469,7 @@ void takeModel(EntryTable& table, const SavePlan& plan, NewModel& model, bool fi
     table.descriptionEncoding = plan.to;
     table.lines = std::move(model.lines);
     table.endOfFileMark = fileLeft ? std::move(model.endOfFileMark) : std::string();
+    table.strayByte = fileLeft ? std::move(model.strayByte) : std::string();
     std::copy(std::begin(model.counts), std::end(model.counts), table.lineEndCounts);
     table.dataEnd = fileLeft ? model.dataEnd : 0;
     if (table.readStopped) table.readEnd = model.readEnd;

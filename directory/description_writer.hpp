@@ -22,7 +22,8 @@ struct DescriptionSave {
 // backslash-n, with the marker 0x04 0xC2) and the line's data after 0x04 (the line goes when
 // neither is left); lines marked dropped go; descriptions of
 // entries without a line follow at the end in table order, with the file's most frequent line
-// end (CR LF for a new file); a trailing 0x1A stays last. Trailing blanks are removed in the
+// end (CR LF for a new file); a trailing 0x1A stays last, and after it a UTF-16 file's stray
+// odd byte unless the file is re-encoded. Trailing blanks are removed in the
 // table. The file's own encoding is written back (a new or all-ASCII file takes
 // encodingForNewFile with programSettings.codePage); forceUtf8 re-encodes every line as UTF-8
 // with a byte order mark. The file is removed when no line is left. table.modified is 0 after

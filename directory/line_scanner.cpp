@@ -54,27 +54,30 @@ bool refill(LineScanner& s, uint64_t lineStart)
     return true;
 }
 
-// The first LF or CR in [from, to), in code units; to for none.
+// Where the first line end in [from, to) starts, in code units: its LF, or the CR right
+// before it (CR LF is one end); to for none. A CR elsewhere is text.
 uint64_t findEnd(LineScanner& s, uint64_t from, uint64_t to)
 {
+    const size_t step = unitSize(s.encoding);
+    uint64_t lf = to;
     if (isUtf16(s.encoding)) {
-        for (uint64_t i = from; i + 2 <= to; i += 2) {
-            const unsigned code = unitAt(at(s, i), s.encoding);
-            if (code == '\n' || code == '\r') return i;
-        }
-        return to;
+        for (uint64_t i = from; i + 2 <= to && lf == to; i += 2)
+            if (unitAt(at(s, i), s.encoding) == '\n') lf = i;
+    } else if (const void* found = std::memchr(at(s, from), '\n', static_cast<size_t>(to - from))) {
+        lf = s.bufferStart + (static_cast<const char*>(found) - s.buffer.data());
     }
-    // The next LF is remembered: in a file of CR ends a search for it would run to the end
-    // of the buffer for every line.
-    const bool known = s.nextLf >= from && (s.nextLf < s.lfSearchedTo || s.lfSearchedTo >= to);
-    if (!known) {
-        const void* lf = std::memchr(at(s, from), '\n', static_cast<size_t>(to - from));
-        s.nextLf = lf ? s.bufferStart + (static_cast<const char*>(lf) - s.buffer.data()) : to;
-        s.lfSearchedTo = to;
-    }
-    const uint64_t lf = std::min(s.nextLf, to);
-    const void* cr = std::memchr(at(s, from), '\r', static_cast<size_t>(lf - from));
-    return cr ? s.bufferStart + (static_cast<const char*>(cr) - s.buffer.data()) : lf;
+    if (lf == to) return to;
+    return lf >= from + step && unitAt(at(s, lf - step), s.encoding) == '\r' ? lf - step : lf;
+}
+
+// Of a line that goes on past the buffer: a CR as its last unit may be the first half of
+// CR LF, so it is left for the next read.
+uint64_t pieceEnd(const LineScanner& s, uint64_t from)
+{
+    const size_t step = unitSize(s.encoding);
+    const uint64_t end = bufferEnd(s);
+    const bool lastCr = end < s.dataEnd && end >= from + step && unitAt(at(s, end - step), s.encoding) == '\r';
+    return lastCr ? end - step : end;
 }
 
 uint64_t findMark(const LineScanner& s, const char* p, size_t size)
@@ -99,17 +102,13 @@ void surveyBytes(const LineScanner& s, std::string_view bytes, ScannedLine& line
     validateUtf8(check, mark == kNoFarData ? bytes : bytes.substr(0, static_cast<size_t>(mark)));
 }
 
-// The end at i (a CR or LF unit): its kind, and where the next line starts.
+// The end at i (an LF, or the CR of CR LF): its kind, and where the next line starts.
 LineEnd endAt(LineScanner& s, uint64_t i, uint64_t& next)
 {
     const size_t step = unitSize(s.encoding);
-    next = i + step;
-    if (unitAt(at(s, i), s.encoding) == '\n') return LineEnd::Lf;
-    if (next + step <= bufferEnd(s) && unitAt(at(s, next), s.encoding) == '\n') {
-        next += step;
-        return LineEnd::CrLf;
-    }
-    return LineEnd::Cr;
+    const bool cr = unitAt(at(s, i), s.encoding) == '\r';
+    next = i + (cr ? 2 * step : step);
+    return cr ? LineEnd::CrLf : LineEnd::Lf;
 }
 
 void takeWholeLine(LineScanner& s, ScannedLine& line, uint64_t endAtOffset, bool ended)
@@ -131,7 +130,6 @@ void takeWholeLine(LineScanner& s, ScannedLine& line, uint64_t endAtOffset, bool
 // A line longer than kWholeLineBytes: its head is kept, the rest is read past.
 bool takeLongLine(LineScanner& s, ScannedLine& line, uint64_t endSeen)
 {
-    const size_t step = unitSize(s.encoding);
     line.start = s.position;
     line.whole = false;
     s.head.assign(at(s, s.position), static_cast<size_t>(std::min<uint64_t>(endSeen - s.position, kWholeLineBytes + kHeadSlack)));
@@ -146,7 +144,9 @@ bool takeLongLine(LineScanner& s, ScannedLine& line, uint64_t endSeen)
     line.markAfterHead = kNoFarData;
     for (;;) {
         const uint64_t end = findEnd(s, from, bufferEnd(s));
-        const std::string_view piece(at(s, from), static_cast<size_t>(end - from));
+        const bool found = end < bufferEnd(s);
+        const uint64_t stop = found ? end : pieceEnd(s, from);
+        const std::string_view piece(at(s, from), static_cast<size_t>(stop - from));
         if (line.markAfterHead == kNoFarData) {
             const uint64_t mark = findMark(s, piece.data(), piece.size());
             if (mark != kNoFarData) line.markAfterHead = from + mark;
@@ -157,18 +157,16 @@ bool takeLongLine(LineScanner& s, ScannedLine& line, uint64_t endSeen)
         }
         s.tail.append(piece.substr(piece.size() - std::min(piece.size(), kTailBytes)));
         if (s.tail.size() > kTailBytes) s.tail.erase(0, s.tail.size() - kTailBytes);
-        const bool lastCr = end + step == bufferEnd(s) && bufferEnd(s) < s.dataEnd &&
-                            unitAt(at(s, end), s.encoding) == '\r';
-        if (end < bufferEnd(s) && !lastCr) {
+        if (found) {
             line.size = end - line.start;
             uint64_t next = end;
             line.end = endAt(s, end, next);
             s.position = next;
             break;
         }
-        s.position = end;
-        if (end >= s.dataEnd) {
-            line.size = end - line.start;
+        s.position = stop;
+        if (stop >= s.dataEnd) {
+            line.size = stop - line.start;
             line.end = LineEnd::None;
             break;
         }
@@ -191,7 +189,6 @@ LineScanner lineScanner(const ByteSource& source, FileEncoding encoding, uint64_
     s.position = from;
     s.dataEnd = dataEnd;
     s.bufferStart = from;
-    s.nextLf = 0;
     s.nextAsk = from + kReadBytes;
     s.buffer.reserve(static_cast<size_t>(std::min<uint64_t>(kBufferBytes, dataEnd - std::min(from, dataEnd))));
     return s;
@@ -203,12 +200,10 @@ bool nextScannedLine(LineScanner& s, ScannedLine& line)
     s.tail.clear();
     const size_t step = unitSize(s.encoding);
     while (!s.failed && s.position + step <= s.dataEnd) {
-        const uint64_t end = findEnd(s, s.position, bufferEnd(s) - (bufferEnd(s) - s.position) % step);
-        const bool found = end + step <= bufferEnd(s);
-        // A CR at the end of what is read may be the first half of CR LF.
-        const bool lastCr = found && end + step == bufferEnd(s) && bufferEnd(s) < s.dataEnd &&
-                            unitAt(at(s, end), s.encoding) == '\r';
-        if (found && !lastCr && end - s.position <= kWholeLineBytes) {
+        const uint64_t to = bufferEnd(s) - (bufferEnd(s) - s.position) % step;
+        const uint64_t end = findEnd(s, s.position, to);
+        const bool found = end < to;
+        if (found && end - s.position <= kWholeLineBytes) {
             takeWholeLine(s, line, end, true);
             return true;
         }
@@ -227,10 +222,10 @@ bool nextScannedLine(LineScanner& s, ScannedLine& line)
 
 std::string_view lineEndBytes(LineEnd end, FileEncoding encoding)
 {
-    static constexpr std::string_view kBytes[3][4] = {
-        {"", "\n", "\r", "\r\n"},
-        {"", std::string_view("\n\0", 2), std::string_view("\r\0", 2), std::string_view("\r\0\n\0", 4)},
-        {"", std::string_view("\0\n", 2), std::string_view("\0\r", 2), std::string_view("\0\r\0\n", 4)},
+    static constexpr std::string_view kBytes[3][3] = {
+        {"", "\n", "\r\n"},
+        {"", std::string_view("\n\0", 2), std::string_view("\r\0\n\0", 4)},
+        {"", std::string_view("\0\n", 2), std::string_view("\0\r\0\n", 4)},
     };
     const int row = encoding == FileEncoding::Utf16Le ? 1 : encoding == FileEncoding::Utf16Be ? 2 : 0;
     return kBytes[row][static_cast<int>(end)];

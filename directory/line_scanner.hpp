@@ -46,8 +46,6 @@ struct LineScanner {
     // The buffer: file bytes [bufferStart, bufferStart + buffer.size()).
     std::string buffer;
     uint64_t bufferStart = 0;
-    uint64_t nextLf = 0;          // the next LF at or after position, or lfSearchedTo for none
-    uint64_t lfSearchedTo = 0;
     std::string head;             // of the current long line
     std::string tail;
 };

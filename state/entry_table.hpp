@@ -33,8 +33,9 @@ struct DirEntry {
     bool detailsKnown = true;
 };
 
-// The kinds of line end, in the order the most frequent one is chosen among equals.
-enum class LineEnd : uint8_t { None, Lf, Cr, CrLf };
+// The kinds of line end, in the order the most frequent one is chosen among equals. A CR
+// that no LF follows is text.
+enum class LineEnd : uint8_t { None, Lf, CrLf };
 constexpr uint64_t kNoFarData = UINT64_MAX;
 
 // A line of the description file that an entry was read from (or whose entry was deleted):
@@ -81,9 +82,11 @@ struct EntryTable {
     // how often each kind of line end occurs, for the lines a save adds.
     std::vector<DescriptionLine> lines;
     uint64_t dataEnd = 0;
-    uint64_t lineEndCounts[4] = {0, 0, 0, 0};
+    uint64_t lineEndCounts[3] = {0, 0, 0};
     // The file's trailing end-of-file mark (0x1A, in UTF-16 its code unit), kept at the end.
     std::string endOfFileMark;
+    // Of a UTF-16 file of odd length: its last byte, no character; kept last.
+    std::string strayByte;
     // The read was stopped at readEnd: the rest of the file is unread, and a save copies it.
     bool readStopped = false;
     uint64_t readEnd = 0;

@@ -28,7 +28,7 @@ void forEachLineText(std::string_view bytes, Visit visit)
     while (start < bytes.size()) {
         size_t end = start;
         size_t mark = std::string_view::npos;
-        for (; end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r'; ++end)
+        for (; end < bytes.size() && bytes[end] != '\n'; ++end)
             if (bytes[end] == kExtensionMark && mark == std::string_view::npos) mark = end;
         const size_t textEnd = mark == std::string_view::npos ? end : mark;
         if (!visit(bytes.substr(start, textEnd - start))) return;

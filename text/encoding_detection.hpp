@@ -17,7 +17,7 @@ NameMatcher hostNameMatcher(const std::vector<std::string>& hostNames);
 FileEncoding chooseFileEncoding(std::string_view bytes, const NameMatcher& isEntryName,
                                 std::optional<FileEncoding> fixedPage = std::nullopt);
 // A line's text is its bytes before the first 0x04: what follows is other programs' data,
-// binary as often as not. Lines end at LF or CR.
+// binary as often as not. Lines end at LF (a CR before it is no character of any page).
 bool linesAreUtf8Text(std::string_view bytes);
 // The page under which the most non-ASCII names of the lines match entries; among pages
 // that match equally (none matching included), the one whose lines read most like words

@@ -36,11 +36,14 @@ TEST_F(ReaderTest, LineFormatsAndEncodings)
         {"\"My File.txt\"\tQuoted, then a tab\r\n", U"My File.txt", U"Quoted, then a tab"},
         {"a.txt,b.txt comma\r\n", U"a.txt", U""},
         {" a.txt leading blank\r\n", U"a.txt", U""},
-        {"a.txt one\rb.txt two\r", U"b.txt", U"two"},
+        // A CR without an LF after it is text.
+        {"a.txt one\rb.txt two\r", U"a.txt", U"one\rb.txt two\r"},
+        {"a.txt one\rb.txt two\r", U"b.txt", U""},
         {"a.txt one\r\nb.txt two\r\n", U"a.txt", U"one"},
         {"a.txt one\r\r\nb.txt two", U"b.txt", U"two"},
         {"a.txt one\nb.txt last without end", U"b.txt", U"last without end"},
-        {std::string("a.txt x\0y\r\n", 10), U"a.txt", Text(U"x\0y", 3)},
+        {std::string("a.txt x\0y\r\n", 10), U"a.txt", Text(U"x\0y\r", 4)},
+        {std::string("a.txt x\0y\r\n", 11), U"a.txt", Text(U"x\0y", 3)},
         {"a.txt trailing  \r\n", U"a.txt", U"trailing  "},
         {"a.txt first\r\nA.TXT second\r\n", U"a.txt", U"second"},
         {"readme lower\r\nREADME upper\r\n", U"readme", U"lower"},
@@ -51,7 +54,8 @@ TEST_F(ReaderTest, LineFormatsAndEncodings)
         {"\xEF\xBB\xBF" "café.txt Notiz \xC3\xBC\r\n", U"café.txt", U"Notiz ü"},
         {"café.txt plain UTF-8\n", U"café.txt", U"plain UTF-8"},
         {"\xFF\xFE" + utf16(u"b.txt wide\r\ncafé.txt wider\r\n", false), U"café.txt", U"wider"},
-        {"\xFE\xFF" + utf16(u"b.txt wide\rcafé.txt big end", true), U"café.txt", U"big end"},
+        {"\xFE\xFF" + utf16(u"b.txt wide\r\ncafé.txt big end", true), U"café.txt", U"big end"},
+        {"\xFE\xFF" + utf16(u"b.txt wide\rcafé.txt big end", true), U"b.txt", U"wide\rcafé.txt big end"},
         {"\xFF\xFE" + utf16(u"b.txt odd end", false) + "\x41", U"b.txt", U"odd end"},
     };
     for (const Row& row : rows) {

@@ -25,7 +25,7 @@ TEST_F(NameRulesTest, WrittenNamesReadBackAndTheRestAreCounted)
         {U"\"quoted\" name", ""},                       // quoted, its own quote would end the name
         {U"a \"b\"", ""},
         {U"line\nbreak", ""},
-        {U"cr\rname", ""},
+        {U"cr\rname", "cr\rname d\r\n"},           // a CR alone ends no line
     };
     for (const Row& row : rows) {
         auto table = tableOf({row.name});

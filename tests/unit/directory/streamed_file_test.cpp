@@ -49,9 +49,13 @@ TEST_F(StreamedFileTest, ForeignLinesAreCopiedAsTheyAreAroundEveryEdit)
 {
     const std::string foreign = "x1 one\r\n\"x 2\" two\r";   // its CR and the next LF are one end
     const std::vector<Case> cases = {
-        {"line ends of every kind", "x0 zero\na old\r\nx1 one\rb gone\r\nc kept\n" + foreign + "\nlast",
-         "x0 zero\na new a\r\nx1 one\rc kept\n" + foreign + "\nlast\r\nd new d\r\n", FileEncoding::Ascii},
-        {"LF the most frequent", "a old\nx\rb gone\nx3\nc kept", "a new a\nx\rx3\nc kept\nd new d\n", FileEncoding::Ascii},
+        // A CR alone is text: "x1 one\rb gone" is one foreign line.
+        {"line ends of every kind", "x0 zero\na old\r\nx1 one\rb gone\r\nb gone\nc kept\n" + foreign + "\nlast",
+         "x0 zero\na new a\r\nx1 one\rb gone\r\nc kept\n" + foreign + "\nlast\r\nd new d\r\n", FileEncoding::Ascii},
+        {"LF the most frequent", "a old\nx\rb gone\nx3\nc kept", "a new a\nx\rb gone\nx3\nc kept\nd new d\n",
+         FileEncoding::Ascii},
+        {"a last line ending in a CR takes an end before the new line", "a old\r\nb gone\r\nc kept\r",
+         "a new a\r\nc kept\r\r\nd new d\r\n", FileEncoding::Ascii},
         {"no end after the last line, CR LF the most frequent", "a old\r\nb gone\r\nx1 one\r\nc kept",
          "a new a\r\nx1 one\r\nc kept\r\nd new d\r\n", FileEncoding::Ascii},
         {"data after 0x04 of an edited line, an end-of-file mark", "a old\x04" "data\r\nb gone\r\nzz\x1A",

@@ -119,7 +119,9 @@ TEST(EncodingDetection, Utf8TextIsJudgedLineByLineBeforeAny0x04)
         {"", true},
         {"caf\xC3\xA9 x\r\n", true},
         {"a x\x04\xC2\xFF\r\nb y\x04\x80\n", true},
-        {"a x\x04\xC2\xFF\rb caf\xC3\xA9", true},        // a CR alone ends a line too
+        {"a x\x04\xC2\xFF\rb caf\xC3\xA9", true},
+        {"a x\x04\xC2\rb \xFF\n", true},                 // a CR alone ends no line: data still
+        {"a x\x04\xC2\r\nb \xFF\n", false},
         {"a \xC3\nb \xA9\n", false},                     // a sequence cut by a line end
         {"a \xC3\x04\xA9\n", false},                     // or by the mark
         {"a x\x04\xFF\nb \xFF\x04\n", false},
