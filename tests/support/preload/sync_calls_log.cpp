@@ -19,16 +19,24 @@
 // that name, so a test can follow the one file from its first write to its rename.
 //
 // With SYNC_CALLS_FAIL=fsync every fsync and fdatasync of a regular file is logged and then
-// fails with EIO, as on a disk that reports its errors only when flushed.
+// fails with EIO, as on a disk that reports its errors only when flushed; with
+// SYNC_CALLS_FAIL=rename every rename fails with EPERM, as on FUSE file systems that take no
+// rename over an existing name.
 //
 // With SYNC_CALLS_DURING_FLUSH set, its text runs through /bin/sh -c (and is waited for) at
 // the first flush of a save's temporary file (a name that begins with ".DESCRIPT.ION.", or
 // none yet) of each process, or at every such flush with SYNC_CALLS_DURING_EVERY_FLUSH set
 // as well: another program's change while the save waits for the disk.
+//
+// Steps: every write, fsync, fdatasync and ftruncate of a regular file and every rename and
+// linkat is one step, counted from 1. With SYNC_CALLS_KILL_AT=N the process kills itself
+// (SIGKILL) just before step N is done; with SYNC_CALLS_STOP_AT=N it stops itself (SIGSTOP)
+// there, for the test to signal it and let it go on.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -47,6 +55,8 @@ int rename(const char* from, const char* to) noexcept;
 int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept;
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) noexcept;
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) noexcept;
+int ftruncate(int fd, off_t length) noexcept;
+int ftruncate64(int fd, off64_t length) noexcept;
 }
 
 namespace {
@@ -127,6 +137,21 @@ void logLine(const char* call, const Path& first, const Path* second = nullptr)
     if (fd < 0) return;
     (void)syscall(SYS_write, fd, line.text, line.length);   // one write: O_APPEND keeps lines whole
     syscall(SYS_close, fd);
+}
+
+long steps = 0;
+
+long numberFrom(const char* variable)
+{
+    const char* text = std::getenv(variable);
+    return text && *text ? std::strtol(text, nullptr, 10) : 0;
+}
+
+void step()
+{
+    ++steps;
+    if (steps == numberFrom("SYNC_CALLS_KILL_AT")) syscall(SYS_kill, syscall(SYS_getpid), SIGKILL);
+    if (steps == numberFrom("SYNC_CALLS_STOP_AT")) syscall(SYS_kill, syscall(SYS_getpid), SIGSTOP);
 }
 
 // The calls logged for an unnamed file, kept for the name linkat gives it.
@@ -212,6 +237,7 @@ void logWrite(int fd, size_t count)
         const Path path = pathOfDescriptor(fd);
         logLine("write", path);
         keepForName(fd, path, 'w');
+        step();
     }
     else if (std::getenv("SYNC_CALLS_TERMINAL") && isTerminal(fd)) {
         Path terminal;
@@ -222,20 +248,38 @@ void logWrite(int fd, size_t count)
     errno = saved;
 }
 
+bool failing(const char* call)
+{
+    const char* fail = std::getenv("SYNC_CALLS_FAIL");
+    return fail && std::strcmp(fail, call) == 0;
+}
+
 // The rename is logged before it is done: afterwards the old name is gone.
 int loggedRename(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
 {
     const int saved = errno;
     const Path source = pathOf(fromDir, from), target = targetPathOf(toDir, to);
     logLine("rename", source, &target);
+    step();
+    if (failing("rename")) {
+        errno = EPERM;
+        return -1;
+    }
     errno = saved;
     return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
 }
 
-bool flushFails(int fd)
+bool flushFails(int fd) { return failing("fsync") && isRegularFile(fd); }
+
+int loggedTruncate(int fd, off64_t length)
 {
-    const char* fail = std::getenv("SYNC_CALLS_FAIL");
-    return fail && std::strcmp(fail, "fsync") == 0 && isRegularFile(fd);
+    const int saved = errno;
+    if (isRegularFile(fd)) {
+        logLine("ftruncate", pathOfDescriptor(fd));
+        step();
+    }
+    errno = saved;
+    return static_cast<int>(syscall(SYS_ftruncate, fd, length));
 }
 
 bool isSaveTemporary(const Path& path)
@@ -268,6 +312,7 @@ int loggedFlush(const char* call, long number, int fd)
     logLine(call, path);
     runDuringFlush(path);
     keepForName(fd, path, number == SYS_fsync ? 's' : 'd');
+    if (isRegularFile(fd)) step();
     if (flushFails(fd)) {
         errno = EIO;
         return -1;
@@ -296,8 +341,13 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
     return loggedRename(fromDir, from, toDir, to, flags);
 }
 
+int ftruncate(int fd, off_t length) noexcept { return loggedTruncate(fd, length); }
+
+int ftruncate64(int fd, off64_t length) noexcept { return loggedTruncate(fd, length); }
+
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) noexcept
 {
+    step();
     const int result = static_cast<int>(syscall(SYS_linkat, fromDir, from, toDir, to, flags));
     const int saved = errno;
     const int fd = linkedDescriptor(fromDir, from, flags);
