@@ -1,5 +1,6 @@
 #include "e2e/headless_run.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -53,8 +54,12 @@ HeadlessRun startHeadless(const HeadlessOptions& options, const std::string& scr
     argv.push_back(TALVO2_BINARY);
     argv.insert(argv.end(), options.args.begin(), options.args.end());
     std::vector<std::string> env = {"PATH=/usr/bin:/bin:/usr/sbin:/sbin", "LANG=C.UTF-8"};
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
     env.insert(env.end(), options.env.begin(), options.env.end());
+    const bool asanGiven = std::any_of(env.begin(), env.end(), [](const std::string& e) {
+        return e.starts_with("ASAN_OPTIONS=");
+    });
+    if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && !asanGiven)
+        env.push_back(std::string("ASAN_OPTIONS=") + asan);
     std::vector<char*> cargv, cenv;
     for (std::string& a : argv) cargv.push_back(a.data());
     for (std::string& e : env) cenv.push_back(e.data());
