@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 #include "host/host_file_writing.hpp"
 
 namespace {
@@ -26,12 +28,8 @@ struct Record {
     uint64_t checksum = 0;
 };
 
-// FNV-1a, 64 bits: a torn or foreign record must not pass for one.
-uint64_t checksumOf(std::string_view bytes, uint64_t sum = 14695981039346656037ull)
-{
-    for (const char c : bytes) sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return sum;
-}
+// XXH3: a torn or foreign record must not pass for one.
+uint64_t checksumOf(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
 void putNumber(std::string& out, uint64_t value)
 {
@@ -75,13 +73,14 @@ bool readRange(int fd, uint64_t at, uint64_t length, std::string& out)
 
 bool rangeHasChecksum(int fd, uint64_t at, uint64_t length, uint64_t checksum)
 {
-    uint64_t sum = checksumOf({});
+    std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> state(XXH3_createState(), XXH3_freeState);
+    if (!state || XXH3_64bits_reset(state.get()) != XXH_OK) return false;
     std::string piece;
     for (uint64_t done = 0; done < length; done += piece.size()) {
         if (!readRange(fd, at + done, std::min<uint64_t>(kPiece, length - done), piece)) return false;
-        sum = checksumOf(piece, sum);
+        XXH3_64bits_update(state.get(), piece.data(), piece.size());
     }
-    return sum == checksum;
+    return XXH3_64bits_digest(state.get()) == checksum;
 }
 
 // Reserved without growing the file, so the old content stays all a reader sees. Where
