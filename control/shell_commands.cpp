@@ -15,6 +15,7 @@
 #include "directory/description_file_name.hpp"
 #include "host/host_directory_lock.hpp"
 #include "host/host_files.hpp"
+#include "host/host_temp_file.hpp"
 #include "state/current_path.hpp"
 #include "state/ini_file.hpp"
 #include "state/description_limits.hpp"
@@ -97,6 +98,7 @@ std::string shown(const Text& text, bool terminal)
 // relative to where the command started.
 void prepare()
 {
+    hostRemoveTempFilesOnTermination();
     applyStartValues();
     // What reading it writes goes to no terminal.
     if (iniFileReadable()) readIniFile();

@@ -6,6 +6,7 @@
 #include "directory/line_breaks.hpp"
 #include "directory/line_scanner.hpp"
 #include "host/host_directory_lock.hpp"
+#include "host/host_file_attributes.hpp"
 #include "host/host_file_stream.hpp"
 #include "host/host_files.hpp"
 #include "state/program_settings.hpp"
@@ -647,7 +648,7 @@ void unprotectDescriptionFile(const EntryTable& table)
     hostMakeWritable(table.descriptionFileName);
 }
 
-void hideDescriptionFile(const EntryTable&) {}
+void hideDescriptionFile(const EntryTable& table) { hostHideFile(table.descriptionFileName); }
 
 std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, bool forceUtf8)
 {

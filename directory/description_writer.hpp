@@ -36,7 +36,7 @@ DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8 = false);
 bool descriptionFileReplaceable(const EntryTable& table);
 // Clears read-only on the existing file (hidden has no meaning here).
 void unprotectDescriptionFile(const EntryTable& table);
-// Sets the hidden attribute: a no-op on this host.
+// Sets the hidden attribute where the file system keeps DOS attributes (FAT, NTFS drivers).
 void hideDescriptionFile(const EntryTable& table);
 
 // The bytes a save would write (without touching the disk), in memory: for small uses; an old

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -69,7 +70,7 @@ void copyData(ByteSink& sink, const ByteSource& source, uint64_t from, uint64_t 
         return;
     }
     while (length > 0 && !sink.failed) {
-        loff_t in = static_cast<loff_t>(from), out = static_cast<loff_t>(sink.offset);
+        loff_t in = static_cast<loff_t>(source.base + from), out = static_cast<loff_t>(sink.offset);
         const ssize_t n = copy_file_range(source.fd, &in, sink.fd, &out, static_cast<size_t>(length), 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
@@ -102,14 +103,14 @@ void copySparse(ByteSink& sink, const ByteSource& source, uint64_t from, uint64_
 {
     const uint64_t end = from + length;
     while (from < end && !sink.failed) {
-        off_t data = lseek(source.fd, static_cast<off_t>(from), SEEK_DATA);
-        if (data < 0) data = errno == ENXIO ? static_cast<off_t>(end) : static_cast<off_t>(from);
-        const uint64_t dataStart = std::min<uint64_t>(static_cast<uint64_t>(data), end);
+        off_t data = lseek(source.fd, static_cast<off_t>(source.base + from), SEEK_DATA);
+        if (data < 0) data = static_cast<off_t>(source.base + (errno == ENXIO ? end : from));
+        const uint64_t dataStart = std::min<uint64_t>(static_cast<uint64_t>(data) - source.base, end);
         skipHole(sink, source, dataStart - from);
         from = dataStart;
         if (from >= end) break;
-        off_t hole = lseek(source.fd, static_cast<off_t>(from), SEEK_HOLE);
-        const uint64_t dataEnd = hole < 0 ? end : std::min<uint64_t>(static_cast<uint64_t>(hole), end);
+        off_t hole = lseek(source.fd, static_cast<off_t>(source.base + from), SEEK_HOLE);
+        const uint64_t dataEnd = hole < 0 ? end : std::min<uint64_t>(static_cast<uint64_t>(hole) - source.base, end);
         copyData(sink, source, from, dataEnd - from);
         from = dataEnd;
     }
@@ -132,7 +133,8 @@ bool readAt(const ByteSource& source, uint64_t offset, size_t length, std::strin
     out.resize(length);
     size_t done = 0;
     while (done < length) {
-        const ssize_t n = pread(source.fd, out.data() + done, length - done, static_cast<off_t>(offset + done));
+        const ssize_t n =
+            pread(source.fd, out.data() + done, length - done, static_cast<off_t>(source.base + offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
@@ -202,6 +204,9 @@ void sinkCopy(ByteSink& sink, const ByteSource& source, uint64_t from, uint64_t 
 bool sinkFinish(ByteSink& sink)
 {
     flushPending(sink);
-    if (sink.fd >= 0 && !sink.failed && ftruncate(sink.fd, static_cast<off_t>(sink.offset)) != 0) sink.failed = true;
+    if (sink.fd < 0 || sink.failed) return !sink.failed;
+    struct stat st {};
+    const bool longEnough = fstat(sink.fd, &st) == 0 && static_cast<uint64_t>(st.st_size) == sink.offset;
+    if (!longEnough && ftruncate(sink.fd, static_cast<off_t>(sink.offset)) != 0) sink.failed = true;
     return !sink.failed;
 }

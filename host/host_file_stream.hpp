@@ -8,12 +8,14 @@
 #include "host/host_files.hpp"
 
 // Bytes to read by position: an open file, or bytes already in memory (fd -1). With a
-// digest, every read that continues the bytes it has taken goes into it.
+// digest, every read that continues the bytes it has taken goes into it. A file's content
+// may begin further in (base): positions count from there.
 struct ByteSource {
     int fd = -1;
     std::string_view memory;
     uint64_t size = 0;
     ContentDigest* digest = nullptr;
+    uint64_t base = 0;
 };
 ByteSource memorySource(std::string_view bytes);
 // Up to length bytes from offset into out (fewer only at the end); false on a read error.
@@ -22,7 +24,8 @@ bool readAt(const ByteSource& source, uint64_t offset, size_t length, std::strin
 // pieces; false on a read error or a file that ends early.
 bool digestUpTo(const ByteSource& source, uint64_t to);
 
-// A file of the current directory opened for reading, as hostReadFile would find it.
+// A file of the current directory opened for reading, as hostReadFile would find it: its
+// content as contentOfFile (host_in_place_save) finds it.
 struct HostOpenRead {
     ReadStatus status = ReadStatus::Absent;
     Text reason;             // when Unreadable
@@ -51,5 +54,6 @@ void sinkWrite(ByteSink& sink, std::string_view bytes);
 // with a digest has the bytes before from read into it first, and is copied by read and
 // write, since a copy in the kernel would pass its bytes by the checksums.
 void sinkCopy(ByteSink& sink, const ByteSource& source, uint64_t from, uint64_t length);
-// Writes what is pending and gives the file its length; false when anything failed.
+// Writes what is pending and gives the file its length (a file already that long is not
+// truncated: some file systems refuse it); false when anything failed.
 bool sinkFinish(ByteSink& sink);

@@ -12,15 +12,16 @@ std::string temporaryTemplateBeside(const std::string& path)
     return directory + (name.size() + 8 <= NAME_MAX ? "." + name : ".talvo2") + ".XXXXXX";
 }
 
-// From offset 0: a temporary file is new, an in-place rewrite starts over the old bytes.
-bool writeAllFromStart(int fd, std::string_view bytes)
+bool writeAllAt(int fd, std::string_view bytes, uint64_t at)
 {
-    for (off_t at = 0; !bytes.empty();) {
-        const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), at);
+    while (!bytes.empty()) {
+        const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         bytes.remove_prefix(static_cast<size_t>(n));
-        at += n;
+        at += static_cast<uint64_t>(n);
     }
     return true;
 }
+
+bool writeAllFromStart(int fd, std::string_view bytes) { return writeAllAt(fd, bytes, 0); }

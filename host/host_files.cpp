@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "host/host_file_stream.hpp"
+#include "host/host_in_place_save.hpp"
 #include "host/host_link_walk.hpp"
 #include "text/utf8_codec.hpp"
 
@@ -23,18 +24,6 @@ PcError deleteErrorCode(int err)
     case EINVAL: return PcError::InvalidParameter;
     case ENAMETOOLONG: return PcError::FilenameExceedsRange;
     default: return PcError::OtherFailure;
-    }
-}
-
-bool readAll(int fd, std::string& out)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n == 0) return true;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        out.append(buffer, static_cast<size_t>(n));
     }
 }
 
@@ -110,7 +99,8 @@ HostOpenRead openForReading(const std::string& path, int extraFlags)
         if (directory) return {};
         return HostOpenRead{ReadStatus::Unreadable, U"not a plain file", {}, {}};
     }
-    return HostOpenRead{ReadStatus::Read, {}, fileIdentityOfStatus(st), ByteSource{fd, {}, static_cast<uint64_t>(st.st_size)}};
+    const FileContent content = contentOfFile(fd, static_cast<uint64_t>(st.st_size));
+    return HostOpenRead{ReadStatus::Read, {}, fileIdentityOfStatus(st), ByteSource{fd, {}, content.length, nullptr, content.at}};
 }
 
 } // namespace
@@ -139,7 +129,8 @@ HostFileRead hostReadFile(const Text& name)
     HostOpenRead opened = hostOpenForReading(name);
     if (opened.status != ReadStatus::Read) return HostFileRead{opened.status, {}, opened.reason, {}};
     HostFileRead file{ReadStatus::Read, {}, {}, opened.identity};
-    if (!readAll(opened.source.fd, file.bytes)) file = unreadable(readErrorReason(errno));
+    if (!readAt(opened.source, 0, static_cast<size_t>(opened.source.size), file.bytes))
+        file = unreadable(readErrorReason(errno));
     hostCloseSource(opened.source);
     return file;
 }

@@ -137,14 +137,14 @@ Text hostForeignLink(const Text& name);
 void hostMakeWritable(const Text& name);
 
 enum class SaveOutcome { Saved, OpenFailed, WriteFailed };
-// Replaces the file atomically: a new file in the same directory, written, flushed (fsync),
-// given the old file's permission bits plus owner write, renamed over the old name.
-// Symbolic links are written through to their target only when each belongs to the user or
-// to root, in any directory; another user's link anywhere on the way is refused (OpenFailed).
-// Where the directory refuses a new file but the old file is readable and writable, the file
-// is rewritten in place: space for both contents reserved first, the old bytes put back when
-// a write fails all the same; refused (WriteFailed) above 64 MiB or where nothing reserves
-// space. After every failure the old file holds its old bytes.
+// Replaces the file atomically: a new file in the same directory (host_temp_file), written,
+// flushed (fsync), given what the old file carries (copyFileAttributes), renamed over the old
+// name. Symbolic links are written through to their target only when each belongs to the
+// user or to root, in any directory; another user's link anywhere on the way is refused
+// (OpenFailed). Where the directory refuses a new file or the rename, and for a file with
+// several links, the file is rewritten in place (host_in_place_save); refused (WriteFailed)
+// above 64 MiB or without room for a copy of the old content. After every failure the old
+// file holds its old content.
 SaveOutcome hostSaveFile(const Text& name, std::string_view bytes);
 // The same save with content written piece by piece into a sink (ByteSink, host_file_stream):
 // produce returns false to give the save up, which replaces nothing (OpenFailed).

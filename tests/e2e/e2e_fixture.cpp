@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -50,6 +51,47 @@ echo "$(basename "$0") ran"
 read line
 )sh";
 
+struct ImageKind {
+    const char* name;
+    const char* tool;          // the program that must be there, and its package
+    const char* package;
+    const char* kernelFs;      // what /proc/filesystems must list
+    int megabytes;
+    const char* make;          // $1 the image
+    const char* mount;         // $1 the image, $2 the directory
+};
+
+const ImageKind kImageKinds[] = {
+    {"ext4", "mkfs.ext4", "e2fsprogs", "ext4", 32, "mkfs.ext4 -q -F \"$1\"", "mount -o loop \"$1\" \"$2\""},
+    {"btrfs", "mkfs.btrfs", "btrfs-progs", "btrfs", 128, "mkfs.btrfs -q -f \"$1\"", "mount -o loop \"$1\" \"$2\""},
+    {"vfat", "mkfs.vfat", "dosfstools", "vfat", 32, "mkfs.vfat \"$1\"", "mount -t vfat -o loop \"$1\" \"$2\""},
+    {"fusefat", "fusefat", "fusefat", "fuse", 32, "mkfs.vfat \"$1\"", "fusefat -o rw+ \"$1\" \"$2\""},
+    {"exfat", "mount.exfat-fuse", "exfat-fuse", "fuseblk", 32, "mkfs.exfat \"$1\"",
+     "mount.exfat-fuse \"$(losetup -f --show \"$1\")\" \"$2\""},
+    {"ntfs", "ntfs-3g", "ntfs-3g", "fuseblk", 32, "mkntfs -F -Q \"$1\"", "ntfs-3g \"$1\" \"$2\""},
+};
+
+// Runs a shell line with $1 and $2; its exit status, with what it printed in output.
+int runShell(const std::string& line, const std::string& first, const std::string& second, std::string& output) {
+    const std::string command = "PATH=\"$PATH:/usr/sbin:/sbin\" /bin/sh -c '" + line + "' sh '" + first + "' '" +
+                                second + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[512];
+    output.clear();
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    return pclose(pipe);
+}
+
+bool kernelHas(const std::string& fs) {
+    bool present = false;
+    const std::string listed = slurp("/proc/filesystems", present);
+    std::istringstream lines(listed);
+    for (std::string line; std::getline(lines, line);)
+        if (line.substr(line.find_last_of(" \t") + 1) == fs) return true;
+    return false;
+}
+
 }  // namespace
 
 void E2ETest::SetUp() {
@@ -68,7 +110,12 @@ void E2ETest::SetUp() {
 }
 
 void E2ETest::TearDown() {
-    for (auto mount = mounts_.rbegin(); mount != mounts_.rend(); ++mount) umount2(mount->c_str(), MNT_DETACH);
+    for (auto mount = mounts_.rbegin(); mount != mounts_.rend(); ++mount)
+        if (umount2(mount->c_str(), 0) != 0) umount2(mount->c_str(), MNT_DETACH);
+    std::string output;
+    // A device still busy is detached when its last user lets go.
+    for (const std::string& image : images_)
+        runShell("losetup -j \"$1\" -n -O NAME | xargs -r -n1 losetup -d", image, "", output);
     if (!base.empty()) removeTree(base);
 }
 
@@ -154,6 +201,46 @@ bool E2ETest::mountTmpfs(const std::string& relative, const std::string& options
     const std::string path = at(relative);
     mkdir(path.c_str(), 0755);
     if (mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+    mounts_.push_back(path);
+    return true;
+}
+
+bool E2ETest::mountImage(const std::string& relative, const std::string& kind) {
+    const ImageKind* found = nullptr;
+    for (const ImageKind& k : kImageKinds)
+        if (kind == k.name) found = &k;
+    if (!found) {
+        mountFailure = "no image kind " + kind;
+        return false;
+    }
+    std::string output;
+    if (runShell("command -v \"$1\"", found->tool, "", output) != 0) {
+        mountFailure = std::string(found->tool) + " is missing (Debian package " + found->package + ")";
+        return false;
+    }
+    if (!kernelHas(found->kernelFs)) {
+        mountFailure = std::string("this kernel has no ") + found->kernelFs + " file system";
+        return false;
+    }
+    if (std::string(found->kernelFs).starts_with("fuse") && access("/dev/fuse", R_OK | W_OK) != 0) {
+        mountFailure = "/dev/fuse cannot be opened here";
+        return false;
+    }
+    const std::string image = base + "/" + kind + "-" + std::to_string(images_.size()) + ".img";
+    const int fd = open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const bool sized = fd >= 0 && ftruncate(fd, off_t(found->megabytes) << 20) == 0;
+    if (fd >= 0) close(fd);
+    if (!sized || runShell(found->make, image, "", output) != 0) {
+        mountFailure = "making the " + kind + " image failed: " + output;
+        return false;
+    }
+    const std::string path = at(relative);
+    mkdir(path.c_str(), 0755);
+    images_.push_back(image);
+    if (runShell(found->mount, image, path, output) != 0) {
+        mountFailure = "mounting the " + kind + " image is not permitted or failed here: " + output;
+        return false;
+    }
     mounts_.push_back(path);
     return true;
 }

@@ -96,6 +96,14 @@ protected:
     // when mounting is not permitted here.
     bool mountTmpfs(const std::string& relative, const std::string& options);
     bool remountReadOnly(const std::string& relative);
+    // A file system of this kind made in an image file below base and mounted on the
+    // directory (made when missing), unmounted in TearDown: "ext4", "btrfs", "vfat" (the
+    // kernel's), "fusefat" (FAT through FUSE), "exfat" (exfat-fuse), "ntfs" (ntfs-3g). False
+    // with the reason in mountFailure when a tool, the kernel's support or the right to mount
+    // is missing here:
+    //   if (!mountImage("usb", "fusefat")) GTEST_SKIP() << mountFailure;
+    bool mountImage(const std::string& relative, const std::string& kind);
+    std::string mountFailure;
 
     // talvo2 in the tree with HOME, XDG_CONFIG_HOME, TZ=UTC, SHELL=/bin/sh, no PAGER,
     // VISUAL or EDITOR, and E2E_RECORD_DIR for the recorder scripts.
@@ -103,6 +111,7 @@ protected:
 
 private:
     std::vector<std::string> mounts_;
+    std::vector<std::string> images_;   // their loop devices are detached in TearDown
 };
 
 // ---- waits

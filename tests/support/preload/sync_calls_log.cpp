@@ -14,17 +14,29 @@
 // and the bytes asked to be written ("write terminal 1691"), so a test can count the writes an
 // update of the screen takes and tell which bytes went in which.
 //
+// A file made without a name (O_TMPFILE) is logged as /proc shows it ("<dir>/#1234
+// (deleted)"); once linkat names it, its writes and flushes so far are logged again under
+// that name, so a test can follow the one file from its first write to its rename.
+//
 // With SYNC_CALLS_FAIL=fsync every fsync and fdatasync of a regular file is logged and then
-// fails with EIO, as on a disk that reports its errors only when flushed.
+// fails with EIO, as on a disk that reports its errors only when flushed; with
+// SYNC_CALLS_FAIL=rename every rename fails with EPERM, as on FUSE file systems that take no
+// rename over an existing name.
 //
 // With SYNC_CALLS_DURING_FLUSH set, its text runs through /bin/sh -c (and is waited for) at
-// the first flush of a save's temporary file (a name that begins with ".DESCRIPT.ION.") of
-// each process, or at every such flush with SYNC_CALLS_DURING_EVERY_FLUSH set as well:
-// another program's change while the save waits for the disk.
+// the first flush of a save's temporary file (a name that begins with ".DESCRIPT.ION.", or
+// none yet) of each process, or at every such flush with SYNC_CALLS_DURING_EVERY_FLUSH set
+// as well: another program's change while the save waits for the disk.
+//
+// Steps: every write, fsync, fdatasync and ftruncate of a regular file and every rename and
+// linkat is one step, counted from 1. With SYNC_CALLS_KILL_AT=N the process kills itself
+// (SIGKILL) just before step N is done; with SYNC_CALLS_STOP_AT=N it stops itself (SIGSTOP)
+// there, for the test to signal it and let it go on.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -42,6 +54,9 @@ extern "C" {
 int rename(const char* from, const char* to) noexcept;
 int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept;
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) noexcept;
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) noexcept;
+int ftruncate(int fd, off_t length) noexcept;
+int ftruncate64(int fd, off64_t length) noexcept;
 }
 
 namespace {
@@ -124,6 +139,74 @@ void logLine(const char* call, const Path& first, const Path* second = nullptr)
     syscall(SYS_close, fd);
 }
 
+long steps = 0;
+
+long numberFrom(const char* variable)
+{
+    const char* text = std::getenv(variable);
+    return text && *text ? std::strtol(text, nullptr, 10) : 0;
+}
+
+void step()
+{
+    ++steps;
+    if (steps == numberFrom("SYNC_CALLS_KILL_AT")) syscall(SYS_kill, syscall(SYS_getpid), SIGKILL);
+    if (steps == numberFrom("SYNC_CALLS_STOP_AT")) syscall(SYS_kill, syscall(SYS_getpid), SIGSTOP);
+}
+
+// The calls logged for an unnamed file, kept for the name linkat gives it.
+struct Unnamed {
+    Path path;
+    char calls[256] = {};   // 'w' write, 's' fsync, 'd' fdatasync
+    size_t count = 0;
+};
+constexpr int kUnnamedFds = 64;
+Unnamed unnamed[kUnnamedFds];
+
+bool isUnnamed(const Path& path)
+{
+    static constexpr char kDeleted[] = " (deleted)";
+    const size_t tail = sizeof kDeleted - 1;
+    const char* slash = static_cast<const char*>(memrchr(path.text, '/', path.length));
+    return slash && slash[1] == '#' && path.length > tail &&
+           std::memcmp(path.text + path.length - tail, kDeleted, tail) == 0;
+}
+
+void keepForName(int fd, const Path& path, char call)
+{
+    if (fd < 0 || fd >= kUnnamedFds || !isUnnamed(path)) return;
+    Unnamed& u = unnamed[fd];
+    if (u.path.length != path.length || std::memcmp(u.path.text, path.text, path.length) != 0) {
+        u.path = path;
+        u.count = 0;
+    }
+    if (u.count < sizeof u.calls) u.calls[u.count++] = call;
+}
+
+void logUnderName(int fd, const Path& name)
+{
+    if (fd < 0 || fd >= kUnnamedFds) return;
+    Unnamed& u = unnamed[fd];
+    for (size_t i = 0; i < u.count; ++i)
+        logLine(u.calls[i] == 'w' ? "write" : u.calls[i] == 's' ? "fsync" : "fdatasync", name);
+    u.count = 0;
+    u.path.length = 0;
+}
+
+// The descriptor a linkat names: AT_EMPTY_PATH's, or the one of a /proc/self/fd/N path.
+int linkedDescriptor(int fromDir, const char* from, int flags)
+{
+    if ((flags & AT_EMPTY_PATH) && from[0] == '\0') return fromDir;
+    static constexpr char kProc[] = "/proc/self/fd/";
+    if (std::strncmp(from, kProc, sizeof kProc - 1) != 0) return -1;
+    int fd = 0;
+    for (const char* c = from + sizeof kProc - 1; *c; ++c) {
+        if (*c < '0' || *c > '9') return -1;
+        fd = fd * 10 + (*c - '0');
+    }
+    return fd;
+}
+
 bool isRegularFile(int fd)
 {
     struct stat st {};
@@ -150,7 +233,12 @@ void appendNumber(Path& path, size_t n)
 void logWrite(int fd, size_t count)
 {
     const int saved = errno;
-    if (isRegularFile(fd)) logLine("write", pathOfDescriptor(fd));
+    if (isRegularFile(fd)) {
+        const Path path = pathOfDescriptor(fd);
+        logLine("write", path);
+        keepForName(fd, path, 'w');
+        step();
+    }
     else if (std::getenv("SYNC_CALLS_TERMINAL") && isTerminal(fd)) {
         Path terminal;
         append(terminal, "terminal ", 9);
@@ -160,27 +248,45 @@ void logWrite(int fd, size_t count)
     errno = saved;
 }
 
+bool failing(const char* call)
+{
+    const char* fail = std::getenv("SYNC_CALLS_FAIL");
+    return fail && std::strcmp(fail, call) == 0;
+}
+
 // The rename is logged before it is done: afterwards the old name is gone.
 int loggedRename(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
 {
     const int saved = errno;
     const Path source = pathOf(fromDir, from), target = targetPathOf(toDir, to);
     logLine("rename", source, &target);
+    step();
+    if (failing("rename")) {
+        errno = EPERM;
+        return -1;
+    }
     errno = saved;
     return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
 }
 
-bool flushFails(int fd)
+bool flushFails(int fd) { return failing("fsync") && isRegularFile(fd); }
+
+int loggedTruncate(int fd, off64_t length)
 {
-    const char* fail = std::getenv("SYNC_CALLS_FAIL");
-    return fail && std::strcmp(fail, "fsync") == 0 && isRegularFile(fd);
+    const int saved = errno;
+    if (isRegularFile(fd)) {
+        logLine("ftruncate", pathOfDescriptor(fd));
+        step();
+    }
+    errno = saved;
+    return static_cast<int>(syscall(SYS_ftruncate, fd, length));
 }
 
 bool isSaveTemporary(const Path& path)
 {
     constexpr char kPrefix[] = "/.DESCRIPT.ION.";
     const char* name = std::strrchr(path.text, '/');
-    return name && std::strncmp(name, kPrefix, sizeof kPrefix - 1) == 0;
+    return isUnnamed(path) || (name && std::strncmp(name, kPrefix, sizeof kPrefix - 1) == 0);
 }
 
 void runDuringFlush(const Path& path)
@@ -205,6 +311,8 @@ int loggedFlush(const char* call, long number, int fd)
     const Path path = pathOfDescriptor(fd);
     logLine(call, path);
     runDuringFlush(path);
+    keepForName(fd, path, number == SYS_fsync ? 's' : 'd');
+    if (isRegularFile(fd)) step();
     if (flushFails(fd)) {
         errno = EIO;
         return -1;
@@ -231,6 +339,21 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) noexcept
 {
     return loggedRename(fromDir, from, toDir, to, flags);
+}
+
+int ftruncate(int fd, off_t length) noexcept { return loggedTruncate(fd, length); }
+
+int ftruncate64(int fd, off64_t length) noexcept { return loggedTruncate(fd, length); }
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) noexcept
+{
+    step();
+    const int result = static_cast<int>(syscall(SYS_linkat, fromDir, from, toDir, to, flags));
+    const int saved = errno;
+    const int fd = linkedDescriptor(fromDir, from, flags);
+    if (result == 0 && fd >= 0) logUnderName(fd, targetPathOf(toDir, to));
+    errno = saved;
+    return result;
 }
 
 ssize_t write(int fd, const void* bytes, size_t count)

@@ -245,7 +245,9 @@ TEST_F(HostInPlaceTest, FailedRewriteLeavesTheOldBytes)
     const std::vector<Row> rows = {
         {"full disk, the new bytes need more room", "64k", page, std::string(3 * 4096, 'n'), true, false,
          SaveOutcome::WriteFailed},
-        {"full disk, the new bytes fit the old room", "64k", page, NEW, true, false, SaveOutcome::Saved},
+        // A crash could otherwise leave the new bytes over half the old ones.
+        {"full disk, the new bytes fit the old room but no copy of the old ones does", "64k", page, NEW, true,
+         false, SaveOutcome::WriteFailed},
         {"no inode and no block left", "64k,nr_inodes=8", page, std::string(3 * 4096, 'n'), true, true,
          SaveOutcome::WriteFailed},
         {"no inode left, room enough", "64k,nr_inodes=8", OLD, page, false, true, SaveOutcome::Saved},
@@ -265,9 +267,9 @@ TEST_F(HostInPlaceTest, FailedRewriteLeavesTheOldBytes)
 // Root gets no refusal from the directory; a full set of inodes sends it in place as well.
 TEST_F(HostInPlaceTest, NoFreeInodeSendsEvenRootInPlace)
 {
-    if (!prepare("64k,nr_inodes=8", std::string(4096, 'o'), true, true)) GTEST_SKIP() << "mounting is not permitted";
+    if (!prepare("64k,nr_inodes=8", std::string(4096, 'o'), false, true)) GTEST_SKIP() << "mounting is not permitted";
     ASSERT_EQ(chdir("medium"), 0);
-    EXPECT_EQ(hostSaveFile(U"DESCRIPT.ION", std::string(3 * 4096, 'n')), SaveOutcome::WriteFailed);
+    EXPECT_EQ(hostSaveFile(U"DESCRIPT.ION", std::string(80 * 1024, 'n')), SaveOutcome::WriteFailed);
     EXPECT_TRUE(readBytes("DESCRIPT.ION") == std::string(4096, 'o'));
     EXPECT_EQ(hostSaveFile(U"DESCRIPT.ION", NEW), SaveOutcome::Saved);
     EXPECT_EQ(readBytes("DESCRIPT.ION"), NEW);
