@@ -544,12 +544,13 @@ struct ChangeWatch {
     FileIdentity expected;      // the file as read, or as this session left it (absent: none)
     ContentDigest digest;       // of the old bytes as the save reads them
     bool checksummed = false;
+    int64_t changeTimeNs = 0;   // of the old file once the save began to copy it; 0: unknown
     bool changed = false;
 };
 
 ChangeWatch watchFor(const EntryTable& table, OldFile& old)
 {
-    ChangeWatch watch{table, table.descriptionFileIdentity, {}, false, false};
+    ChangeWatch watch{table, table.descriptionFileIdentity, {}, false, 0, false};
     watch.checksummed = old.opened && table.linesChecksum.taken;
     if (watch.checksummed) watch.digest = startDigest(table.linesChecksum.length);
     return watch;
@@ -565,9 +566,12 @@ bool sameContent(ChangeWatch& watch, const ByteSource& source)
     return same;
 }
 
+// A change after the copy began that keeps size and mtime (restored) still moves the ctime.
 bool sameIdentity(ChangeWatch& watch)
 {
-    const bool same = hostFileIdentity(watch.table.descriptionFileName) == watch.expected;
+    const Text& name = watch.table.descriptionFileName;
+    const bool same = hostFileIdentity(name) == watch.expected &&
+                      (watch.changeTimeNs == 0 || hostChangeTime(name) == watch.changeTimeNs);
     watch.changed = watch.changed || !same;
     return same;
 }
@@ -606,6 +610,7 @@ DescriptionSave saveUnderLock(EntryTable& table, bool forceUtf8)
     // A table that knows of no file it read (made by hand) has nothing to copy.
     if (plan.useFile && !old.there) plan = planSave(table, forceUtf8, false);
     unprotectDescriptionFile(table);
+    if (old.opened) watch.changeTimeNs = hostChangeTimeOfDescriptor(old.source.fd);
     NewModel model;
     bool needsUtf8 = false;
     SaveOutcome outcome = SaveOutcome::Saved;

@@ -26,3 +26,22 @@ FileIdentity hostFileIdentity(const Text& name)
     if (S_ISDIR(st.st_mode)) return {};
     return fileIdentityOfStatus(st);
 }
+
+namespace {
+int64_t changeTimeOf(const struct stat& st)
+{
+    return static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+}  // namespace
+
+int64_t hostChangeTimeOfDescriptor(int fd)
+{
+    struct stat st {};
+    return fd >= 0 && fstat(fd, &st) == 0 ? changeTimeOf(st) : 0;
+}
+
+int64_t hostChangeTime(const Text& name)
+{
+    struct stat st {};
+    return stat(hostNameBytes(name).c_str(), &st) == 0 ? changeTimeOf(st) : 0;
+}

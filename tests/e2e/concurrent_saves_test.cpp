@@ -205,3 +205,26 @@ TEST_F(ConcurrentSaves, SameSizeAndTimeChangeIsSeenByItsContent)
     quitWithoutSaving(*t);
     expectCleanEnd(*t, 0);
 }
+
+// The same rewrite during the save's flush, after the copy was checked: only the change time
+// still tells.
+TEST_F(ConcurrentSaves, SameSizeAndTimeChangeDuringTheSaveIsSeen)
+{
+    makeDir("d");
+    writeFile("d/a.txt");
+    writeFile("d/b.txt");
+    writeFile("d/DESCRIPT.ION", "a.txt one\r\nb.txt two\r\n");
+    const std::string sameSizeSameTimes =
+        "cp -p DESCRIPT.ION ../times && printf 'a.txt 1\\r\\nb.txt three\\r\\n' > DESCRIPT.ION && "
+        "touch -r ../times DESCRIPT.ION";
+    auto t = start({.directory = "d", .env = duringFlush(sameSizeSameTimes)});
+    ASSERT_TRUE(waitForList(*t));
+    t->type("<Down>mine <F2>");    // a.txt: "mine one"; their same-size text comes meanwhile
+    ASSERT_TRUE(waitForBottom(*t, kChangedQuestion));
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "a.txt 1\r\nb.txt three\r\n") << "nothing replaced";
+    t->type("y");
+    ASSERT_TRUE(t->waitUntil([&] { return !modifiedMark(*t); }, 5000, "the modified mark gone"));
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "a.txt mine one\r\nb.txt three\r\n");
+    quitWithoutSaving(*t);
+    expectCleanEnd(*t, 0);
+}
