@@ -617,7 +617,8 @@ DescriptionSave saveUnderLock(EntryTable& table, bool forceUtf8)
     SaveChecks checks;
     checks.lastLook = [&watch] { return sameIdentity(watch); };
     if (plan.empty) {
-        outcome = sameIdentity(watch) ? removeDescriptionFile(table) : SaveOutcome::OpenFailed;
+        const bool unchanged = sameContent(watch, old.source) && sameIdentity(watch);
+        outcome = unchanged ? removeDescriptionFile(table) : SaveOutcome::OpenFailed;
     } else {
         outcome = hostSaveStreamed(table.descriptionFileName, [&](ByteSink& sink) {
             Writer w{table, plan, old.source, sink, {}};

@@ -171,6 +171,25 @@ TEST_F(ConcurrentSaves, EditorAsksWhenTheFileChangesDuringTheSave)
 // Another program rewrites the file in place with the same size and puts its time back: the
 // content tells, so F2 asks the merge question instead of copying b.txt's line by position
 // from the new bytes (which would give "xt three").
+// Rewritten in place to as many bytes, its times set back: inode, size and mtime as before.
+testing::AssertionResult rewriteKeepingTimes(const std::string& path, const std::string& bytes)
+{
+    struct stat before {};
+    if (stat(path.c_str(), &before) != 0) return testing::AssertionFailure() << path << " missing";
+    if (static_cast<size_t>(before.st_size) != bytes.size()) return testing::AssertionFailure() << "not the same size";
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0) return testing::AssertionFailure() << "cannot open " << path;
+    const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    const bool timed = futimens(fd, times) == 0;
+    close(fd);
+    struct stat after {};
+    if (!written || !timed || stat(path.c_str(), &after) != 0) return testing::AssertionFailure() << "rewrite failed";
+    if (after.st_ino != before.st_ino || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+        return testing::AssertionFailure() << "inode or time differ";
+    return testing::AssertionSuccess();
+}
+
 TEST_F(ConcurrentSaves, SameSizeAndTimeChangeIsSeenByItsContent)
 {
     makeDir("d");
@@ -181,21 +200,8 @@ TEST_F(ConcurrentSaves, SameSizeAndTimeChangeIsSeenByItsContent)
     ASSERT_TRUE(waitForList(*t));
     ASSERT_TRUE(t->waitForRowText(3, "two"));
 
-    struct stat before {};
-    ASSERT_EQ(stat(at("d/DESCRIPT.ION").c_str(), &before), 0);
     const std::string theirs = "a.txt 1\r\nb.txt three\r\n";   // 22 bytes, as before
-    const int fd = open(at("d/DESCRIPT.ION").c_str(), O_WRONLY | O_TRUNC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(futimens(fd, times), 0);
-    close(fd);
-    struct stat after {};
-    ASSERT_EQ(stat(at("d/DESCRIPT.ION").c_str(), &after), 0);
-    ASSERT_EQ(after.st_ino, before.st_ino);
-    ASSERT_EQ(after.st_size, before.st_size);
-    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-
+    ASSERT_TRUE(rewriteKeepingTimes(at("d/DESCRIPT.ION"), theirs));
     t->type("<Down>mine <F2>");    // a.txt: "mine one"
     ASSERT_TRUE(waitForBottom(*t, kChangedQuestion));
     EXPECT_EQ(readFile("d/DESCRIPT.ION"), theirs) << "nothing replaced yet";
@@ -225,6 +231,27 @@ TEST_F(ConcurrentSaves, SameSizeAndTimeChangeDuringTheSaveIsSeen)
     t->type("y");
     ASSERT_TRUE(t->waitUntil([&] { return !modifiedMark(*t); }, 5000, "the modified mark gone"));
     EXPECT_EQ(readFile("d/DESCRIPT.ION"), "a.txt mine one\r\nb.txt three\r\n");
+    quitWithoutSaving(*t);
+    expectCleanEnd(*t, 0);
+}
+
+// A save that leaves no line removes the file: not when another program's text came meanwhile.
+TEST_F(ConcurrentSaves, SameSizeAndTimeChangeStopsTheRemoval)
+{
+    makeDir("d");
+    writeFile("d/a.txt");
+    writeFile("d/b.txt");
+    writeFile("d/DESCRIPT.ION", "a.txt one\r\n");
+    auto t = start({.directory = "d"});
+    ASSERT_TRUE(waitForList(*t));
+    ASSERT_TRUE(t->waitForRowText(2, "one"));
+    ASSERT_TRUE(rewriteKeepingTimes(at("d/DESCRIPT.ION"), "b.txt two\r\n"));
+    t->type("<Down><Alt-y><F2>");  // a.txt cleared: nothing left to describe, as far as this session knows
+    ASSERT_TRUE(waitForBottom(*t, kChangedQuestion));
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "b.txt two\r\n") << "not removed";
+    t->type("y");
+    ASSERT_TRUE(t->waitUntil([&] { return !modifiedMark(*t); }, 5000, "the modified mark gone"));
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "b.txt two\r\n");
     quitWithoutSaving(*t);
     expectCleanEnd(*t, 0);
 }
