@@ -126,7 +126,8 @@ TEST_F(TakeBack, IsOfferedOnlyToTheDirectoryTheEditsWereParkedIn) {
         ASSERT_TRUE(t->sendSignal(SIGHUP));
         expectCleanEnd(*t, 128 + SIGHUP);
         const std::string stateFile = home + "/.local/state/talvo2/unsaved/" + parkedFileName(at(d));
-        ASSERT_EQ(parkedRows(readHostFile(stateFile)), "= a.txt\told\tnew old\n");
+        const std::string parked = readHostFile(stateFile);
+        ASSERT_NE(parked, "<missing>");
 
         ASSERT_TRUE(c.replace(d));
         if (!c.offered) fillParkingInState(d);
@@ -142,7 +143,8 @@ TEST_F(TakeBack, IsOfferedOnlyToTheDirectoryTheEditsWereParkedIn) {
         EXPECT_FALSE(modifiedMark(*next));
         next->type("<Esc>");
         expectCleanEnd(*next, 0);
-        EXPECT_EQ(parkedRows(readHostFile(stateFile)), "= a.txt\told\tnew old\n") << "kept for its own directory";
+        EXPECT_EQ(readHostFile(stateFile), parked) << "kept for its own directory";
+        EXPECT_EQ(parkedRows(parked), "= a.txt\told\tnew old\n");
     }
 }
 
