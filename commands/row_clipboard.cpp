@@ -24,6 +24,7 @@ void setDescription(EntryTable& table, const Text& text)
 {
     const Text before = entryDescription(currentEntry(table));
     if (text != before) rememberDescriptionChange(table, table.currentIndex, before);
+    rememberTextAsRead(table, currentEntry(table));
     setEntryDescription(currentEntry(table), text);
     markEdited(currentEntry(table));
     table.modified = 1;

@@ -2,9 +2,12 @@
 
 #include "directory/description_merge.hpp"
 #include "directory/description_writer.hpp"
+#include "directory/parked_file.hpp"
+#include "host/host_directory_identity.hpp"
 #include "host/host_files.hpp"
 #include "host/host_private_file.hpp"
 #include "host/host_process.hpp"
+#include "host/host_state_files.hpp"
 #include "state/current_path.hpp"
 #include "state/parked_files.hpp"
 #include "state/program_settings.hpp"
@@ -21,7 +24,8 @@ void applyLiveEdit(EntryTable& table)
     Text text = *edit.text;
     trimTrailingBlanks(text);
     if (text != entryDescription(entry)) markEdited(entry);
-    setEntryDescription(entry, *edit.text);
+    rememberTextAsRead(table, entry);
+    setEntryDescription(entry, text);
 }
 
 // Nobody is there to answer: a file another program changed is not merged, and one whose code
@@ -43,8 +47,25 @@ BesideRefusal refusalOf(PrivateFileOutcome outcome)
     }
 }
 
+bool writtenAt(ParkingPlace& place, const std::string& bytes)
+{
+    const bool written = place.folder >= 0 && hostWritePrivateFileAt(place.folder, place.name, bytes) ==
+                                                  PrivateFileOutcome::Written;
+    closeParkingPlace(place);
+    return written;
+}
+
+std::string stateReason(const ParkingPlace& place)
+{
+    if (!place.refusal.empty()) return "refused " + place.refusal;
+    if (place.folder >= 0) return place.path + " could not be written";
+    const std::string folder = parkedFilesDirectory();
+    return folder.empty() ? "no state directory: the home directory is not known" : folder + " could not be made";
+}
+
 // Beside DESCRIPT.ION when that name is ours to write; else in the state directory, where
-// nobody else can plant anything and a removed directory does not matter.
+// nobody else can plant anything and a removed directory does not matter; else in a new
+// private folder rather than nowhere.
 EmergencyResult park(const std::string& bytes)
 {
     EmergencyResult result;
@@ -54,11 +75,17 @@ EmergencyResult park(const std::string& bytes)
         result.writtenTo = entryHostPath(kUnsavedFileName);
         return result;
     }
-    const std::string statePath = parkedFileOfCurrentDirectory();
-    const bool written = !statePath.empty() && makeParentDirectories(statePath) &&
-                         hostWritePrivateFile(statePath, bytes) == PrivateFileOutcome::Written;
-    result.outcome = written ? EmergencyOutcome::ParkedInStateDirectory : EmergencyOutcome::Failed;
-    if (written) result.writtenTo = statePath;
+    ParkingPlace place = openParkingPlace(parkedFileName(hostCurrentDirBytes()), true);
+    result.writtenTo = place.path;
+    result.stateReason = stateReason(place);
+    if (writtenAt(place, bytes)) {
+        result.stateReason.clear();
+        result.outcome = EmergencyOutcome::ParkedInStateDirectory;
+        return result;
+    }
+    place = openFallbackParkingPlace();
+    result.writtenTo = place.path;
+    result.outcome = writtenAt(place, bytes) ? EmergencyOutcome::ParkedInTemporaryFolder : EmergencyOutcome::Failed;
     return result;
 }
 
@@ -91,23 +118,26 @@ EmergencyResult saveForTermination()
     if (programSettings.autoSave == 1 && savableWithoutQuestion(table) &&
         saveDescriptions(table).outcome == SaveOutcome::Saved) {
         removeTakenParkedFiles("");
-        return {.outcome = EmergencyOutcome::Saved, .writtenTo = {}, .beside = BesideRefusal::None};
+        return {.outcome = EmergencyOutcome::Saved, .writtenTo = {}, .beside = BesideRefusal::None, .stateReason = {}};
     }
     // Autosave off, a save that would have asked, its save failed, or DESCRIPT.ION could not
     // be read: park them instead.
-    int namesSkipped = 0;
-    const EmergencyResult result = park(descriptionFileBytes(table, namesSkipped));
+    const ParkedFile parked = parkedFileOfTable(table, hostCurrentDirectoryIdentity());
+    if (parked.rows.empty()) return {};
+    const EmergencyResult result = park(parkedFileBytes(parked));
     if (result.outcome != EmergencyOutcome::Failed) removeTakenParkedFiles(result.writtenTo);
     return result;
 }
 
 std::string terminationNotice(const EmergencyResult& result)
 {
-    const std::string reason = besideReason(result.beside);
-    const std::string lead = "talvo2: " + (reason.empty() ? "" : reason + "; ");
+    std::string lead = "talvo2: ";
+    for (const std::string& reason : {besideReason(result.beside), result.stateReason})
+        if (!reason.empty()) lead += reason + "; ";
     switch (result.outcome) {
     case EmergencyOutcome::ParkedBeside:
     case EmergencyOutcome::ParkedInStateDirectory:
+    case EmergencyOutcome::ParkedInTemporaryFolder:
         return lead + "unsaved descriptions were written to " + result.writtenTo;
     case EmergencyOutcome::Failed:
         return lead + "unsaved descriptions could not be written";

@@ -323,6 +323,7 @@ void finishEditing(EditState& s, int& editColumn)
     trimTrailingBlanks(s.text);
     // Typing stops at the length limit, so the text never outgrows what the table holds.
     assert(s.text.size() <= size_t(kMaxDescription));
+    if (s.changed) rememberTextAsRead(s.table, currentEntry(s.table));
     setEntryDescription(currentEntry(s.table), s.text);
     if (s.changed) markEdited(currentEntry(s.table));
     if (s.text != s.before) rememberDescriptionChange(s.table, s.table.currentIndex, s.before);

@@ -32,6 +32,16 @@ std::string xdgDirectory(const char* variable, const char* belowHome)
     return !home.empty() && home[0] == '/' ? home + belowHome : "";
 }
 
+// A relative HOME names no place of its own: the password database's home stands in.
+std::string stateHome()
+{
+    const std::string state = xdgDirectory("XDG_STATE_HOME", "/.local/state");
+    if (!state.empty()) return state;
+    const passwd* user = getpwuid(getuid());
+    const bool known = user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/';
+    return known ? std::string(user->pw_dir) + "/.local/state" : "";
+}
+
 } // namespace
 
 std::string defaultViewerProgram()
@@ -62,7 +72,7 @@ std::string iniFileLocation()
 // Without a home of the user's own there is no place for it: never "/" or the current directory.
 std::string parkedFilesDirectory()
 {
-    const std::string state = xdgDirectory("XDG_STATE_HOME", "/.local/state");
+    const std::string state = stateHome();
     return state.empty() ? "" : state + "/talvo2/unsaved";
 }
 

@@ -25,6 +25,7 @@ int swapRememberedDescription(EntryTable& table)
     }
     DirEntry& entry = table.entries[index];
     const Text now = entryDescription(entry);
+    rememberTextAsRead(table, entry);
     setEntryDescription(entry, descriptionUndo.other);
     descriptionUndo.other = now;
     markEdited(entry);

@@ -24,6 +24,11 @@ DirEntry& currentEntry(EntryTable& table)
 
 void markEdited(DirEntry& entry) { entry.edited = true; }
 
+void rememberTextAsRead(EntryTable& table, const DirEntry& entry)
+{
+    table.textsAsRead.try_emplace(entry.name, entry.description);
+}
+
 DescriptionLine& sourceLineOf(EntryTable& table, const DirEntry& entry)
 {
     assert(entry.sourceLine >= 0 && static_cast<size_t>(entry.sourceLine) < table.lines.size());

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "host/host_content_digest.hpp"
 #include "host/host_file_identity.hpp"
@@ -94,6 +95,9 @@ struct EntryTable {
     std::vector<std::string> droppedLineBytes;
     // Set when the scan was stopped before the directory's end: names on disk may be missing.
     bool truncated = false;
+    // By name, the text each row had before its first edit since the read (or the last save):
+    // what parked edits were made against.
+    std::unordered_map<PackedText, PackedText> textsAsRead;
 };
 
 // The rows of the table.
@@ -103,6 +107,8 @@ inline int entryCount(const EntryTable& table) { return static_cast<int>(table.e
 bool positionsInRange(const EntryTable& table);
 // Marks the entry's description as changed by a key (its line is rewritten at the next save).
 void markEdited(DirEntry& entry);
+// Before a row's description changes: the text it has, kept the first time only.
+void rememberTextAsRead(EntryTable& table, const DirEntry& entry);
 // The line entry was read from; the entry must have one.
 DescriptionLine& sourceLineOf(EntryTable& table, const DirEntry& entry);
 // Drops the line of a deleted entry from the next save (no-op for an entry without one), and

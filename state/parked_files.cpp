@@ -1,17 +1,13 @@
 #include "state/parked_files.hpp"
 
 #include <vector>
-#include "host/host_files.hpp"
 #include "host/host_private_file.hpp"
-#include "host/host_state_files.hpp"
 
 namespace {
 
 std::vector<std::string> takenParkedFiles;
 
 }  // namespace
-
-std::string parkedFileOfCurrentDirectory() { return parkedFilePath(hostCurrentDirBytes()); }
 
 void rememberTakenParkedFile(const std::string& hostPath) { takenParkedFiles.push_back(hostPath); }
 

@@ -3,6 +3,7 @@
 // escape sequences they would spell.
 #include <csignal>
 #include "e2e/fault_fixture.hpp"
+#include "support/parked_rows.hpp"
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST_F(AfterRestore, NoticeShowsControlCharactersOfThePathAsGlyphs) {
     ASSERT_TRUE(t->waitUntil([&] { return modifiedMark(*t); }, 5000, "the edit's mark"));
     ASSERT_TRUE(t->sendSignal(SIGTERM));
     expectCleanEnd(*t, 128 + SIGTERM);
-    EXPECT_EQ(readFile(dir + "/DESCRIPT.ION.unsaved"), "a.txt new old\r\n");
+    EXPECT_EQ(parkedRows(readFile(dir + "/DESCRIPT.ION.unsaved")), "= a.txt\told\tnew old\n");
     EXPECT_TRUE(t->waitForText("talvo2: unsaved descriptions were written to " + root + "/d\u2190[31mred/DESCRIPT.ION.unsaved"))
         << t->rawOutput();
     EXPECT_EQ(t->rawOutput().find(dir), std::string::npos) << "the name's own bytes reached the terminal";

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "e2e/fault_fixture.hpp"
+#include "support/parked_rows.hpp"
 #include "host/host_state_files.hpp"
 
 namespace {
@@ -18,6 +19,7 @@ const std::string kStateQuestion =
     "WARNING: Unsaved descriptions of this dir. were parked. Take them in?  (Yes/No)";
 const std::string kOld = "a.txt old\r\n";
 const std::string kEdited = "a.txt new old\r\n";
+const std::string kParkedRow = "= a.txt\told\tnew old\n";
 const std::string kParked = "DESCRIPT.ION.unsaved";
 const std::string kBashrc = "echo the victim's own shell start\n";
 constexpr uid_t kAttacker = 1201;
@@ -115,7 +117,7 @@ TEST_F(ParkedEdits, NamesPlantedInAStickyDirectoryAreNeverWrittenThrough) {
         EXPECT_EQ(readFile(shared + "/DESCRIPT.ION"), kOld);
         EXPECT_EQ(namesIn(shared), (std::vector<std::string>{"DESCRIPT.ION", kParked, "a.txt"})) << "no temporary left";
         const std::string parkedAt = c.refusal.empty() ? planted : stateFile;
-        EXPECT_EQ(readHostFile(parkedAt), kEdited);
+        EXPECT_EQ(parkedRows(readHostFile(parkedAt)), kParkedRow);
         EXPECT_EQ(statusOf(parkedAt).st_uid, kVictim);
         EXPECT_EQ(statusOf(parkedAt).st_mode & 07777, 0600u);
         const std::string told = "unsaved descriptions were written to " + parkedAt;
@@ -156,7 +158,9 @@ TEST_F(ParkedEdits, NamesPlantedInAStickyDirectoryAreNeverWrittenThrough) {
     }
 }
 
-TEST_F(ParkedEdits, EditsOfARemovedDirectoryGoToTheStateDirectoryAndComeBack) {
+// The edits of a removed directory are kept in the state directory, but a new directory made
+// at the same path is another one and is not offered them.
+TEST_F(ParkedEdits, EditsOfARemovedDirectoryGoToTheStateDirectoryAndStayThere) {
     makeDir("parent");
     makeDir("parent/child");
     const auto fillChild = [&] {
@@ -174,7 +178,7 @@ TEST_F(ParkedEdits, EditsOfARemovedDirectoryGoToTheStateDirectoryAndComeBack) {
     expectCleanEnd(*t, 128 + SIGHUP);
 
     const std::string stateFile = stateDirectory(home) + "/" + parkedFileName(at("parent/child"));
-    EXPECT_EQ(readHostFile(stateFile), kEdited);
+    EXPECT_EQ(parkedRows(readHostFile(stateFile)), kParkedRow);
     EXPECT_EQ(namesIn("parent"), std::vector<std::string>{}) << "nothing written into the parent";
     EXPECT_NE(t->rawOutput().find("talvo2: " + at("parent/child") + "/" + kParked +
                                   " could not be written; unsaved descriptions were written to " + stateFile),
@@ -182,6 +186,31 @@ TEST_F(ParkedEdits, EditsOfARemovedDirectoryGoToTheStateDirectoryAndComeBack) {
 
     makeDir("parent/child");   // the same path again, as a new directory
     fillChild();
+    auto next = start(inChild);
+    ASSERT_TRUE(waitForStatus(*next, ".."));
+    ASSERT_TRUE(next->waitForQuiet());
+    EXPECT_EQ(bottomRow(*next).find("WARNING"), std::string::npos) << bottomRow(*next);
+    quitWithoutSaving(*next);
+    expectCleanEnd(*next, 0);
+    EXPECT_EQ(parkedRows(readHostFile(stateFile)), kParkedRow);
+}
+
+// Parked in the state directory (DESCRIPT.ION.unsaved is a directory here): N keeps the file,
+// Y and leaving without a save keep it, Y and F2 write the edits and remove it.
+TEST_F(ParkedEdits, EditsInTheStateDirectoryComeBackToTheirDirectory) {
+    makeDir("child");
+    writeFile("child/a.txt");
+    writeFile("child/DESCRIPT.ION", kOld);
+    makeDir("child/" + kParked);
+    const StartOptions inChild{.directory = "child", .env = homeEnv(home)};
+    auto t = start(inChild);
+    ASSERT_TRUE(waitForList(*t));
+    t->type("<Down><Down>new ");
+    ASSERT_TRUE(waitForRows(*t, {{3, fileRowText("a.txt", "0", "new old")}}));
+    ASSERT_TRUE(t->sendSignal(SIGHUP));
+    expectCleanEnd(*t, 128 + SIGHUP);
+    const std::string stateFile = stateDirectory(home) + "/" + parkedFileName(at("child"));
+    ASSERT_EQ(parkedRows(readHostFile(stateFile)), kParkedRow);
     struct Step {
         const char* name;
         std::string keys;      // after the question
@@ -200,7 +229,7 @@ TEST_F(ParkedEdits, EditsOfARemovedDirectoryGoToTheStateDirectoryAndComeBack) {
         EXPECT_TRUE(waitForColours(*next, 24, repeat("W", 80)));
         next->type(s.keys);
         ASSERT_TRUE(waitForStatus(*next, ".."));
-        EXPECT_TRUE(waitForRows(*next, {{2, fileRowText("a.txt", "0", s.taken ? "new old" : "old")}}));
+        EXPECT_TRUE(waitForRows(*next, {{3, fileRowText("a.txt", "0", s.taken ? "new old" : "old")}}));
         EXPECT_EQ(modifiedMark(*next), s.taken);
         if (s.saved) {
             next->type("<F2>");
@@ -210,8 +239,8 @@ TEST_F(ParkedEdits, EditsOfARemovedDirectoryGoToTheStateDirectoryAndComeBack) {
             quitWithoutSaving(*next);
         }
         expectCleanEnd(*next, 0);
-        EXPECT_EQ(readFile("parent/child/DESCRIPT.ION"), s.saved ? kEdited : kOld);
-        EXPECT_EQ(readHostFile(stateFile), s.saved ? "<missing>" : kEdited);
+        EXPECT_EQ(readFile("child/DESCRIPT.ION"), s.saved ? kEdited : kOld);
+        EXPECT_EQ(parkedRows(readHostFile(stateFile)), s.saved ? "<missing>" : kParkedRow);
     }
 }
 
@@ -236,7 +265,7 @@ TEST_F(ParkedEdits, AutosaveAtATerminationNeverReplacesADescriptIonThatCouldNotB
     expectCleanEnd(*t, 128 + SIGHUP);
     EXPECT_EQ(readFile("own/DESCRIPT.ION"), unseen);
     EXPECT_EQ(statusOf(at("own/DESCRIPT.ION")).st_mode & 07777, 0000u);
-    EXPECT_EQ(readFile("own/" + kParked), "a.txt new\r\n");
+    EXPECT_EQ(parkedRows(readFile("own/" + kParked)), "= a.txt\t\tnew\n") << "made against the empty row shown";
     EXPECT_NE(t->rawOutput().find("talvo2: unsaved descriptions were written to " + at("own/" + kParked)),
               std::string::npos);
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include "e2e/fault_fixture.hpp"
+#include "support/parked_rows.hpp"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_P(EndingSignals, ParkEditsAndGiveTheTerminalBackUnchanged) {
         EXPECT_TRUE(heldModesGivenBack(*t));
         EXPECT_TRUE(t->cursorVisible());
         EXPECT_EQ(readFile(d + "/DESCRIPT.ION"), kOld);
-        EXPECT_EQ(readFile(d + "/DESCRIPT.ION.unsaved"), edited ? kEdited : "<missing>");
+        EXPECT_EQ(parkedRows(readFile(d + "/DESCRIPT.ION.unsaved")), edited ? "= a.txt\told\tnew old\n" : "<missing>");
     }
 }
 

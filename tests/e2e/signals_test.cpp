@@ -1,14 +1,16 @@
 // SIGHUP, SIGTERM and SIGINT while the list is up: the terminal is given back, the program
 // ends with 128 + the signal, and descriptions typed but not saved are not lost. With
 // autosave they go to DESCRIPT.ION; without it DESCRIPT.ION is left alone and they go,
-// in its format, to DESCRIPT.ION.unsaved, which the next start there offers to take back.
+// as the rows edited, to DESCRIPT.ION.unsaved, which the next start there offers to take back.
 #include <csignal>
 #include "e2e/fault_fixture.hpp"
+#include "support/parked_rows.hpp"
 
 namespace {
 
 const std::string kOld = "a.txt old\r\nb.txt bee\r\n";
 const std::string kEdited = "a.txt new old\r\nb.txt bee\r\n";
+const std::string kParkedRow = "= a.txt\told\tnew old\n";
 const std::string kUnsavedQuestion =
     "WARNING: Unsaved descriptions in DESCRIPT.ION.unsaved. Take them in?   (Yes/No)";
 
@@ -26,8 +28,8 @@ TEST_F(Signals, EndRestoresTheTerminalAndKeepsUnsavedDescriptions) {
     };
     const std::vector<Case> cases = {
         {"SIGHUP, autosave", SIGHUP, true, kEdited, "<missing>"},
-        {"SIGHUP", SIGHUP, false, kOld, kEdited},
-        {"SIGTERM", SIGTERM, false, kOld, kEdited},
+        {"SIGHUP", SIGHUP, false, kOld, kParkedRow},
+        {"SIGTERM", SIGTERM, false, kOld, kParkedRow},
         {"SIGINT, autosave", SIGINT, true, kEdited, "<missing>"},
     };
     for (const Case& c : cases) {
@@ -48,7 +50,7 @@ TEST_F(Signals, EndRestoresTheTerminalAndKeepsUnsavedDescriptions) {
         ASSERT_TRUE(t->sendSignal(c.signo));
         expectCleanEnd(*t, 128 + c.signo);
         EXPECT_EQ(readFile(d + "/DESCRIPT.ION"), c.descriptIon);
-        EXPECT_EQ(readFile(d + "/DESCRIPT.ION.unsaved"), c.unsaved);
+        EXPECT_EQ(parkedRows(readFile(d + "/DESCRIPT.ION.unsaved")), c.unsaved);
         if (c.unsaved == "<missing>") continue;
         EXPECT_NE(t->rawOutput().find("unsaved descriptions were written to " + at(d) + "/DESCRIPT.ION.unsaved"),
                   std::string::npos) << "told on the terminal given back";
@@ -65,7 +67,7 @@ TEST_F(Signals, EndRestoresTheTerminalAndKeepsUnsavedDescriptions) {
         EXPECT_FALSE(modifiedMark(*next));
         next->type("<Esc>");
         expectCleanEnd(*next, 0);
-        EXPECT_EQ(readFile(d + "/DESCRIPT.ION.unsaved"), c.unsaved) << "the user decides what becomes of it";
+        EXPECT_EQ(parkedRows(readFile(d + "/DESCRIPT.ION.unsaved")), c.unsaved) << "the user decides what becomes of it";
     }
 }
 

@@ -8,15 +8,19 @@
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "control/emergency_save.hpp"
+#include "directory/parked_file.hpp"
+#include "host/host_directory_identity.hpp"
 #include "host/host_state_files.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
 #include "state/program_settings.hpp"
 #include "support/console_fixture.hpp"
+#include "support/parked_rows.hpp"
 
 namespace {
 
 const std::string kParked = "DESCRIPT.ION.unsaved";
+const std::string kParkedRow = "= a.txt\told words\tnew words\n";
 
 Text bottomRow() { return gridCells(24, 0, 80); }
 
@@ -56,7 +60,7 @@ protected:
         writeFile("DESCRIPT.ION", "a.txt old words\r\n");
         table.entries.resize(3);
         setEntryName(table.entries[0], U"a.txt");
-        setEntryDescription(table.entries[0], U"new words");
+        editFirstRow(U"new words");
         setEntryName(table.entries[1], U"b.txt");
         setEntryName(table.entries[2], U"DESCRIPT.ION");
         table.descriptionFileExisted = true;
@@ -73,6 +77,15 @@ protected:
         ConsoleFixture::TearDown();
         refreshCurrentPath();
     }
+    // a.txt read as "old words", then edited.
+    void editFirstRow(const Text& text)
+    {
+        table.textsAsRead.clear();
+        setEntryDescription(table.entries[0], U"old words");
+        rememberTextAsRead(table, table.entries[0]);
+        setEntryDescription(table.entries[0], text);
+        markEdited(table.entries[0]);
+    }
     // The state directory's file for the test's directory, relative to it.
     std::string stateFile() const { return "state/talvo2/unsaved/" + parkedFileName(tempDir); }
 };
@@ -81,7 +94,7 @@ TEST_F(EmergencySaveTest, AutosaveOffParksBesideAndLeavesDescriptIonAlone)
 {
     const EmergencyResult result = saveForTermination();
     EXPECT_EQ(result.outcome, EmergencyOutcome::ParkedBeside);
-    EXPECT_EQ(readFile(kParked), "a.txt new words\r\n");
+    EXPECT_EQ(parkedRows(readFile(kParked)), kParkedRow);
     EXPECT_EQ(readFile("DESCRIPT.ION"), "a.txt old words\r\n");
     EXPECT_EQ(terminationNotice(result), "talvo2: unsaved descriptions were written to " + tempDir + "/" + kParked);
     EXPECT_FALSE(exists("state"));
@@ -101,7 +114,7 @@ TEST_F(EmergencySaveTest, AutosaveNeverReplacesADescriptIonThatCouldNotBeRead)
     table.descriptionFileUnreadable = true;
     EXPECT_EQ(saveForTermination().outcome, EmergencyOutcome::ParkedBeside);
     EXPECT_EQ(readFile("DESCRIPT.ION"), "a.txt old words\r\n");
-    EXPECT_EQ(readFile(kParked), "a.txt new words\r\n");
+    EXPECT_EQ(parkedRows(readFile(kParked)), kParkedRow);
 }
 
 // Nobody can answer the questions a save would ask: the edits are parked instead.
@@ -111,15 +124,14 @@ TEST_F(EmergencySaveTest, AutosaveParksWhereASaveWouldAsk)
     const std::vector<Case> cases = {
         {"another program changed the file",
          [this](EntryTable&) { writeFile("DESCRIPT.ION", "a.txt old words\r\nb.txt theirs\r\n"); },
-         "a.txt old words\r\nb.txt theirs\r\n", "a.txt new words\r\n"},
-        {"another program removed the file", [](EntryTable&) { unlink("DESCRIPT.ION"); }, "<none>",
-         "a.txt new words\r\n"},
+         "a.txt old words\r\nb.txt theirs\r\n", kParkedRow},
+        {"another program removed the file", [](EntryTable&) { unlink("DESCRIPT.ION"); }, "<none>", kParkedRow},
         {"the code page cannot hold a character",
          [](EntryTable& t) {
              t.descriptionEncoding = FileEncoding::Cp437;
              setEntryDescription(t.entries[0], U"new \u20AC");
          },
-         "a.txt old words\r\n", "\xEF\xBB\xBF" "a.txt new \xE2\x82\xAC\r\n"},
+         "a.txt old words\r\n", "= a.txt\told words\tnew \xE2\x82\xAC\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,13 +139,13 @@ TEST_F(EmergencySaveTest, AutosaveParksWhereASaveWouldAsk)
         writeFile("DESCRIPT.ION", "a.txt old words\r\n");
         table.descriptionFileIdentity = hostFileIdentity(U"DESCRIPT.ION");
         table.descriptionEncoding = FileEncoding::Ascii;
-        setEntryDescription(table.entries[0], U"new words");
+        editFirstRow(U"new words");
         table.modified = 1;
         programSettings.autoSave = 1;
         c.setUp(table);
         EXPECT_EQ(saveForTermination().outcome, EmergencyOutcome::ParkedBeside);
         EXPECT_EQ(exists("DESCRIPT.ION") ? readFile("DESCRIPT.ION") : "<none>", c.descriptIon);
-        EXPECT_EQ(readFile(kParked), c.parked);
+        EXPECT_EQ(parkedRows(readFile(kParked)), c.parked);
     }
 }
 
@@ -152,7 +164,7 @@ TEST_F(EmergencySaveTest, TheRowBeingEditedIsKept)
     const Text typing = U"typed just now";
     setLiveEdit(0, &typing);
     EXPECT_EQ(saveForTermination().outcome, EmergencyOutcome::ParkedBeside);
-    EXPECT_EQ(readFile(kParked), "a.txt typed just now\r\n");
+    EXPECT_EQ(parkedRows(readFile(kParked)), "= a.txt\told words\ttyped just now\n") << "against the text before the edit";
 }
 
 TEST_F(EmergencySaveTest, ANameThatIsNotOursOrADirectoryThatTakesNoFileParksInTheStateDirectory)
@@ -180,7 +192,7 @@ TEST_F(EmergencySaveTest, ANameThatIsNotOursOrADirectoryThatTakesNoFileParksInTh
         chmod(".", 0755);
         EXPECT_EQ(result.outcome, EmergencyOutcome::ParkedInStateDirectory);
         EXPECT_EQ(result.writtenTo, stateHome + "/talvo2/unsaved/" + parkedFileName(tempDir));
-        EXPECT_EQ(readFile(stateFile()), "a.txt new words\r\n");
+        EXPECT_EQ(parkedRows(readFile(stateFile())), kParkedRow);
         EXPECT_EQ(terminationNotice(result),
                   "talvo2: " + c.reason + "; unsaved descriptions were written to " + result.writtenTo);
         if (exists("victim")) {
@@ -200,7 +212,7 @@ TEST_F(EmergencySaveTest, ARemovedDirectoryParksInTheStateDirectoryUnderItsOwnPa
     const EmergencyResult result = saveForTermination();
     EXPECT_EQ(result.outcome, EmergencyOutcome::ParkedInStateDirectory);
     EXPECT_EQ(result.writtenTo, stateHome + "/talvo2/unsaved/" + parkedFileName(gone));
-    EXPECT_EQ(readFile("state/talvo2/unsaved/" + parkedFileName(gone)), "a.txt new words\r\n");
+    EXPECT_EQ(parkedRows(readFile("state/talvo2/unsaved/" + parkedFileName(gone))), kParkedRow);
     struct stat st {};
     ASSERT_EQ(stat((stateHome + "/talvo2/unsaved").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -209,14 +221,34 @@ TEST_F(EmergencySaveTest, ARemovedDirectoryParksInTheStateDirectoryUnderItsOwnPa
     ASSERT_EQ(chdir(tempDir.c_str()), 0);
 }
 
-TEST_F(EmergencySaveTest, NowhereToParkSaysSo)
+// With no state directory to use, a new private folder in $TMPDIR takes them; only when even
+// that fails are they lost, and the notice says so.
+TEST_F(EmergencySaveTest, NoStateDirectoryParksInANewPrivateFolderElseSaysSo)
 {
     symlink("victim", kParked.c_str());
     writeFile("state", "a file where the state directory would be");
-    const EmergencyResult result = saveForTermination();
-    EXPECT_EQ(result.outcome, EmergencyOutcome::Failed);
-    EXPECT_EQ(terminationNotice(result), "talvo2: refused " + tempDir + "/" + kParked +
-                                             ": it is a symbolic link; unsaved descriptions could not be written");
+    const std::string refusals = "talvo2: refused " + tempDir + "/" + kParked + ": it is a symbolic link; " +
+                                 stateHome + "/talvo2/unsaved could not be made; ";
+    for (const bool tmpThere : {true, false}) {
+        SCOPED_TRACE(tmpThere ? "TMPDIR there" : "TMPDIR missing");
+        const std::string tmp = tempDir + (tmpThere ? "/tmp" : "/missing");
+        if (tmpThere) makeDir("tmp");
+        setenv("TMPDIR", tmp.c_str(), 1);
+        const EmergencyResult result = saveForTermination();
+        unsetenv("TMPDIR");
+        if (tmpThere) {
+            EXPECT_EQ(result.outcome, EmergencyOutcome::ParkedInTemporaryFolder);
+            ASSERT_EQ(result.writtenTo.rfind(tmp + "/talvo2-unsaved-", 0), 0u) << result.writtenTo;
+            EXPECT_EQ(parkedRows(readFile(result.writtenTo.substr(tempDir.size() + 1))), kParkedRow);
+            struct stat st {};
+            ASSERT_EQ(stat(result.writtenTo.substr(0, result.writtenTo.rfind('/')).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u);
+            EXPECT_EQ(terminationNotice(result), refusals + "unsaved descriptions were written to " + result.writtenTo);
+        } else {
+            EXPECT_EQ(result.outcome, EmergencyOutcome::Failed);
+            EXPECT_EQ(terminationNotice(result), refusals + "unsaved descriptions could not be written");
+        }
+    }
     EXPECT_FALSE(exists("victim"));
 }
 
@@ -240,6 +272,8 @@ protected:
 const Text kBesideQuestion = U"WARNING: Unsaved descriptions in DESCRIPT.ION.unsaved. Take them in?   (Yes/No)";
 const Text kStateQuestion = U"WARNING: Unsaved descriptions of this dir. were parked. Take them in?  (Yes/No)";
 
+// A file parked by earlier versions holds every row and no bases: each row that differs is
+// asked about as changed on both sides.
 TEST_F(ParkedQuestionTest, YesMakesTheParkedDescriptionsEditsAndRemovesTheFileOnceSaved)
 {
     struct Case {
@@ -269,9 +303,11 @@ TEST_F(ParkedQuestionTest, YesMakesTheParkedDescriptionsEditsAndRemovesTheFileOn
         table.modified = 0;
         setLiveTable(&table);
         note.seen.clear();
-        note.keys("<Enter>x<Esc>y");   // only Y or N answers
+        note.keys("<Enter>x<Esc>y" "yyy");   // only Y or N answers; then each row
         offerParkedDescriptions(table);
-        ASSERT_EQ(note.seen.size(), 1u);
+        ASSERT_EQ(note.seen.size(), 4u);
+        EXPECT_EQ(note.seen[1], U"Both changed. Parked: parked words" + Text(25, U' ') + U"  Take it?  (Yes/No) ");
+        EXPECT_EQ(note.seen[3].substr(0, 27), U"Both changed. Parked: cp437");
         EXPECT_EQ(note.seen[0].substr(0, 79), c.question);
         EXPECT_EQ(note.seen[0][79], U' ');
         EXPECT_EQ(note.seenAttr, programSettings.colors.warning);
@@ -307,8 +343,10 @@ TEST_F(ParkedQuestionTest, NoLeavesTheTableAndTheFileAsTheyAre)
 
 TEST_F(ParkedQuestionTest, BothFilesAreAskedForInTurnAndEachIsAskedOncePerRun)
 {
-    writeFile(kParked, "a.txt beside\r\n");
-    writeFile(stateFile(), "b.txt from the state directory\r\n");
+    const DirectoryIdentity here = hostCurrentDirectoryIdentity();
+    writeFile(kParked, parkedFileBytes({.directory = here, .rows = {{"a.txt", U"old words", U"beside", true}}}));
+    writeFile(stateFile(),
+              parkedFileBytes({.directory = here, .rows = {{"b.txt", U"", U"from the state directory", true}}}));
     note.keys("ny");
     offerParkedDescriptions(table);
     ASSERT_EQ(note.seen.size(), 2u);

@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "host/host_private_file.hpp"
@@ -112,13 +114,35 @@ TEST(ParkedFileName, IsTheHostPathWithEveryOtherBytePercentEncoded)
     const std::vector<Case> cases = {
         {"/", "%2F"},
         {"/tmp/a b", "%2Ftmp%2Fa%20b"},
-        {"/home/alice/Work_2.0-x", "%2Fhome%2Falice%2FWork_2.0-x"},
+        {"/home/alice/work_2.0-x", "%2Fhome%2Falice%2Fwork_2.0-x"},
+        {"/home/alice/Work", "%2Fhome%2Falice%2F%57ork"},   // upper case encoded: see below
         {"/x+y%z", "%2Fx%2By%25z"},            // '+' and '%' are encoded, so neither is ambiguous
         {"/a\\b", "%2Fa%5Cb"},                 // a backslash is a character of a name
         {"/caf\xc3\xa9/\xff", "%2Fcaf%C3%A9%2F%FF"},
         {"/..", "%2F.."},
     };
     for (const Case& c : cases) EXPECT_EQ(parkedFileName(c.path), c.name) << c.path;
+}
+
+// A state directory that folds case (FAT, NTFS, casefold ext4) must still tell these apart.
+TEST(ParkedFileName, NamesOfPathsThatDifferOnlyInCaseDifferAlsoWhenFolded)
+{
+    const auto folded = [](std::string name) {
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    };
+    const std::vector<std::vector<std::string>> groups = {
+        {"/docs/A", "/docs/a"},
+        {"/x/ABC", "/x/abc", "/x/aBc", "/x/Abc"},
+        {"/%2F", "/%2f", "/\x2F"},
+        {"/caf\xc3\xa9", "/caf\xc3\x89", "/CAF\xc3\xa9"},
+    };
+    for (const std::vector<std::string>& paths : groups)
+        for (size_t i = 0; i < paths.size(); ++i)
+            for (size_t j = i + 1; j < paths.size(); ++j)
+                EXPECT_NE(folded(parkedFileName(paths[i])), folded(parkedFileName(paths[j])))
+                    << paths[i] << " and " << paths[j];
+    EXPECT_EQ(legacyParkedFileName("/docs/A"), "%2Fdocs%2FA") << "the name earlier versions gave";
 }
 
 TEST(ParkedFileName, TooLongForOneFileNameIsCutIntoFolders)
@@ -135,6 +159,12 @@ TEST(ParkedFileName, TooLongForOneFileNameIsCutIntoFolders)
     EXPECT_EQ(parkedFileName("/" + std::string(NAME_MAX - 3, 'e')), "%2F" + std::string(NAME_MAX - 3, 'e'));
 }
 
+std::string passwdHome()
+{
+    const passwd* user = getpwuid(getuid());
+    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+}
+
 TEST(ParkedFilesDirectory, FollowsXdgStateHomeWhenAbsoluteElseHome)
 {
     struct Case {
@@ -147,7 +177,8 @@ TEST(ParkedFilesDirectory, FollowsXdgStateHomeWhenAbsoluteElseHome)
         {"/h", "", "/h/.local/state/talvo2/unsaved"},
         {"/h", "relative/state", "/h/.local/state/talvo2/unsaved"},
         {"/h", "/var/st", "/var/st/talvo2/unsaved"},
-        {"relative/home", nullptr, ""},   // no place of the user's own: nothing is parked there
+        // A relative HOME is no place of the user's own: the password database's home is.
+        {"relative/home", nullptr, passwdHome() + "/.local/state/talvo2/unsaved"},
         {"relative/home", "/var/st", "/var/st/talvo2/unsaved"},
     };
     const char* home = getenv("HOME");
