@@ -26,7 +26,11 @@
 //   sc ... rc            the cursor brought back from the counter or the status line where that is
 //                        shorter than a move (DECSC / DECRC, which take the colours back too); the
 //                        place saved is remembered, so a later update goes back there by rc alone
-//   rep                  a run of one character: the character, then CSI n b
+//   rep                  a run of one printable ASCII character: the character, then CSI n b;
+//                        never after line drawing, a wide or combining character or anything
+//                        past U+007E, which terminals inside multiplexers do not repeat
+//   under GNU screen     ($STY, whatever TERM says inside) neither rep nor bce: screen repeats
+//                        nothing and erases in its own colours (terminal/multiplexer)
 //   the rows' order      the rows of a key's update (up to four) in the order of fewest bytes
 //   clear                the screen in light grey on black before a whole redraw
 //   rmacs, sgr0, cnorm   when the terminal is handed back (an outside program, a stop, the end)
@@ -85,6 +89,7 @@
 #include <termios.h>
 #include <unistd.h>
 #include "terminal/locale_chars.hpp"
+#include "terminal/multiplexer.hpp"
 #include "terminal/pc_colors.hpp"
 #include "terminal/terminfo_strings.hpp"
 #include "terminal/signal_events.hpp"
@@ -347,6 +352,8 @@ void CursesBackend::learnTerminal(const char* term)
     termios modes {};
     const bool translatesNewline = tcgetattr(outFd_, &modes) != 0 || ((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR));
     strings_ = readOutputStrings(translatesNewline);
+    multiplexer_ = multiplexerOfEnvironment();
+    fitOutputToMultiplexer(strings_, multiplexer_);
     cursorStyle_ = terminfoString("Ss");
     const char* styleReset = terminfoString("Se");
     cursorStyleReset_ = styleReset ? withoutPadding(styleReset) : "\x1b[0 q";

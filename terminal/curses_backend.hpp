@@ -6,6 +6,7 @@
 #include <vector>
 #include "terminal/console_backend.hpp"
 #include "terminal/key_decoder.hpp"
+#include "terminal/multiplexer.hpp"
 #include "terminal/row_patch.hpp"
 #include "terminal/terminal_output.hpp"
 
@@ -87,6 +88,7 @@ private:
     int colors_ = 0;                      // 0: monochrome (fewer than 8 colours)
     AttributeMap colourless_ = identityAttributes();   // how monochrome draws an attribute
     OutputStrings strings_;              // terminfo strings of the updates
+    Multiplexer multiplexer_ = Multiplexer::None;
     std::unique_ptr<TerminalOutput> output_;   // the update being composed, and what the terminal is in
     bool shifts_ = false;                 // the terminal inserts and deletes characters
     std::string clearScreen_;             // the normal screen's clear and home
