@@ -78,6 +78,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <clocale>
 #include <cstring>
 #include <curses.h>
@@ -925,7 +926,8 @@ InputEvent CursesBackend::waitInput()
             const UnderNotice under = keyUnderNotice();
             if (under == UnderNotice::ResizeFirst) continue;
             inputUsed_ += d.used;
-            if (under == UnderNotice::Drop) continue;   // nothing acts unseen under the notice
+            if (under == UnderNotice::Drop && !d.isMouse && leavesUnderNotice(d.key)) return terminate(SIGTERM);
+            if (under == UnderNotice::Drop) continue;   // nothing else acts unseen under the notice
             if (!d.isMouse) return {InputEvent::Kind::KeyPress, d.key, 0, {}};
             InputEvent event{InputEvent::Kind::Mouse, {}, 0, d.mouse};
             event.mouse.atMs = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -966,6 +968,7 @@ std::optional<InputEvent> CursesBackend::pollInput()
         const UnderNotice under = keyUnderNotice();
         if (under == UnderNotice::ResizeFirst) continue;
         inputUsed_ += d.used;
+        if (under == UnderNotice::Drop && !d.isMouse && leavesUnderNotice(d.key)) return terminate(SIGTERM);
         if (under == UnderNotice::Drop) continue;   // as waitInput drops it
         if (d.isMouse) return InputEvent{InputEvent::Kind::Mouse, {}, 0, d.mouse};
         return InputEvent{InputEvent::Kind::KeyPress, d.key, 0, {}};
@@ -976,7 +979,8 @@ bool CursesBackend::inputPending()
 {
     for (;;) {
         const DecodedKey d = frontKey(false);
-        if (d.status == DecodedKey::Status::Complete && keyUnderNotice() == UnderNotice::Drop) {
+        if (d.status == DecodedKey::Status::Complete && keyUnderNotice() == UnderNotice::Drop &&
+            (d.isMouse || !leavesUnderNotice(d.key))) {
             inputUsed_ += d.used;   // as waitInput drops it
             continue;
         }

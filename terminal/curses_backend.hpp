@@ -62,7 +62,8 @@ private:
     void showCursor(CursorShape shape);
     void sendRaw(const std::string& bytes);
     void flushOutput();
-    // The window is below 80 x 25: the notice shows, and keys and mouse reports are dropped.
+    // The window is below 80 x 25: the notice shows, and keys and mouse reports are dropped but
+    // those that leave (leavesUnderNotice), which end the program as SIGTERM does.
     bool tooSmall() const;
     enum class UnderNotice { No, Drop, ResizeFirst };
     // What becomes of the key in front: Drop while the window is still too small; ResizeFirst
