@@ -178,6 +178,7 @@ void setConsoleBackend(ConsoleBackend* backend)
     keyReadSincePresent = false;
     presentedIdle = false;
     if (backend) backend->setColourlessAttributes(colourlessAttributes());
+    if (backend) backend->drawWithoutColours(drawnWithoutColours());
 }
 
 ConsoleBackend* consoleBackend() { return activeBackend; }

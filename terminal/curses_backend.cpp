@@ -394,7 +394,7 @@ void CursesBackend::learnKeys()
 void CursesBackend::startColors()
 {
     if (!has_colors() || tigetnum("colors") < 8) return;
-    colors_ = tigetnum("colors") >= 16 ? 16 : 8;
+    colors_ = terminalColors_ = tigetnum("colors") >= 16 ? 16 : 8;
 }
 
 Pen CursesBackend::penFor(uint8_t pcAttr) const
@@ -882,6 +882,14 @@ void CursesBackend::setColourlessAttributes(const AttributeMap& map)
     if (map == colourless_) return;
     colourless_ = map;
     if (colors_ == 0) shadowRows_ = 0;   // drawn anew at the next present
+}
+
+void CursesBackend::drawWithoutColours(bool on)
+{
+    const int colors = on ? 0 : terminalColors_;
+    if (colors == colors_) return;
+    colors_ = colors;
+    shadowRows_ = 0;   // drawn anew at the next present
 }
 
 void CursesBackend::applyTerminalSize()

@@ -29,6 +29,7 @@ public:
     VioMode terminalSize() override;
     void requestTerminalSize(int rows, int cols) override;
     void setColourlessAttributes(const AttributeMap& map) override;
+    void drawWithoutColours(bool on) override;
     // Leaves curses mode for an outside program and shows, on the normal screen, the grid's rows
     // above its cursor (the banner or command line just written), the cursor at the start of
     // its row, so the program's output follows them. resume() takes the terminal back.
@@ -86,7 +87,8 @@ private:
     std::FILE* out_ = nullptr;
     int inFd_ = -1, outFd_ = -1;
     bool utf8_ = false;
-    int colors_ = 0;                      // 0: monochrome (fewer than 8 colours)
+    int colors_ = 0;                      // 0: monochrome (fewer than 8 colours, or drawn without them)
+    int terminalColors_ = 0;              // what terminfo gives: 0, 8 or 16
     AttributeMap colourless_ = identityAttributes();   // how monochrome draws an attribute
     OutputStrings strings_;              // terminfo strings of the updates
     Multiplexer multiplexer_ = Multiplexer::None;
