@@ -257,9 +257,11 @@ void waitForKeyOrClick()
     if (key != kMouseEvent && !isOrdinaryKey(key)) readKey();
 }
 
-void setMouseReporting(bool on)
+void setMouseReporting(bool on, bool underScreenToo)
 {
-    if (activeBackend) activeBackend->reportMouse(on);
+    if (!activeBackend) return;
+    activeBackend->reportMouseUnderScreen(underScreenToo);
+    activeBackend->reportMouse(on);
 }
 
 void setResizeHandler(std::function<void()> handler) { resizeHandler = std::move(handler); }

@@ -180,7 +180,7 @@ void startUp(int argc, char** argv)
     // NO_COLOR (set and not empty) asks for no colours, unless the command line chose them.
     const char* noColor = std::getenv("NO_COLOR");
     setDrawnWithoutColours(!colourSwitch && noColor && *noColor);
-    setMouseReporting(programSettings.noMouse == 0);
+    setMouseReporting(programSettings.noMouse == 0, programSettings.mouseUnderScreen == 1);
     setGridFollowsWidth(programSettings.wideLayout == 1);
     setModeCursor();
 }

@@ -63,4 +63,7 @@ public:
     virtual void resume() = 0;
     // Mouse reports wanted (on) or not; a terminal without them ignores this.
     virtual void reportMouse(bool) {}
+    // Mouse reports under GNU screen too (off: not there, as screen then keeps a lone Esc until
+    // the next key); set before reportMouse.
+    virtual void reportMouseUnderScreen(bool) {}
 };

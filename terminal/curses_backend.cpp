@@ -826,7 +826,7 @@ void CursesBackend::sendModes(bool on)
     std::string bytes = on ? std::string() : (sgr0SetsCharset ? "" : strings_.rmacs) + strings_.sgr0 + strings_.cnorm;
     if (bracketedPaste_) bytes += on ? "\x1b[?2004h" : "\x1b[?2004l";
     if (metaSendsEscape_) bytes += on ? kMetaModeSaveAndSet : kMetaModeRestore;
-    const bool mouse = on && mouseWanted_ && mouseSupported_;
+    const bool mouse = on && mouseAllowed();
     if (mouse != mouseOn_) bytes += mouse ? kMouseOn : kMouseOff;
     mouseOn_ = mouse;
     if (!on && cursorStyleSent_) bytes += cursorStyleReset_;
@@ -840,10 +840,15 @@ void CursesBackend::sendModes(bool on)
 
 void CursesBackend::sendMouseMode(bool on)
 {
-    on = on && mouseWanted_ && mouseSupported_;
+    on = on && mouseAllowed();
     if (on == mouseOn_) return;
     sendRaw(on ? kMouseOn : kMouseOff);
     mouseOn_ = on;
+}
+
+bool CursesBackend::mouseAllowed() const
+{
+    return mouseWanted_ && mouseSupported_ && (mouseByDefault(multiplexer_) || mouseUnderScreen_);
 }
 
 void CursesBackend::reportMouse(bool on)

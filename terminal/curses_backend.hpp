@@ -36,6 +36,7 @@ public:
     void suspend() override;
     void resume() override;
     void reportMouse(bool on) override;
+    void reportMouseUnderScreen(bool on) override { mouseUnderScreen_ = on; }
     // Leaves curses mode for good: normal screen, cursor visible in its default shape,
     // bracketed paste off, the tty modes found at open.
     void close();
@@ -73,6 +74,7 @@ private:
     void showSizeNotice();
     void sendModes(bool on);
     void sendMouseMode(bool on);
+    bool mouseAllowed() const;
     void applyTerminalSize();
     InputEvent terminate(int signal);
     std::optional<InputEvent> signalledEvent();
@@ -103,6 +105,7 @@ private:
     bool bracketedPaste_ = false;
     bool mouseSupported_ = false;         // the terminal sends SGR mouse reports when asked
     bool mouseWanted_ = false;            // reportMouse's setting
+    bool mouseUnderScreen_ = false;       // reportMouseUnderScreen's setting
     bool mouseOn_ = false;                // the terminal was asked for reports and not told to stop
     bool metaSendsEscape_ = false;        // the terminal takes xterm's mode 1036
     bool raisedWindow_ = false;           // a resize request enlarged the window

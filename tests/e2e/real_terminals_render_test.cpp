@@ -131,16 +131,9 @@ protected:
         return {"tmux", "-f", conf, "-S", base + "/tmux.socket", "new-session", "env", term, locale};
     }
 
-    // GNU screen holds a lone Esc from its terminal until the next key comes (its key map waits
-    // for the rest of a sequence), so an Esc goes in through its stuff command.
-    void press(PtyTerminal& t, const Multiplexer& m, const std::string& keys) {
-        if (m.program != "screen" || keys != "<Esc>") {
-            t.type(keys);
-            return;
-        }
-        const std::string stuff = "SCREENDIR='" + sockets() + "' screen -S render -X stuff \"$(printf '\\033')\"";
-        ASSERT_EQ(std::system(stuff.c_str()), 0) << stuff;
-    }
+    // Esc is typed as any key: under GNU screen the mouse stays off, which would make screen
+    // keep a lone Esc until the next key.
+    void press(PtyTerminal& t, const Multiplexer&, const std::string& keys) { t.type(keys); }
 
     std::string sockets() const { return base + "/screens"; }
 

@@ -322,3 +322,39 @@ TEST_F(TerminalKinds, InsideScreenAndTmuxOnVt100TheSelectedRowStandsOut)
         ASSERT_TRUE(t->waitForExit());
     }
 }
+
+// GNU screen with its default settings: while a window asks for mouse reports it keeps a lone
+// Esc until the next key, so under screen the mouse stays off and a typed Esc acts at once,
+// whatever TERM says inside: it cancels the search prompt, then ends the program. /X asks for
+// the mouse there too, and screen then passes it on to its own terminal.
+TEST_F(TerminalKinds, EscActsUnderGnuScreen)
+{
+    if (std::system("command -v screen >/dev/null 2>&1") != 0) GTEST_SKIP() << "screen is not installed (scripts/test installs it)";
+    const std::string sockets = base + "/screens";
+    ASSERT_EQ(mkdir(sockets.c_str(), 0700), 0);
+    std::ofstream(base + "/screenrc") << "deflogin off\n";
+    makeDir("d");
+    writeFile("d/a.txt");
+    for (const std::string term : {"screen", "screen-256color", "xterm-256color"}) {
+        SCOPED_TRACE(term);
+        auto t = start({.directory = "d",
+                        .env = {"SCREENDIR=" + sockets, "SYSSCREENRC=/dev/null"},
+                        .wrapper = {"screen", "-q", "-c", base + "/screenrc", "env", "TERM=" + term}});
+        ASSERT_TRUE(waitForList(*t, 20000));
+        EXPECT_FALSE(t->mouseReports());
+        t->type("<A-s>");
+        ASSERT_TRUE(waitForBottom(*t, "Specify Searchtext"));
+        t->type("<Esc>");   // no key after it
+        ASSERT_TRUE(waitForStatus(*t, "..", 5000)) << "the prompt cancelled by Esc alone";
+        t->type("<Esc>");
+        ASSERT_TRUE(t->waitForExit(5000)) << "Esc alone ends";
+    }
+    auto t = start({.directory = "d",
+                    .args = {"/X"},
+                    .env = {"SCREENDIR=" + sockets, "SYSSCREENRC=/dev/null"},
+                    .wrapper = {"screen", "-q", "-c", base + "/screenrc", "env", "TERM=screen"}});
+    ASSERT_TRUE(waitForList(*t, 20000));
+    EXPECT_TRUE(t->waitUntil([&] { return t->mouseReports(); }, 5000, "the mouse asked for under screen"));
+    t->type("<A-x>");
+    ASSERT_TRUE(t->waitForExit(5000));
+}
