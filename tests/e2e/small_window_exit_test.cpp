@@ -4,11 +4,13 @@
 // back; the exit status is 128 + SIGTERM.
 #include <csignal>
 #include "e2e/fault_fixture.hpp"
+#include "support/parked_rows.hpp"
 
 namespace {
 
 const std::string kOld = "a.txt old\r\nb.txt bee\r\n";
 const std::string kEdited = "a.txt new old\r\nb.txt bee\r\n";
+const std::string kParked = "= a.txt\told\tnew old\n";   // the row edited, as it was read and as typed
 const std::string kLeave = "or press Ctrl-C to leave (edits are kept)";
 
 using SmallWindowExit = FaultTest;
@@ -20,13 +22,13 @@ TEST_F(SmallWindowExit, CtrlCCtrlQAndAltXEndAsATerminationDoes) {
         const char* name;
         const char* key;
         bool edited, autoSave;
-        std::string descriptIon, unsaved;   // the files afterwards
+        std::string descriptIon, unsaved;   // DESCRIPT.ION afterwards, the rows parked
     };
     const std::vector<Case> cases = {
-        {"Ctrl-C with an unsaved edit", "<C-c>", true, false, kOld, kEdited},
+        {"Ctrl-C with an unsaved edit", "<C-c>", true, false, kOld, kParked},
         {"Ctrl-C with nothing unsaved", "<C-c>", false, false, kOld, "<missing>"},
         {"Ctrl-Q with autosave", "<C-q>", true, true, kEdited, "<missing>"},
-        {"Alt-X with an unsaved edit", "<A-x>", true, false, kOld, kEdited},
+        {"Alt-X with an unsaved edit", "<A-x>", true, false, kOld, kParked},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,7 +51,7 @@ TEST_F(SmallWindowExit, CtrlCCtrlQAndAltXEndAsATerminationDoes) {
         t->type(c.key);
         expectCleanEnd(*t, 128 + SIGTERM);
         EXPECT_EQ(readFile(d + "/DESCRIPT.ION"), c.descriptIon);
-        EXPECT_EQ(readFile(d + "/DESCRIPT.ION.unsaved"), c.unsaved);
+        EXPECT_EQ(parkedRows(readFile(d + "/DESCRIPT.ION.unsaved")), c.unsaved);
         const std::string told = "talvo2: unsaved descriptions were written to " + at(d) + "/DESCRIPT.ION.unsaved";
         const size_t toldAt = t->rawOutput().find(told);
         if (c.unsaved == "<missing>") {
