@@ -178,6 +178,7 @@ void setConsoleBackend(ConsoleBackend* backend)
     keyReadSincePresent = false;
     presentedIdle = false;
     if (backend) backend->setColourlessAttributes(colourlessAttributes());
+    if (backend) backend->drawWithoutColours(drawnWithoutColours());
 }
 
 ConsoleBackend* consoleBackend() { return activeBackend; }
@@ -256,9 +257,11 @@ void waitForKeyOrClick()
     if (key != kMouseEvent && !isOrdinaryKey(key)) readKey();
 }
 
-void setMouseReporting(bool on)
+void setMouseReporting(bool on, bool underScreenToo)
 {
-    if (activeBackend) activeBackend->reportMouse(on);
+    if (!activeBackend) return;
+    activeBackend->reportMouseUnderScreen(underScreenToo);
+    activeBackend->reportMouse(on);
 }
 
 void setResizeHandler(std::function<void()> handler) { resizeHandler = std::move(handler); }

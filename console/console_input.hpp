@@ -46,8 +46,9 @@ int readKeyOrMouse();
 const MouseEvent& lastMouseEvent();
 // As waitForAnyKey, and a press of any mouse button counts as the key.
 void waitForKeyOrClick();
-// Asks the terminal for mouse reports, or tells it to stop.
-void setMouseReporting(bool on);
+// Asks the terminal for mouse reports, or tells it to stop; underScreenToo: also under GNU
+// screen, where they are otherwise left off.
+void setMouseReporting(bool on, bool underScreenToo = false);
 
 // Called after the grid took the terminal's new size, before the next key is awaited.
 void setResizeHandler(std::function<void()> handler);

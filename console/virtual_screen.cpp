@@ -252,6 +252,18 @@ void setColourlessAttributes(const AttributeMap& map)
 
 const AttributeMap& colourlessAttributes() { return colourlessMap; }
 
+namespace {
+bool withoutColours = false;
+}
+
+void setDrawnWithoutColours(bool on)
+{
+    withoutColours = on;
+    if (ConsoleBackend* backend = consoleBackend()) backend->drawWithoutColours(on);
+}
+
+bool drawnWithoutColours() { return withoutColours; }
+
 void ttyWrite(const Text& text)
 {
     static const Text clearSequence = U"\x1b[2J";

@@ -45,6 +45,10 @@ void VioSetAnsi(bool on);
 // told, now and when it changes); the grid keeps what the program wrote. Identity until set.
 void setColourlessAttributes(const AttributeMap& map);
 const AttributeMap& colourlessAttributes();
+// Whether the screen is drawn as on a terminal of fewer than 8 colours whatever the terminal
+// has (the backend is told, now and when it changes). Off until set.
+void setDrawnWithoutColours(bool on);
+bool drawnWithoutColours();
 
 // Teletype output: characters at the cursor, which advances; "\n" goes to the start of the next
 // row, output past the last column wraps, past the last row scrolls the grid; with ANSI on,

@@ -124,6 +124,9 @@ std::string helpText()
            "such as .pdf^zathura ^ (extension, the command before the file, after it).\n"
            "Alt-I writes it.\n"
            "\n"
+           "NO_COLOR set and not empty: the screen without colours, in the monochrome\n"
+           "colours of /M (reverse video and bold), unless a /C or /M switch is given.\n"
+           "\n"
            "F1 in the program lists the keys. Read more: man talvo2, and\n"
            "share/doc/talvo2/README.md where talvo2 is installed (/usr or /usr/local).\n";
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <array>
+#include <cstdlib>
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "control/ini_reader.hpp"
@@ -176,7 +177,10 @@ void startUp(int argc, char** argv)
     for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
         colourSwitch = colourSwitch || isColourSwitch(decodeUtf8Lossless(argv[i]));
     setColourlessAttributes(colourSwitch ? identityAttributes() : monochromeDrawing(programSettings.colors));
-    setMouseReporting(programSettings.noMouse == 0);
+    // NO_COLOR (set and not empty) asks for no colours, unless the command line chose them.
+    const char* noColor = std::getenv("NO_COLOR");
+    setDrawnWithoutColours(!colourSwitch && noColor && *noColor);
+    setMouseReporting(programSettings.noMouse == 0, programSettings.mouseUnderScreen == 1);
     setGridFollowsWidth(programSettings.wideLayout == 1);
     setModeCursor();
 }

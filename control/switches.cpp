@@ -82,6 +82,7 @@ bool applySwitch(const Text& text)
     case U'P': codePageSwitch(text); break;
     case U'Q': programSettings.quiet = 1; break;
     case U'W': programSettings.wideLayout = 1; break;
+    case U'X': programSettings.mouseUnderScreen = 1; break;
     default: return false;
     }
     return true;
@@ -165,6 +166,6 @@ void showUsage()
     for (const Text& line : usageLines()) ttyWrite(line + U"\n");
     ttyFlush();
     // Start-up has not yet asked for mouse reports: the switches before this one decide.
-    setMouseReporting(programSettings.noMouse == 0);
+    setMouseReporting(programSettings.noMouse == 0, programSettings.mouseUnderScreen == 1);
     waitForKeyOrClick();
 }

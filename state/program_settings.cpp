@@ -11,6 +11,7 @@ void applyStartValues()
     programSettings.maxDescLength = 40;
     programSettings.quiet = 0;
     programSettings.noMouse = 0;
+    programSettings.mouseUnderScreen = 0;
     programSettings.wideLayout = 0;
     programSettings.insertMode = 1;
     programSettings.showHidden = 0;

@@ -56,9 +56,14 @@ public:
     // How a terminal of fewer than 8 colours draws the cells: attribute a as map[a], in reverse
     // video and bold. Only the drawing changes; the grid keeps what the program wrote.
     virtual void setColourlessAttributes(const AttributeMap&) {}
+    // Draw as a terminal of fewer than 8 colours does, whatever colours the terminal has.
+    virtual void drawWithoutColours(bool) {}
     // Hands the terminal to an outside program in its normal state, and takes it back.
     virtual void suspend() = 0;
     virtual void resume() = 0;
     // Mouse reports wanted (on) or not; a terminal without them ignores this.
     virtual void reportMouse(bool) {}
+    // Mouse reports under GNU screen too (off: not there, as screen then keeps a lone Esc until
+    // the next key); set before reportMouse.
+    virtual void reportMouseUnderScreen(bool) {}
 };

@@ -26,7 +26,11 @@
 //   sc ... rc            the cursor brought back from the counter or the status line where that is
 //                        shorter than a move (DECSC / DECRC, which take the colours back too); the
 //                        place saved is remembered, so a later update goes back there by rc alone
-//   rep                  a run of one character: the character, then CSI n b
+//   rep                  a run of one printable ASCII character: the character, then CSI n b;
+//                        never after line drawing, a wide or combining character or anything
+//                        past U+007E, which terminals inside multiplexers do not repeat
+//   under GNU screen     ($STY, whatever TERM says inside) neither rep nor bce: screen repeats
+//                        nothing and erases in its own colours (terminal/multiplexer)
 //   the rows' order      the rows of a key's update (up to four) in the order of fewest bytes
 //   clear                the screen in light grey on black before a whole redraw
 //   rmacs, sgr0, cnorm   when the terminal is handed back (an outside program, a stop, the end)
@@ -74,6 +78,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <clocale>
 #include <cstring>
 #include <curses.h>
@@ -85,6 +90,7 @@
 #include <termios.h>
 #include <unistd.h>
 #include "terminal/locale_chars.hpp"
+#include "terminal/multiplexer.hpp"
 #include "terminal/pc_colors.hpp"
 #include "terminal/terminfo_strings.hpp"
 #include "terminal/signal_events.hpp"
@@ -347,6 +353,8 @@ void CursesBackend::learnTerminal(const char* term)
     termios modes {};
     const bool translatesNewline = tcgetattr(outFd_, &modes) != 0 || ((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR));
     strings_ = readOutputStrings(translatesNewline);
+    multiplexer_ = multiplexerOfEnvironment();
+    fitOutputToMultiplexer(strings_, multiplexer_);
     cursorStyle_ = terminfoString("Ss");
     const char* styleReset = terminfoString("Se");
     cursorStyleReset_ = styleReset ? withoutPadding(styleReset) : "\x1b[0 q";
@@ -386,7 +394,7 @@ void CursesBackend::learnKeys()
 void CursesBackend::startColors()
 {
     if (!has_colors() || tigetnum("colors") < 8) return;
-    colors_ = tigetnum("colors") >= 16 ? 16 : 8;
+    colors_ = terminalColors_ = tigetnum("colors") >= 16 ? 16 : 8;
 }
 
 Pen CursesBackend::penFor(uint8_t pcAttr) const
@@ -818,7 +826,7 @@ void CursesBackend::sendModes(bool on)
     std::string bytes = on ? std::string() : (sgr0SetsCharset ? "" : strings_.rmacs) + strings_.sgr0 + strings_.cnorm;
     if (bracketedPaste_) bytes += on ? "\x1b[?2004h" : "\x1b[?2004l";
     if (metaSendsEscape_) bytes += on ? kMetaModeSaveAndSet : kMetaModeRestore;
-    const bool mouse = on && mouseWanted_ && mouseSupported_;
+    const bool mouse = on && mouseAllowed();
     if (mouse != mouseOn_) bytes += mouse ? kMouseOn : kMouseOff;
     mouseOn_ = mouse;
     if (!on && cursorStyleSent_) bytes += cursorStyleReset_;
@@ -832,10 +840,15 @@ void CursesBackend::sendModes(bool on)
 
 void CursesBackend::sendMouseMode(bool on)
 {
-    on = on && mouseWanted_ && mouseSupported_;
+    on = on && mouseAllowed();
     if (on == mouseOn_) return;
     sendRaw(on ? kMouseOn : kMouseOff);
     mouseOn_ = on;
+}
+
+bool CursesBackend::mouseAllowed() const
+{
+    return mouseWanted_ && mouseSupported_ && (mouseByDefault(multiplexer_) || mouseUnderScreen_);
 }
 
 void CursesBackend::reportMouse(bool on)
@@ -874,6 +887,14 @@ void CursesBackend::setColourlessAttributes(const AttributeMap& map)
     if (map == colourless_) return;
     colourless_ = map;
     if (colors_ == 0) shadowRows_ = 0;   // drawn anew at the next present
+}
+
+void CursesBackend::drawWithoutColours(bool on)
+{
+    const int colors = on ? 0 : terminalColors_;
+    if (colors == colors_) return;
+    colors_ = colors;
+    shadowRows_ = 0;   // drawn anew at the next present
 }
 
 void CursesBackend::applyTerminalSize()
@@ -918,7 +939,8 @@ InputEvent CursesBackend::waitInput()
             const UnderNotice under = keyUnderNotice();
             if (under == UnderNotice::ResizeFirst) continue;
             inputUsed_ += d.used;
-            if (under == UnderNotice::Drop) continue;   // nothing acts unseen under the notice
+            if (under == UnderNotice::Drop && !d.isMouse && leavesUnderNotice(d.key)) return terminate(SIGTERM);
+            if (under == UnderNotice::Drop) continue;   // nothing else acts unseen under the notice
             if (!d.isMouse) return {InputEvent::Kind::KeyPress, d.key, 0, {}};
             InputEvent event{InputEvent::Kind::Mouse, {}, 0, d.mouse};
             event.mouse.atMs = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -959,6 +981,7 @@ std::optional<InputEvent> CursesBackend::pollInput()
         const UnderNotice under = keyUnderNotice();
         if (under == UnderNotice::ResizeFirst) continue;
         inputUsed_ += d.used;
+        if (under == UnderNotice::Drop && !d.isMouse && leavesUnderNotice(d.key)) return terminate(SIGTERM);
         if (under == UnderNotice::Drop) continue;   // as waitInput drops it
         if (d.isMouse) return InputEvent{InputEvent::Kind::Mouse, {}, 0, d.mouse};
         return InputEvent{InputEvent::Kind::KeyPress, d.key, 0, {}};
@@ -969,7 +992,8 @@ bool CursesBackend::inputPending()
 {
     for (;;) {
         const DecodedKey d = frontKey(false);
-        if (d.status == DecodedKey::Status::Complete && keyUnderNotice() == UnderNotice::Drop) {
+        if (d.status == DecodedKey::Status::Complete && keyUnderNotice() == UnderNotice::Drop &&
+            (d.isMouse || !leavesUnderNotice(d.key))) {
             inputUsed_ += d.used;   // as waitInput drops it
             continue;
         }

@@ -6,6 +6,7 @@
 #include <vector>
 #include "terminal/console_backend.hpp"
 #include "terminal/key_decoder.hpp"
+#include "terminal/multiplexer.hpp"
 #include "terminal/row_patch.hpp"
 #include "terminal/terminal_output.hpp"
 
@@ -28,12 +29,14 @@ public:
     VioMode terminalSize() override;
     void requestTerminalSize(int rows, int cols) override;
     void setColourlessAttributes(const AttributeMap& map) override;
+    void drawWithoutColours(bool on) override;
     // Leaves curses mode for an outside program and shows, on the normal screen, the grid's rows
     // above its cursor (the banner or command line just written), the cursor at the start of
     // its row, so the program's output follows them. resume() takes the terminal back.
     void suspend() override;
     void resume() override;
     void reportMouse(bool on) override;
+    void reportMouseUnderScreen(bool on) override { mouseUnderScreen_ = on; }
     // Leaves curses mode for good: normal screen, cursor visible in its default shape,
     // bracketed paste off, the tty modes found at open.
     void close();
@@ -61,7 +64,8 @@ private:
     void showCursor(CursorShape shape);
     void sendRaw(const std::string& bytes);
     void flushOutput();
-    // The window is below 80 x 25: the notice shows, and keys and mouse reports are dropped.
+    // The window is below 80 x 25: the notice shows, and keys and mouse reports are dropped but
+    // those that leave (leavesUnderNotice), which end the program as SIGTERM does.
     bool tooSmall() const;
     enum class UnderNotice { No, Drop, ResizeFirst };
     // What becomes of the key in front: Drop while the window is still too small; ResizeFirst
@@ -70,6 +74,7 @@ private:
     void showSizeNotice();
     void sendModes(bool on);
     void sendMouseMode(bool on);
+    bool mouseAllowed() const;
     void applyTerminalSize();
     InputEvent terminate(int signal);
     std::optional<InputEvent> signalledEvent();
@@ -84,9 +89,11 @@ private:
     std::FILE* out_ = nullptr;
     int inFd_ = -1, outFd_ = -1;
     bool utf8_ = false;
-    int colors_ = 0;                      // 0: monochrome (fewer than 8 colours)
+    int colors_ = 0;                      // 0: monochrome (fewer than 8 colours, or drawn without them)
+    int terminalColors_ = 0;              // what terminfo gives: 0, 8 or 16
     AttributeMap colourless_ = identityAttributes();   // how monochrome draws an attribute
     OutputStrings strings_;              // terminfo strings of the updates
+    Multiplexer multiplexer_ = Multiplexer::None;
     std::unique_ptr<TerminalOutput> output_;   // the update being composed, and what the terminal is in
     bool shifts_ = false;                 // the terminal inserts and deletes characters
     std::string clearScreen_;             // the normal screen's clear and home
@@ -98,6 +105,7 @@ private:
     bool bracketedPaste_ = false;
     bool mouseSupported_ = false;         // the terminal sends SGR mouse reports when asked
     bool mouseWanted_ = false;            // reportMouse's setting
+    bool mouseUnderScreen_ = false;       // reportMouseUnderScreen's setting
     bool mouseOn_ = false;                // the terminal was asked for reports and not told to stop
     bool metaSendsEscape_ = false;        // the terminal takes xterm's mode 1036
     bool raisedWindow_ = false;           // a resize request enlarged the window

@@ -5,17 +5,13 @@
 
 namespace {
 
-constexpr const char* kSizeNotice = "Talvo/2 needs a window of at least 80 x 25 characters";
+constexpr const char* kSizeNotice[] = {"Talvo/2 needs a window of at least 80 x 25 characters",
+                                       "or press Ctrl-C to leave (edits are kept)"};
 
-}  // namespace
-
-std::vector<std::string> sizeNoticeLines(int columns)
+void appendWrapped(std::vector<std::string>& lines, const std::string& text, size_t width)
 {
-    assert(columns > 0);
-    const size_t width = static_cast<size_t>(columns);
-    std::vector<std::string> lines;
     std::string line;
-    std::istringstream words(kSizeNotice);
+    std::istringstream words(text);
     for (std::string word; words >> word;) {
         if (!line.empty() && line.size() + 1 + word.size() <= width) {
             line += ' ' + word;
@@ -26,5 +22,19 @@ std::vector<std::string> sizeNoticeLines(int columns)
         line = word;
     }
     lines.push_back(line);
+}
+
+}  // namespace
+
+std::vector<std::string> sizeNoticeLines(int columns)
+{
+    assert(columns > 0);
+    std::vector<std::string> lines;
+    for (const char* part : kSizeNotice) appendWrapped(lines, part, static_cast<size_t>(columns));
     return lines;
+}
+
+bool leavesUnderNotice(const Key& key)
+{
+    return key == Key{-1, 3} || key == Key{-1, 17} || key == Key{0, altLetterScanCode(U'x')};
 }

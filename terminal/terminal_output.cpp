@@ -196,9 +196,12 @@ void TerminalOutput::restore()
     lineDrawing_ = saved_->lineDrawing;
 }
 
+// Multiplexers repeat only a plain ASCII character (tmux 3.3a drops rep after any other), so
+// nothing else is repeated, however the terminal's terminfo reads.
 std::string TerminalOutput::repeatBytes(const std::string& character, int count) const
 {
-    if (!s_.repeatsLast || count < 1) return {};
+    const bool printableAscii = character.size() == 1 && character[0] >= 0x20 && character[0] <= 0x7E;
+    if (!s_.repeatsLast || !printableAscii || count < 1) return {};
     std::string bytes = "\x1b[" + (count == 1 ? std::string() : std::to_string(count)) + "b";
     return bytes.size() < character.size() * static_cast<size_t>(count) ? bytes : std::string();
 }

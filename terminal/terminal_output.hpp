@@ -29,7 +29,7 @@ struct OutputStrings {
     bool autoMargin = false;
     bool ansiSgr = false;          // SGR strings merge into one CSI ... m
     bool restoreTakesPen = false;  // rc restores the colours sc saved (DECSC / DECRC)
-    bool repeatsLast = false;      // rep is CSI n b after the character: any character's bytes repeat
+    bool repeatsLast = false;      // rep is CSI n b after the character
 };
 
 // Reads the strings for the terminal ncurses set up; translatesNewline: the tty turns LF into
@@ -52,7 +52,7 @@ public:
     // Text of width columns at the cursor; the cursor is unknown after the last column.
     void text(const std::string& bytes, int width, int terminalCols);
     // What repeats the character just written count more times (rep), empty when the terminal
-    // cannot or it is no shorter than the character's bytes again.
+    // cannot, the character is not printable ASCII, or rep is no shorter than its bytes again.
     std::string repeatBytes(const std::string& character, int count) const;
     void raw(const std::string& bytes) { out_ += bytes; }
     // A sequence after which the cursor's place is not known (csr, clear elsewhere).

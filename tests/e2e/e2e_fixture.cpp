@@ -288,7 +288,9 @@ bool statusLineComplete(const PtyTerminal& t) {
 bool listComplete(const PtyTerminal& t) {
     if (t.text(0, 4, 7) != "TALVO/2" || t.cellChar(0, 79) != U'─' || !statusLineComplete(t)) return false;
     for (int row = 1; row < t.rows() - 1; ++row)
-        if (t.pcAttribute(row, 79) == kEditRow) return true;   // the selection is highlighted, last
+        // The selection is highlighted, last. A blank's foreground is not seen: an erase in tmux
+        // gives it the default one.
+        if ((t.pcAttribute(row, 79) & 0xF0) == (kEditRow & 0xF0)) return true;
     return false;
 }
 

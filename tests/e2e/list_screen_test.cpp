@@ -201,7 +201,7 @@ TEST_F(ListScreen, TooSmallWindowShowsTheNotice) {
     ASSERT_TRUE(t->waitForQuiet());
     int rowsWithText = 0;
     for (const std::string& row : t->screenText()) rowsWithText += row.empty() ? 0 : 1;
-    EXPECT_EQ(rowsWithText, 1) << t->screenDump();   // the notice and nothing else
+    EXPECT_EQ(rowsWithText, 2) << t->screenDump();   // the notice's two lines and nothing else
 
     t->resize(25, 80);
     ASSERT_TRUE(waitForList(*t));
@@ -215,17 +215,19 @@ TEST_F(ListScreen, TooSmallWindowShowsTheNotice) {
 // line centred, nothing else shows, and the list comes back whole once the window is large.
 TEST_F(ListScreen, NarrowWindowWrapsTheNotice) {
     auto t = start({.rows = 12, .cols = 30});
-    ASSERT_TRUE(t->waitForRowText(6, "   least 80 x 25 characters"));
+    ASSERT_TRUE(t->waitForRowText(7, "       (edits are kept)"));
     ASSERT_TRUE(t->waitForQuiet());
     std::vector<std::string> expected(12);
-    expected[5] = " Talvo/2 needs a window of at";
-    expected[6] = "   least 80 x 25 characters";
+    expected[4] = " Talvo/2 needs a window of at";
+    expected[5] = "   least 80 x 25 characters";
+    expected[6] = "   or press Ctrl-C to leave";
+    expected[7] = "       (edits are kept)";
     EXPECT_EQ(t->screenText(), expected) << t->screenDump();
 
     t->resize(9, 11);
-    ASSERT_TRUE(t->waitForRowText(7, "characters"));
+    ASSERT_TRUE(t->waitForRowText(8, "   leave"));
     ASSERT_TRUE(t->waitForQuiet());
-    expected = {"", "", "  Talvo/2", "  needs a", " window of", "at least 80", "   x 25", "characters", ""};
+    expected = {"  Talvo/2", "  needs a", " window of", "at least 80", "   x 25", "characters", " or press", " Ctrl-C to", "   leave"};
     EXPECT_EQ(t->screenText(), expected) << t->screenDump();
 
     t->resize(25, 80);

@@ -42,10 +42,17 @@ ShownScreen shownScreen(const PtyTerminal& t) {
     return shown;
 }
 
+// A blank's foreground is not seen (unless in reverse video), and an erase in tmux gives it the
+// default one where a blank written has the colour in force.
+bool sameBlank(const ShownCell& u, const ShownCell& w) {
+    return u.glyph == U' ' && w.glyph == U' ' && !u.colors.reverse && !w.colors.reverse && u.width == w.width &&
+           u.colors.bg == w.colors.bg;
+}
+
 testing::AssertionResult sameScreen(const ShownScreen& updated, const ShownScreen& whole, int cols) {
     for (size_t i = 0; i < updated.cells.size(); ++i) {
         const ShownCell &u = updated.cells[i], &w = whole.cells[i];
-        if (u == w || (u.glyph == 0 && w.glyph == 0)) continue;
+        if (u == w || (u.glyph == 0 && w.glyph == 0) || sameBlank(u, w)) continue;
         return testing::AssertionFailure() << "row " << i / cols << ", column " << i % cols << ": U+" << std::hex
                                            << uint32_t(u.glyph) << " in " << u.colors << " after the update, U+"
                                            << uint32_t(w.glyph) << " in " << w.colors << " drawn whole";
@@ -124,16 +131,9 @@ protected:
         return {"tmux", "-f", conf, "-S", base + "/tmux.socket", "new-session", "env", term, locale};
     }
 
-    // GNU screen holds a lone Esc from its terminal until the next key comes (its key map waits
-    // for the rest of a sequence), so an Esc goes in through its stuff command.
-    void press(PtyTerminal& t, const Multiplexer& m, const std::string& keys) {
-        if (m.program != "screen" || keys != "<Esc>") {
-            t.type(keys);
-            return;
-        }
-        const std::string stuff = "SCREENDIR='" + sockets() + "' screen -S render -X stuff \"$(printf '\\033')\"";
-        ASSERT_EQ(std::system(stuff.c_str()), 0) << stuff;
-    }
+    // Esc is typed as any key: under GNU screen the mouse stays off, which would make screen
+    // keep a lone Esc until the next key.
+    void press(PtyTerminal& t, const Multiplexer&, const std::string& keys) { t.type(keys); }
 
     std::string sockets() const { return base + "/screens"; }
 
@@ -197,9 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Multiplexer{"TmuxInTmux256colorUtf8", "tmux", "tmux-256color", "C.UTF-8"},
                     Multiplexer{"TmuxInScreen256colorUtf8", "tmux", "screen-256color", "C.UTF-8"},
                     Multiplexer{"TmuxInTmux256colorC", "tmux", "tmux-256color", "C"},
+                    Multiplexer{"TmuxInXterm256colorUtf8", "tmux", "xterm-256color", "C.UTF-8"},
                     Multiplexer{"ScreenInScreenUtf8", "screen", "screen", "C.UTF-8"},
                     Multiplexer{"ScreenInScreen256colorUtf8", "screen", "screen-256color", "C.UTF-8"},
-                    Multiplexer{"ScreenInScreenC", "screen", "screen", "C"}),
+                    Multiplexer{"ScreenInScreenC", "screen", "screen", "C"},
+                    Multiplexer{"ScreenInXterm256colorUtf8", "screen", "xterm-256color", "C.UTF-8"}),
     [](const testing::TestParamInfo<Multiplexer>& info) { return std::string(info.param.name); });
 
 // ---- a real xterm under Xvfb, typed at through XTEST (xdotool). Its screen is read with its

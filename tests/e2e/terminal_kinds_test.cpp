@@ -1,11 +1,12 @@
 // Terminals as users have them: xterm's Alt keys through meta-sends-escape, terminals without
-// colours, a window the program raised given back its size, replies and strings a terminal
+// colours and NO_COLOR, a window the program raised given back its size, replies and strings a terminal
 // sends that must never be typed, and a Latin-1 locale. A real xterm is in xterm_test.cpp.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <sys/stat.h>
 #include "e2e/e2e_fixture.hpp"
 #include "support/test_locales.hpp"
@@ -17,6 +18,25 @@ size_t count(const std::string& bytes, const std::string& needle)
     size_t n = 0;
     for (size_t at = bytes.find(needle); at != std::string::npos; at = bytes.find(needle, at + 1)) ++n;
     return n;
+}
+
+// Every SGR sequence (CSI ... m) in the bytes.
+std::vector<std::string> sgrSequences(const std::string& bytes)
+{
+    std::vector<std::string> found;
+    for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 2)) {
+        const size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+        if (end != std::string::npos && bytes[end] == 'm') found.push_back(bytes.substr(at, end + 1 - at));
+    }
+    return found;
+}
+
+std::vector<int> sgrParameters(const std::string& sgr)
+{
+    std::vector<int> parameters;
+    std::istringstream fields(sgr.substr(2, sgr.size() - 3));
+    for (std::string field; std::getline(fields, field, ';');) parameters.push_back(field.empty() ? 0 : std::stoi(field));
+    return parameters;
 }
 
 class TerminalKinds : public E2ETest {};
@@ -103,6 +123,53 @@ TEST_F(TerminalKinds, ColourlessTerminalsDrawTheMonochromeColours)
         << t->attributeRow(4, letters);
     t->type("<Esc>");
     ASSERT_TRUE(t->waitForExit());
+}
+
+// NO_COLOR (set, not empty) on a colour terminal draws every cell as a terminal without colours
+// does, the list and the help window alike, with no colour sent at all; an empty NO_COLOR, or a
+// colour switch on the command line, keeps the colours.
+TEST_F(TerminalKinds, NoColorDrawsAsATerminalWithoutColours)
+{
+    makeDir("sub");
+    writeFile("a.txt");
+    writeFile("b.txt");
+    auto colours = [](const PtyTerminal& t) {
+        std::vector<CellColors> cells;
+        for (int r = 0; r < 25; ++r)
+            for (int c = 0; c < 80; ++c) cells.push_back(t.cellColors(r, c));
+        return cells;
+    };
+    // The list with a.txt selected, then the help window: each screen's colours, cell by cell.
+    auto screens = [&](StartOptions options, std::string* output) {
+        auto t = start(std::move(options));
+        EXPECT_TRUE(waitForBottom(*t, ".."));
+        t->type("<Down><Down>");   // .., sub, a.txt
+        EXPECT_TRUE(waitForBottom(*t, "a.txt"));
+        EXPECT_TRUE(t->waitForQuiet());
+        std::vector<std::vector<CellColors>> shown{colours(*t)};
+        t->type("<F1>");
+        EXPECT_TRUE(t->waitForText("ENTER"));
+        EXPECT_TRUE(t->waitForQuiet());
+        shown.push_back(colours(*t));
+        t->type("<Esc><Esc>");
+        EXPECT_TRUE(t->waitForExit());
+        if (output) *output = t->rawOutput();
+        return shown;
+    };
+    const auto colourless = screens({.term = "vt100"}, nullptr);
+    std::string sent;
+    const auto noColor = screens({.env = {"NO_COLOR=1"}, .term = "xterm-256color"}, &sent);
+    for (size_t s = 0; s < colourless.size(); ++s)
+        for (size_t i = 0; i < colourless[s].size(); ++i)
+            ASSERT_EQ(noColor[s][i], colourless[s][i]) << (s ? "help window" : "list") << ", row " << i / 80 << ", column " << i % 80;
+    for (const std::string& sgr : sgrSequences(sent))
+        for (const int p : sgrParameters(sgr))
+            EXPECT_FALSE((p >= 30 && p <= 49) || (p >= 90 && p <= 107)) << "a colour sent: " << testing::PrintToString(sgr);
+
+    const auto emptyNoColor = screens({.env = {"NO_COLOR="}, .term = "xterm-256color"}, nullptr);
+    EXPECT_EQ(pcAttributeOf(emptyNoColor[0][4 * 80]), 0x1B) << "b.txt in the file rows' colours";
+    const auto chosen = screens({.args = {"/CF30"}, .env = {"NO_COLOR=1"}, .term = "xterm-256color"}, nullptr);
+    EXPECT_EQ(pcAttributeOf(chosen[0][4 * 80]), 30) << "b.txt in the colour the command line chose";
 }
 
 // A window raised from 70x20 to 80x25 gets 70x20 back at the end; one that was large enough
@@ -254,4 +321,40 @@ TEST_F(TerminalKinds, InsideScreenAndTmuxOnVt100TheSelectedRowStandsOut)
         t->type("<A-x>");
         ASSERT_TRUE(t->waitForExit());
     }
+}
+
+// GNU screen with its default settings: while a window asks for mouse reports it keeps a lone
+// Esc until the next key, so under screen the mouse stays off and a typed Esc acts at once,
+// whatever TERM says inside: it cancels the search prompt, then ends the program. /X asks for
+// the mouse there too, and screen then passes it on to its own terminal.
+TEST_F(TerminalKinds, EscActsUnderGnuScreen)
+{
+    if (std::system("command -v screen >/dev/null 2>&1") != 0) GTEST_SKIP() << "screen is not installed (scripts/test installs it)";
+    const std::string sockets = base + "/screens";
+    ASSERT_EQ(mkdir(sockets.c_str(), 0700), 0);
+    std::ofstream(base + "/screenrc") << "deflogin off\n";
+    makeDir("d");
+    writeFile("d/a.txt");
+    for (const std::string term : {"screen", "screen-256color", "xterm-256color"}) {
+        SCOPED_TRACE(term);
+        auto t = start({.directory = "d",
+                        .env = {"SCREENDIR=" + sockets, "SYSSCREENRC=/dev/null"},
+                        .wrapper = {"screen", "-q", "-c", base + "/screenrc", "env", "TERM=" + term}});
+        ASSERT_TRUE(waitForList(*t, 20000));
+        EXPECT_FALSE(t->mouseReports());
+        t->type("<A-s>");
+        ASSERT_TRUE(waitForBottom(*t, "Specify Searchtext"));
+        t->type("<Esc>");   // no key after it
+        ASSERT_TRUE(waitForStatus(*t, "..", 5000)) << "the prompt cancelled by Esc alone";
+        t->type("<Esc>");
+        ASSERT_TRUE(t->waitForExit(5000)) << "Esc alone ends";
+    }
+    auto t = start({.directory = "d",
+                    .args = {"/X"},
+                    .env = {"SCREENDIR=" + sockets, "SYSSCREENRC=/dev/null"},
+                    .wrapper = {"screen", "-q", "-c", base + "/screenrc", "env", "TERM=screen"}});
+    ASSERT_TRUE(waitForList(*t, 20000));
+    EXPECT_TRUE(t->waitUntil([&] { return t->mouseReports(); }, 5000, "the mouse asked for under screen"));
+    t->type("<A-x>");
+    ASSERT_TRUE(t->waitForExit(5000));
 }

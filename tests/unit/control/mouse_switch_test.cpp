@@ -67,6 +67,20 @@ TEST_F(MouseSwitchTest, AltIWritesTheLineOnlyWhenSetAndItReadsBack)
     EXPECT_EQ(programSettings.noMouse, 1);
 }
 
+// /X: the mouse under GNU screen too, written as /XMouseUnderScreen and read back.
+TEST_F(MouseSwitchTest, AltIWritesTheScreenMouseLineAndItReadsBack)
+{
+    ASSERT_TRUE(writeIniFile());
+    EXPECT_EQ(readFile("config/talvo2/talvo2.ini").find("/XMouseUnderScreen"), std::string::npos);
+    parseSwitch(U"/x");
+    ASSERT_TRUE(writeIniFile());
+    EXPECT_NE(readFile("config/talvo2/talvo2.ini").find("\n/XMouseUnderScreen\n"), std::string::npos);
+    applyStartValues();
+    EXPECT_EQ(programSettings.mouseUnderScreen, 0);
+    readIniFile();
+    EXPECT_EQ(programSettings.mouseUnderScreen, 1);
+}
+
 TEST_F(MouseSwitchTest, TheUsageScreenDoesNotListN)
 {
     for (const Text& line : usageLines()) EXPECT_NE(line.substr(0, 3), U"/N ") << utf8(line);

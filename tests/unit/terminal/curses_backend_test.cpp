@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
@@ -242,11 +243,17 @@ TEST_F(CursesBackendTest, SmallTerminalShowsOnlyTheNotice)
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {20, 60, 10, {"   Talvo/2 needs a window of at least 80 x 25 characters"}},
-        {24, 80, 12, {"             Talvo/2 needs a window of at least 80 x 25 characters"}},
-        {25, 40, 12, {"Talvo/2 needs a window of at least 80 x", "             25 characters"}},
-        {10, 20, 4, {"  Talvo/2 needs a", " window of at least", " 80 x 25 characters"}},
-        {8, 11, 1, {"  Talvo/2", "  needs a", " window of", "at least 80", "   x 25", "characters"}},
+        {20, 60, 9, {"   Talvo/2 needs a window of at least 80 x 25 characters", "         or press Ctrl-C to leave (edits are kept)"}},
+        {24, 80, 11,
+         {"             Talvo/2 needs a window of at least 80 x 25 characters",
+          "                   or press Ctrl-C to leave (edits are kept)"}},
+        {25, 40, 11,
+         {"Talvo/2 needs a window of at least 80 x", "             25 characters", "  or press Ctrl-C to leave (edits are",
+          "                 kept)"}},
+        {10, 20, 2,
+         {"  Talvo/2 needs a", " window of at least", " 80 x 25 characters", " or press Ctrl-C to", "  leave (edits are",
+          "       kept)"}},
+        {8, 11, 0, {"  Talvo/2", "  needs a", " window of", "at least 80", "   x 25", "characters", " or press", " Ctrl-C to"}},
         {3, 10, 0, {" Talvo/2", " needs a", "window of"}},   // as much as the rows hold
     };
     for (const Case& c : cases) {
@@ -267,12 +274,37 @@ TEST_F(CursesBackendTest, KeysUnderTheNoticeAreDropped)
 {
     open(20, 60, "xterm-256color");
     present();
-    terminal->type("a\x1b[B\x1b[200~pasted\x1b[201~\x1b[<0;10;5M\x1bx");
+    terminal->type("a\x1b[B\x1b[200~pasted\x1b[201~\x1b[<0;10;5M\x1bs\x1cq\x1b[21~");
     pollfd typed{terminal->slaveFd(), POLLIN, 0};
     ASSERT_EQ(poll(&typed, 1, 5000), 1);
     EXPECT_FALSE(backend->inputPending());
     EXPECT_FALSE(backend->pollInput().has_value());
     EXPECT_FALSE(backend->inputPending());
+}
+
+// Ctrl-C, Ctrl-Q and Alt-X under the notice end the program as SIGTERM would, waited for or
+// polled; the keys before them are still dropped.
+TEST_F(CursesBackendTest, CtrlCCtrlQAndAltXLeaveTheNotice)
+{
+    for (const char* leave : {"\x03", "\x11", "\x1bx"}) {
+        for (const bool polled : {false, true}) {
+            open(20, 60, "xterm-256color");
+            present();
+            terminal->type(std::string("a\x1b[B") + leave);
+            pollfd typed{terminal->slaveFd(), POLLIN, 0};
+            ASSERT_EQ(poll(&typed, 1, 5000), 1);
+            std::optional<InputEvent> event;
+            if (polled) {
+                for (int i = 0; i < 500 && !event; ++i) event = backend->pollInput();
+            } else {
+                EXPECT_TRUE(backend->inputPending()) << testing::PrintToString(leave);
+                event = backend->waitInput();
+            }
+            ASSERT_TRUE(event.has_value()) << testing::PrintToString(leave);
+            EXPECT_EQ(event->kind, InputEvent::Kind::Terminate) << testing::PrintToString(leave) << (polled ? " polled" : "");
+            EXPECT_EQ(event->signal, SIGTERM) << testing::PrintToString(leave);
+        }
+    }
 }
 
 TEST_F(CursesBackendTest, KeysArriveWhole)

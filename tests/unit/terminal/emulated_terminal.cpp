@@ -12,9 +12,34 @@
 namespace {
 // An OSC the renderer never sends: once it arrives, so has everything written before it.
 const std::string kMarker = "\x1b]7777;sync\x07";
+// The bytes without the repeats a terminal that repeats only printable ASCII ignores: a repeat
+// counts only right after such a character, never after another character, a control or a
+// sequence. lastAscii carries over from one call to the next.
+std::string withAsciiRepeatsOnly(const std::string& bytes, bool& lastAscii)
+{
+    std::string out;
+    for (size_t at = 0; at < bytes.size();) {
+        const unsigned char b = static_cast<unsigned char>(bytes[at]);
+        if (b != 0x1b || at + 1 >= bytes.size() || bytes[at + 1] != '[') {
+            lastAscii = b >= 0x20 && b <= 0x7E;
+            out += bytes[at++];
+            continue;
+        }
+        size_t end = at + 2;
+        while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+        const bool repeat = end < bytes.size() && bytes[end] == 'b';
+        if (!repeat || lastAscii) out.append(bytes, at, end + 1 - at);
+        lastAscii = false;
+        at = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 struct EmulatedTerminal::State {
+    bool asciiRepeatsOnly = false;
+    bool lastAscii = false;
     PtyScreen screen;
     int master = -1, slave = -1;
     std::mutex mutex;
@@ -66,6 +91,7 @@ EmulatedTerminal::~EmulatedTerminal()
 }
 
 int EmulatedTerminal::slaveFd() const { return state_->slave; }
+void EmulatedTerminal::repeatOnlyAscii() { state_->asciiRepeatsOnly = true; }
 
 std::string EmulatedTerminal::sync()
 {
@@ -82,7 +108,7 @@ std::string EmulatedTerminal::sync()
     const size_t at = state_->received.find(kMarker);
     std::string bytes = state_->received.substr(0, at);
     state_->received.erase(0, at + kMarker.size());
-    state_->screen.feed(bytes);
+    state_->screen.feed(state_->asciiRepeatsOnly ? withAsciiRepeatsOnly(bytes, state_->lastAscii) : bytes);
     return bytes;
 }
 

@@ -13,6 +13,9 @@ public:
     EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
     int slaveFd() const;
+    // From now on a repeat (CSI n b) acts only right after a printable ASCII character and is
+    // dropped after anything else, as in tmux 3.3a.
+    void repeatOnlyAscii();
     // Waits until everything written to the slave so far has arrived and been interpreted;
     // returns those bytes.
     std::string sync();

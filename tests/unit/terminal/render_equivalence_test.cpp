@@ -4,9 +4,9 @@
 // shorter, runs of one character), each step presented and the emulated terminal compared with
 // the grid, the cursor included; at the end of each script the terminal also matches a terminal
 // the same grid was drawn on whole. Terminals of 256, 16 and 8 colours and none, with and
-// without bce, sc and rc, the insert and delete of characters, rep and counted moves, in UTF-8
-// and the C locale; terminals wider than 80 columns, with the grid at 80 columns or, as in the
-// wide layout, at the terminal's width.
+// without bce, sc and rc, the insert and delete of characters, rep (also where it repeats only
+// ASCII) and counted moves, in UTF-8 and the C locale; terminals wider than 80 columns, with the
+// grid at 80 columns or, as in the wide layout, at the terminal's width.
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -257,6 +257,10 @@ Script repeatedCharacters()
                            VioWrtNAttr(kSelected, 80, 14, 0);
                            VioWrtCharStrAtt(ascii("aaaaaaaaaaaab") + Text(9, U' ') + ascii("c"), 15, 30, kRow);
                        }});
+    s.steps.push_back({"runs of accented letters, dashes and wide characters", [] {
+                           VioWrtCharStrAtt(padded(U"Wow ééééé!! ———— end"), 16, 0, kRow);
+                           VioWrtCharStrAtt(padded(U"日日日日 éééé ░░░░░░"), 17, 0, kRow);
+                       }});
     s.steps.push_back({"the runs shortened and moved", [] {
                            for (int r = 4; r < 12; ++r)
                                VioWrtCharStrAtt(padded(Text(static_cast<size_t>(r), U'-') + ascii("|") + Text(60, U'-')), r, 0, kRow);
@@ -310,6 +314,7 @@ struct TerminalCase {
     int cols;
     int colors;   // 0: monochrome
     bool hidesCursor = true;
+    bool repeatsOnlyAscii = false;   // as terminals inside tmux 3.3a, whatever TERM says
 };
 
 // What the terminal shows for a PC attribute: itself, or in monochrome reverse video where the
@@ -344,6 +349,7 @@ protected:
     {
         auto s = std::make_unique<Session>();
         s->terminal = std::make_unique<EmulatedTerminal>(25, t.cols);
+        if (t.repeatsOnlyAscii) s->terminal->repeatOnlyAscii();
         setenv("TERM", t.term, 1);
         std::string error;
         s->backend = CursesBackend::open(s->terminal->slaveFd(), s->terminal->slaveFd(), error);
@@ -450,6 +456,8 @@ TEST_F(RenderEquivalence, EveryStepShowsTheGridOnEveryTerminal)
         {"vt100", 80, 0, false},
         // Without sc and rc (minix has ich and dch, ti_ansi bce and csr), with rep and without ich.
         {"minix", 80, 8, false}, {"ti_ansi", 80, 8, false}, {"putty", 80, 8},
+        // xterm's terminfo (rep among it) on a terminal that repeats only ASCII, as inside tmux.
+        {"xterm-256color", 80, 16, true, true},
     };
     for (const char* locale : {"C.UTF-8", "C"}) {
         ASSERT_NE(std::setlocale(LC_CTYPE, locale), nullptr);
