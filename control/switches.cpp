@@ -81,8 +81,8 @@ bool applySwitch(const Text& text)
     case U'O': programSettings.insertMode = 0; break;
     case U'P': codePageSwitch(text); break;
     case U'Q': programSettings.quiet = 1; break;
+    case U'S': programSettings.mouseUnderScreen = 1; break;
     case U'W': programSettings.wideLayout = 1; break;
-    case U'X': programSettings.mouseUnderScreen = 1; break;
     default: return false;
     }
     return true;

@@ -12,9 +12,9 @@ const std::vector<SwitchHelp>& switchHelp()
         {"/N", "no mouse (the terminal keeps it for selecting text)"},
         {"/O", "overwrite mode (default: insert)"},
         {"/Q", "no closing screen"},
+        {"/S", "the mouse under GNU screen too, where a lone Esc then waits for the next key"},
         {"/W", "wide layout on terminals wider than 80 columns: names whole up to a third of "
                "the width, the description field the rest"},
-        {"/X", "the mouse under GNU screen too, where a lone Esc then waits for the next key"},
         {"/C1", "the monochrome colours, as /M"},
         {"/C2", "the second colour set"},
         {"/Cxnnn", "one colour: x is F D E T B W H or C (file row, directory row, edit row, top row, "

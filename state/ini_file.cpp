@@ -21,7 +21,7 @@ void appendFlagLines(std::vector<std::string>& lines)
     const ProgramSettings& s = programSettings;
     if (s.quiet == 1) lines.push_back("/Quiet");
     if (s.noMouse == 1) lines.push_back("/NoMouse");
-    if (s.mouseUnderScreen == 1) lines.push_back("/XMouseUnderScreen");
+    if (s.mouseUnderScreen == 1) lines.push_back("/ScreenMouse");
     if (s.wideLayout == 1) lines.push_back("/Wide");
     if (s.insertMode == 0) lines.push_back("/Overwrite");
     if (s.editorMode == 1) lines.push_back("/Editormode");

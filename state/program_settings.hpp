@@ -35,7 +35,7 @@ struct ProgramSettings {
     int insertMode = 1;
     int quiet = 0;
     int noMouse = 0;            // /N: the terminal keeps the mouse for selecting text
-    int mouseUnderScreen = 0;   // /X: mouse reports under GNU screen too, where a lone Esc then waits
+    int mouseUnderScreen = 0;   // /S: mouse reports under GNU screen too, where a lone Esc then waits
     int wideLayout = 0;         // /W: on terminals wider than 80 columns the rows use the width
     Text viewerProgram;         // start value: defaultViewer()
     Text editorProgram;         // start value: defaultEditor()

@@ -325,7 +325,7 @@ TEST_F(TerminalKinds, InsideScreenAndTmuxOnVt100TheSelectedRowStandsOut)
 
 // GNU screen with its default settings: while a window asks for mouse reports it keeps a lone
 // Esc until the next key, so under screen the mouse stays off and a typed Esc acts at once,
-// whatever TERM says inside: it cancels the search prompt, then ends the program. /X asks for
+// whatever TERM says inside: it cancels the search prompt, then ends the program. /S asks for
 // the mouse there too, and screen then passes it on to its own terminal.
 TEST_F(TerminalKinds, EscActsUnderGnuScreen)
 {
@@ -350,7 +350,7 @@ TEST_F(TerminalKinds, EscActsUnderGnuScreen)
         ASSERT_TRUE(t->waitForExit(5000)) << "Esc alone ends";
     }
     auto t = start({.directory = "d",
-                    .args = {"/X"},
+                    .args = {"/S"},
                     .env = {"SCREENDIR=" + sockets, "SYSSCREENRC=/dev/null"},
                     .wrapper = {"screen", "-q", "-c", base + "/screenrc", "env", "TERM=screen"}});
     ASSERT_TRUE(waitForList(*t, 20000));

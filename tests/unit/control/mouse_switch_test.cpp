@@ -67,14 +67,16 @@ TEST_F(MouseSwitchTest, AltIWritesTheLineOnlyWhenSetAndItReadsBack)
     EXPECT_EQ(programSettings.noMouse, 1);
 }
 
-// /X: the mouse under GNU screen too, written as /XMouseUnderScreen and read back.
+// /S: the mouse under GNU screen too, written as /ScreenMouse and read back.
 TEST_F(MouseSwitchTest, AltIWritesTheScreenMouseLineAndItReadsBack)
 {
     ASSERT_TRUE(writeIniFile());
-    EXPECT_EQ(readFile("config/talvo2/talvo2.ini").find("/XMouseUnderScreen"), std::string::npos);
-    parseSwitch(U"/x");
+    EXPECT_EQ(readFile("config/talvo2/talvo2.ini").find("/ScreenMouse"), std::string::npos);
+    parseSwitch(U"/X");   // the letter belongs to another switch
+    EXPECT_EQ(programSettings.mouseUnderScreen, 0);
+    parseSwitch(U"/s");
     ASSERT_TRUE(writeIniFile());
-    EXPECT_NE(readFile("config/talvo2/talvo2.ini").find("\n/XMouseUnderScreen\n"), std::string::npos);
+    EXPECT_NE(readFile("config/talvo2/talvo2.ini").find("\n/ScreenMouse\n"), std::string::npos);
     applyStartValues();
     EXPECT_EQ(programSettings.mouseUnderScreen, 0);
     readIniFile();
