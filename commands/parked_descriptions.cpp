@@ -84,8 +84,7 @@ TakeBack takeBackOf(const EntryTable& table, const std::vector<ParkedRow>& rows)
 void takeRow(EntryTable& table, const RowChange& change)
 {
     DirEntry& entry = table.entries[change.index];
-    rememberTextAsRead(table, entry);
-    setEntryDescription(entry, change.text);
+    editDescription(table, entry, change.text);
     markEdited(entry);
     table.modified = 1;
 }
@@ -182,9 +181,8 @@ void offerParkedDescriptions(EntryTable& table)
     setCursor(rowLayout.descriptionColumn, selectedScreenRow(table));
 }
 
-void removeParkedFilesOnceSaved(EntryTable& table)
+void removeParkedFilesOnceSaved(const EntryTable& table)
 {
     if (table.modified != 0) return;
-    table.textsAsRead.clear();
     if (anyTakenParkedFiles()) removeTakenParkedFiles("");
 }

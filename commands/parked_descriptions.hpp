@@ -10,6 +10,5 @@
 // and mark the table modified. N leaves everything as it is. A file too large to be a
 // parked file is not read: the bottom row says so.
 void offerParkedDescriptions(EntryTable& table);
-// After each command: once the table is saved, the parked files it took are removed and the
-// texts edits were made against are forgotten.
-void removeParkedFilesOnceSaved(EntryTable& table);
+// After each command: once the table is saved, the parked files it took are removed.
+void removeParkedFilesOnceSaved(const EntryTable& table);

@@ -24,11 +24,12 @@ void setDescription(EntryTable& table, const Text& text)
 {
     const Text before = entryDescription(currentEntry(table));
     if (text != before) rememberDescriptionChange(table, table.currentIndex, before);
-    rememberTextAsRead(table, currentEntry(table));
-    setEntryDescription(currentEntry(table), text);
-    markEdited(currentEntry(table));
-    table.modified = 1;
+    editDescription(table, currentEntry(table), text);
+    settleModified(table, currentEntry(table));
     redrawCurrentRow(table);
+    // The mark may have come or gone; on the last row no move of the selection redraws it.
+    drawTopBar(table, -1);
+    setCursor(rowLayout.descriptionColumn, selectedScreenRow(table));
 }
 
 }  // namespace

@@ -23,9 +23,7 @@ void applyLiveEdit(EntryTable& table)
     DirEntry& entry = table.entries[edit.index];
     Text text = *edit.text;
     trimTrailingBlanks(text);
-    if (text != entryDescription(entry)) markEdited(entry);
-    rememberTextAsRead(table, entry);
-    setEntryDescription(entry, text);
+    editDescription(table, entry, text);
 }
 
 // Nobody is there to answer: a file another program changed is not merged, and one whose code

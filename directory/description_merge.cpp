@@ -12,15 +12,14 @@ void forgetDescription(DirEntry& entry)
     entry.description.clear();
     entry.extension.clear();
     entry.sourceLine = -1;
-    entry.edited = false;
 }
 
-// This session's text wins; the other program's data after 0x04 wins where its line has some.
-void keepEdit(DirEntry& merged, const DirEntry& edited)
+// This session's text wins over the file's new one, which becomes the row's read text; the
+// other program's data after 0x04 wins where its line has some.
+void keepEdit(EntryTable& merged, DirEntry& entry, const DirEntry& edited)
 {
-    merged.description = edited.description;
-    if (merged.sourceLine < 0) merged.extension = edited.extension;
-    merged.edited = true;
+    editDescription(merged, entry, unpackText(edited.description));
+    if (entry.sourceLine < 0) entry.extension = edited.extension;
 }
 
 }  // namespace
@@ -40,6 +39,7 @@ DescriptionLoad mergeDescriptionFile(EntryTable& table)
     // Read into a copy, so a file that cannot be read costs no description. The copy keeps
     // the lines of entries deleted here: the read leaves out a line that reads the same.
     auto merged = std::make_unique<EntryTable>(table);
+    forgetReadTexts(*merged);
     for (DirEntry& entry : merged->entries) forgetDescription(entry);
     const DescriptionLoad load = loadDescriptionFile(*merged);
     if (load.file == ReadStatus::Unreadable) {
@@ -47,8 +47,9 @@ DescriptionLoad mergeDescriptionFile(EntryTable& table)
         table.descriptionReadReason = merged->descriptionReadReason;
         return load;
     }
+    // Only a net change is an edit: a row typed back to its text takes the file's new one.
     for (int i = 0; i < entryCount(table); ++i)
-        if (table.entries[i].edited) keepEdit(merged->entries[i], table.entries[i]);
+        if (isEdited(table, table.entries[i])) keepEdit(*merged, merged->entries[i], table.entries[i]);
     table = std::move(*merged);
     return load;
 }

@@ -134,7 +134,7 @@ void gatherRows(SavePlan& plan, const EntryTable& table)
               [&](uint32_t a, uint32_t b) { return table.lines[a].start < table.lines[b].start; });
 }
 
-bool isEditedRow(const EntryTable& table, int row) { return row >= 0 && table.entries[row].edited; }
+bool isEditedRow(const EntryTable& table, int row) { return row >= 0 && isEdited(table, table.entries[row]); }
 
 // What the edits add to the file, for the encoding a new or all-ASCII file takes.
 Text newText(const SavePlan& plan, const EntryTable& table)
@@ -475,10 +475,8 @@ void takeModel(EntryTable& table, const SavePlan& plan, NewModel& model, bool fi
     table.dataEnd = fileLeft ? model.dataEnd : 0;
     if (table.readStopped) table.readEnd = model.readEnd;
     table.droppedLineBytes.clear();
-    for (int i = 0; i < entryCount(table); ++i) {
-        table.entries[i].sourceLine = fileLeft ? model.rowLines[i] : -1;
-        table.entries[i].edited = false;
-    }
+    for (int i = 0; i < entryCount(table); ++i) table.entries[i].sourceLine = fileLeft ? model.rowLines[i] : -1;
+    forgetReadTexts(table);
 }
 
 // Nothing to describe: no file. A file that stays would still carry the removed descriptions.

@@ -104,11 +104,10 @@ ParkedFile parkedFileOfTable(const EntryTable& table, const DirectoryIdentity& d
 {
     ParkedFile file{.directory = directory, .rows = {}};
     for (const DirEntry& entry : table.entries) {
-        const auto base = table.textsAsRead.find(entry.name);
-        const bool known = base != table.textsAsRead.end();
-        if (known ? base->second == entry.description : !entry.edited) continue;
+        if (!isEdited(table, entry)) continue;
+        const bool known = entry.readText >= 0;
         file.rows.push_back({.name = unpackUtf8Lossless(entry.name),
-                             .base = known ? unpackText(base->second) : Text(),
+                             .base = known ? unpackText(table.readTexts[entry.readText]) : Text(),
                              .text = entryDescription(entry),
                              .baseKnown = known});
     }

@@ -29,8 +29,8 @@ struct ParkedFile {
     std::vector<ParkedRow> rows;
 };
 
-// The rows whose text differs from the one they were read with (textsAsRead), and rows marked
-// edited without one, with base unknown.
+// The rows a save would rewrite (isEdited), each with the text it was read with as its base,
+// unknown for a row marked edited that no edit changed.
 ParkedFile parkedFileOfTable(const EntryTable& table, const DirectoryIdentity& directory);
 std::string parkedFileBytes(const ParkedFile& file);
 // nullopt when the bytes do not start with the first line; malformed rows are left out.

@@ -118,11 +118,20 @@ void showColumn(EditState& s, int column)
     drawTopBar(s.table, column);
 }
 
+void showModified(EditState& s, int modified)
+{
+    if (s.table.modified == modified) return;
+    s.table.modified = modified;
+    drawTopBar(s.table, -1);
+}
+
+// After a key changed the text: typed back to the read text, the row leaves nothing to save.
 void markModified(EditState& s)
 {
-    if (s.table.modified) return;
-    s.table.modified = 1;
-    drawTopBar(s.table, -1);
+    const DirEntry& entry = currentEntry(s.table);
+    const bool pending = entry.edited || !isReadDescription(s.table, entry, s.text) ||
+                         changesPending(s.table, s.table.currentIndex);
+    showModified(s, pending ? 1 : 0);
 }
 
 // A command that leaves the editor on its row (Ins, Alt-E, Alt-K, Alt-A, Alt-L) ends the run of
@@ -200,8 +209,11 @@ void moveTo(EditState& s, int pos)
 
 void cutAtCursor(EditState& s)
 {
+    const bool cut = s.pos < len(s);
     s.text.resize(s.pos);
-    markModified(s);
+    // Nothing to cut marks the table modified all the same.
+    if (cut) markModified(s);
+    else showModified(s, 1);
     s.changed = true;
 }
 
@@ -323,9 +335,7 @@ void finishEditing(EditState& s, int& editColumn)
     trimTrailingBlanks(s.text);
     // Typing stops at the length limit, so the text never outgrows what the table holds.
     assert(s.text.size() <= size_t(kMaxDescription));
-    if (s.changed) rememberTextAsRead(s.table, currentEntry(s.table));
-    setEntryDescription(currentEntry(s.table), s.text);
-    if (s.changed) markEdited(currentEntry(s.table));
+    editDescription(s.table, currentEntry(s.table), s.text);
     if (s.text != s.before) rememberDescriptionChange(s.table, s.table.currentIndex, s.before);
     const int row = selectedScreenRow(s.table);
     setCursor(0, row);

@@ -35,13 +35,14 @@ void checkMouse(const MouseReport& m)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The tries are built once; the paste and string states are all an input can change. The
-    // first byte picks the table.
+    // The tries are built once; the paste, string and mouse report states are all an input can
+    // change. The first byte picks the table.
     static KeyDecoder xterm, terminal{keyTrie(terminalTable())};
     if (size == 0) return 0;
     KeyDecoder& decoder = data[0] & 1 ? terminal : xterm;
     decoder.inPaste = false;
     decoder.inString = false;
+    decoder.mouseTail = MouseTail::None;
     std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     while (!bytes.empty()) {
         DecodedKey decoded = decodeKey(decoder, bytes);

@@ -25,10 +25,8 @@ int swapRememberedDescription(EntryTable& table)
     }
     DirEntry& entry = table.entries[index];
     const Text now = entryDescription(entry);
-    rememberTextAsRead(table, entry);
-    setEntryDescription(entry, descriptionUndo.other);
+    editDescription(table, entry, descriptionUndo.other);
     descriptionUndo.other = now;
-    markEdited(entry);
-    table.modified = 1;
+    settleModified(table, entry);
     return index;
 }

@@ -16,6 +16,6 @@ void rememberDescriptionChange(const EntryTable& table, int index, const Text& b
 void forgetDescriptionChange();
 // The row at index left the table: rows below it moved up one; the row itself is forgotten.
 void descriptionRowRemoved(int index);
-// Swaps the remembered text with the row's description and marks the row edited and the table
-// modified; returns the row's index, or -1 when there is nothing to take back.
+// Swaps the remembered text with the row's description, as an edit (settleModified); returns
+// the row's index, or -1 when there is nothing to take back.
 int swapRememberedDescription(EntryTable& table);

@@ -24,9 +24,71 @@ DirEntry& currentEntry(EntryTable& table)
 
 void markEdited(DirEntry& entry) { entry.edited = true; }
 
-void rememberTextAsRead(EntryTable& table, const DirEntry& entry)
+namespace {
+
+// Blanks are one byte each, packed as well.
+std::string_view withoutTrailingBlanks(std::string_view packed)
 {
-    table.textsAsRead.try_emplace(entry.name, entry.description);
+    while (!packed.empty() && packed.back() == ' ') packed.remove_suffix(1);
+    return packed;
+}
+
+std::string_view readDescriptionOf(const EntryTable& table, const DirEntry& entry)
+{
+    if (entry.readText < 0) return entry.description;
+    assert(static_cast<size_t>(entry.readText) < table.readTexts.size());
+    return table.readTexts[entry.readText];
+}
+
+bool isReadPacked(const EntryTable& table, const DirEntry& entry, std::string_view packed)
+{
+    return withoutTrailingBlanks(packed) == withoutTrailingBlanks(readDescriptionOf(table, entry));
+}
+
+}  // namespace
+
+void editDescription(EntryTable& table, DirEntry& entry, const Text& text)
+{
+    PackedText packed = packText(text);
+    if (entry.readText < 0 && !isReadPacked(table, entry, packed)) {
+        entry.readText = static_cast<int32_t>(table.readTexts.size());
+        table.readTexts.push_back(std::move(entry.description));
+    }
+    entry.description = std::move(packed);
+}
+
+bool isReadDescription(const EntryTable& table, const DirEntry& entry, const Text& text)
+{
+    return isReadPacked(table, entry, packText(text));
+}
+
+bool isEdited(const EntryTable& table, const DirEntry& entry)
+{
+    return entry.edited || (entry.readText >= 0 && !isReadPacked(table, entry, entry.description));
+}
+
+bool changesPending(const EntryTable& table, int exceptRow)
+{
+    for (int i = 0; i < entryCount(table); ++i)
+        if (i != exceptRow && isEdited(table, table.entries[i])) return true;
+    for (const DescriptionLine& line : table.lines)
+        if (line.dropped) return true;
+    return false;
+}
+
+void settleModified(EntryTable& table, const DirEntry& entry)
+{
+    table.modified = isEdited(table, entry) || changesPending(table) ? 1 : 0;
+}
+
+void forgetReadTexts(EntryTable& table)
+{
+    for (DirEntry& entry : table.entries) {
+        entry.readText = -1;
+        entry.edited = false;
+    }
+    table.readTexts.clear();
+    table.readTexts.shrink_to_fit();
 }
 
 DescriptionLine& sourceLineOf(EntryTable& table, const DirEntry& entry)

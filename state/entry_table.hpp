@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 #include "host/host_content_digest.hpp"
 #include "host/host_file_identity.hpp"
@@ -17,6 +16,9 @@ struct DirEntry {
     PackedText name;            // as the file system reports it
     PackedText description;     // empty counts as none; at most kMaxDescription characters
     int isDirectory = 0;
+    // Once an edit changed the description: the text it was read with, at this index of
+    // EntryTable.readTexts; -1 while the description is still the one read.
+    int32_t readText = -1;
     uint64_t size = 0;
     uint16_t attributes = 0;
     uint16_t fatDate = 0;       // packed as the PC file services give it
@@ -27,7 +29,8 @@ struct DirEntry {
     // The line of the description file this entry was read from (an index into
     // EntryTable.lines, -1 for none): an untouched entry's line is copied as it is.
     int sourceLine = -1;
-    // A key changed the description: only then is its line rewritten.
+    // Its line is rewritten at the next save whatever its text (a description cut on reading,
+    // or set from outside the editor); otherwise only a text that differs from the read one is.
     bool edited = false;
     // A listing leaves size, attributes, date and time unknown where the directory's record
     // told the type; knowEntryDetails asks for them when the row is shown.
@@ -93,11 +96,12 @@ struct EntryTable {
     uint64_t readEnd = 0;
     // Lines of entries deleted in this session, as they were: a merge keeps them out.
     std::vector<std::string> droppedLineBytes;
+    // The read texts of the rows an edit changed (DirEntry.readText), so that a row typed back
+    // to its text counts as unchanged, and parked edits say what they were made against;
+    // untouched rows cost nothing here.
+    std::vector<PackedText> readTexts;
     // Set when the scan was stopped before the directory's end: names on disk may be missing.
     bool truncated = false;
-    // By name, the text each row had before its first edit since the read (or the last save):
-    // what parked edits were made against.
-    std::unordered_map<PackedText, PackedText> textsAsRead;
 };
 
 // The rows of the table.
@@ -105,10 +109,21 @@ inline int entryCount(const EntryTable& table) { return static_cast<int>(table.e
 // True when the list position is inside the table: 0 <= topIndex <= currentIndex < count, or
 // both indexes 0 when the table is empty.
 bool positionsInRange(const EntryTable& table);
-// Marks the entry's description as changed by a key (its line is rewritten at the next save).
+// Marks the entry's line for rewriting at the next save, whatever its text says.
 void markEdited(DirEntry& entry);
-// Before a row's description changes: the text it has, kept the first time only.
-void rememberTextAsRead(EntryTable& table, const DirEntry& entry);
+// An edit sets the row's description; its first change remembers the text it was read with.
+void editDescription(EntryTable& table, DirEntry& entry, const Text& text);
+// True when text is the row's read text, trailing blanks aside (a save drops them).
+bool isReadDescription(const EntryTable& table, const DirEntry& entry, const Text& text);
+// True when a save rewrites the row's line: it is marked, or its text is not the read one.
+bool isEdited(const EntryTable& table, const DirEntry& entry);
+// True when a save would change the file for some row other than exceptRow: one isEdited, or
+// a deleted entry's line is to go. Walks the whole table.
+bool changesPending(const EntryTable& table, int exceptRow = -1);
+// After an edit of the row: the modified mark shows whether a save would change anything.
+void settleModified(EntryTable& table, const DirEntry& entry);
+// The rows' texts are the read ones from now on (after a read, a merge or a save).
+void forgetReadTexts(EntryTable& table);
 // The line entry was read from; the entry must have one.
 DescriptionLine& sourceLineOf(EntryTable& table, const DirEntry& entry);
 // Drops the line of a deleted entry from the next save (no-op for an entry without one), and

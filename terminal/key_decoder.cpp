@@ -118,9 +118,10 @@ DecodedKey controlKey(unsigned char b)
     return complete({-1, b}, 1);
 }
 
-// What a decode reads with besides the bytes.
+// What a decode reads with besides the bytes, and the state of a mouse report it dropped.
 struct Reading {
     const KeyTrie& keys;
+    MouseTail& mouseTail;
     bool escTimeout = false;
     bool localeCharacters = false;
 };
@@ -211,6 +212,8 @@ DecodedKey unknownSequence(std::string_view bytes, const Reading& r)
     if (!s.cutOff) return invalid(s.length);
     if (!r.escTimeout) return incomplete();
     if (bytes.size() == 2 && bytes[1] == 'O') return altCharacter(bytes, r);
+    // A mouse report's rest may follow.
+    if (bytes.size() == 2) r.mouseTail = MouseTail::AfterCsi;
     return invalid(bytes.size());
 }
 
@@ -233,11 +236,52 @@ DecodedKey escapeBeforeEscape(std::string_view bytes, const Reading& r)
     return complete({-1, 27}, 1);
 }
 
-DecodedKey mouseReport(std::string_view bytes, bool escTimeout)
+struct TailPart {
+    size_t length = 0;
+    bool ends = false;
+};
+
+// The rest of a mouse report whose start was dropped: digits and the other parameter bytes up
+// to its final M or m, which belongs to it; a byte of another kind ends it before that byte.
+TailPart reportTail(std::string_view bytes)
+{
+    size_t i = 0;
+    while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
+    if (i == bytes.size()) return {i, false};
+    return {i + (bytes[i] == 'M' || bytes[i] == 'm' ? 1 : 0), true};
+}
+
+// Dropped up to the end of its rest, or of bytes, when the rest is still to come.
+DecodedKey droppedReport(std::string_view bytes, size_t dropped, const Reading& r)
+{
+    const TailPart tail = reportTail(bytes.substr(dropped));
+    r.mouseTail = tail.ends ? MouseTail::None : MouseTail::Inside;
+    return invalid(dropped + tail.length);
+}
+
+// The rest of a report dropped in an earlier read; nothing when none is awaited or bytes
+// begin with something else.
+std::optional<DecodedKey> dropReportRest(std::string_view bytes, const Reading& r)
+{
+    size_t start = 0;
+    if (r.mouseTail == MouseTail::None) return {};
+    if (r.mouseTail == MouseTail::AfterCsi) {
+        r.mouseTail = MouseTail::None;
+        if (bytes[0] != '<') return {};
+        start = 1;
+    }
+    const DecodedKey rest = droppedReport(bytes, start, r);
+    if (rest.used == 0) return {};
+    return rest;
+}
+
+DecodedKey mouseReport(std::string_view bytes, const Reading& r)
 {
     const DecodedMouse m = decodeMouseReport(bytes);
-    if (m.status == DecodedMouse::Status::Invalid) return invalid(m.used);
-    if (m.status == DecodedMouse::Status::Incomplete) return escTimeout ? invalid(bytes.size()) : incomplete();
+    if (m.status == DecodedMouse::Status::Invalid)
+        return m.unfinished ? droppedReport(bytes, m.used, r) : invalid(m.used);
+    if (m.status == DecodedMouse::Status::Incomplete)
+        return r.escTimeout ? droppedReport(bytes, bytes.size(), r) : incomplete();
     DecodedKey d = complete({}, m.used);
     d.isMouse = true;
     d.mouse = m.report;
@@ -247,7 +291,7 @@ DecodedKey mouseReport(std::string_view bytes, bool escTimeout)
 DecodedKey decodeEscape(std::string_view bytes, const Reading& r)
 {
     if (bytes.size() == 1) return r.escTimeout ? complete({-1, 27}, 1) : incomplete();
-    if (startsMouseReport(bytes)) return mouseReport(bytes, r.escTimeout);
+    if (startsMouseReport(bytes)) return mouseReport(bytes, r);
     const KeyMatch match = matchKey(r.keys, bytes);
     if (match.partial && !r.escTimeout) return incomplete();
     if (match.length > 0) return complete(match.key, match.length);
@@ -329,6 +373,7 @@ DecodedKey pastedLineBreaks(std::string_view bytes, bool escTimeout)
 DecodedKey decodeOne(std::string_view bytes, const Reading& r, bool& inPaste, bool& inString)
 {
     if (bytes.empty()) return incomplete();
+    if (const std::optional<DecodedKey> rest = dropReportRest(bytes, r)) return *rest;
     if (const std::optional<DecodedKey> string = dropString(bytes, r, inString)) return *string;
     if (bytes.starts_with("\x1b[200~")) {
         inPaste = true;
@@ -410,13 +455,15 @@ KeyMatch matchKey(const KeyTrie& trie, std::string_view bytes)
 
 DecodedKey decodeKey(KeyDecoder& decoder, std::string_view bytes, bool escTimeout)
 {
-    return decodeOne(bytes, {decoder.keys, escTimeout, decoder.localeCharacters}, decoder.inPaste, decoder.inString);
+    return decodeOne(bytes, {decoder.keys, decoder.mouseTail, escTimeout, decoder.localeCharacters}, decoder.inPaste,
+                     decoder.inString);
 }
 
 DecodedKey decodeKey(std::string_view bytes, const KeyTrie& keys, bool escTimeout)
 {
     bool inPaste = false, inString = false;
-    return decodeOne(bytes, {keys, escTimeout}, inPaste, inString);
+    MouseTail mouseTail = MouseTail::None;
+    return decodeOne(bytes, {keys, mouseTail, escTimeout}, inPaste, inString);
 }
 
 DecodedKey decodeKey(std::string_view bytes, const KeyTable& table, bool escTimeout)

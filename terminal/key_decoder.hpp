@@ -56,13 +56,18 @@ struct KeyMatch {
 // The same answer as a scan of the table the trie was made from.
 KeyMatch matchKey(const KeyTrie& trie, std::string_view bytes);
 
+// What is left of a mouse report whose start was dropped: AfterCsi, its ESC [ was cut off by
+// the pause; Inside, its start was cut off by the pause or was longer than any report.
+enum class MouseTail { None, AfterCsi, Inside };
+
 // Between ESC [200~ and ESC [201~ the terminal delivers pasted text. A control string (OSC,
 // DCS, APC, PM, SOS: a terminal's reply) may arrive over several reads; inString says the
-// decoder is inside one and drops bytes until its end.
+// decoder is inside one and drops bytes until its end. So may a mouse report: mouseTail.
 struct KeyDecoder {
     KeyTrie keys = keyTrie(xtermKeyTable());   // keyTrie(table) for a table of one's own
     bool inPaste = false;
     bool inString = false;
+    MouseTail mouseTail = MouseTail::None;
     // Characters of 0x80 and above are read through the locale's character set (mbrtowc
     // under LC_CTYPE) instead of as UTF-8: for a non-UTF-8 locale such as Latin-1.
     bool localeCharacters = false;
@@ -76,9 +81,13 @@ struct KeyDecoder {
 // ESC X (SOS) open a string only when a byte follows in the same burst: the string is dropped
 // up to its ST (ESC \), BEL, CAN or SUB, or the ESC that begins the next key; followed by the
 // pause they are Alt keys (ESC P is Alt-P, ESC X Alt-X). An SGR mouse report is Complete with isMouse set.
+// A report cut off by the pause (after its ESC [ or later) or over-long is dropped, and so is
+// the rest of it when it comes: digits and ';' up to its final M or m, which a byte of another
+// kind stops.
 DecodedKey decodeKey(KeyDecoder& decoder, std::string_view bytes, bool escTimeout = false);
-// The same without paste or string state, reading UTF-8: paste markers are dropped and what
-// lies between is typed; a string is dropped up to its end or the end of bytes.
+// The same without paste, string or mouse report state, reading UTF-8: paste markers are
+// dropped and what lies between is typed; a string, and a mouse report cut off or over-long,
+// are dropped up to their end or the end of bytes.
 DecodedKey decodeKey(std::string_view bytes, const KeyTrie& keys, bool escTimeout = false);
 // The same for a table; it builds the trie on every call, so it suits tests, not a read loop.
 DecodedKey decodeKey(std::string_view bytes, const KeyTable& table, bool escTimeout = false);

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr size_t kLongestReport = 32;
-constexpr int kNumberCeiling = 100'000;
+constexpr int kMostDigits = 5;
 
 using Action = MouseReport::Action;
 
@@ -30,24 +30,31 @@ bool startsMouseReport(std::string_view bytes) { return bytes.starts_with("\x1b[
 
 DecodedMouse decodeMouseReport(std::string_view bytes)
 {
+    using Status = DecodedMouse::Status;
     std::array<int, 3> numbers{};
     size_t count = 0;
-    bool digits = false;
-    for (size_t i = 3; i < bytes.size() && i < kLongestReport; ++i) {
-        const char c = bytes[i];
+    int digits = 0;
+    bool malformed = false;
+    for (size_t i = 3; i < bytes.size(); ++i) {
+        if (i >= kLongestReport) return {Status::Invalid, i, true, {}};
+        const unsigned char c = bytes[i];
         if (c >= '0' && c <= '9') {
-            if (count < numbers.size() && numbers[count] < kNumberCeiling) numbers[count] = numbers[count] * 10 + (c - '0');
-            digits = true;
+            if (++digits > kMostDigits || count >= numbers.size()) malformed = true;
+            else numbers[count] = numbers[count] * 10 + (c - '0');
         } else if (c == ';') {
-            if (!digits) return {DecodedMouse::Status::Invalid, i + 1, {}};
+            malformed = malformed || digits == 0;
             ++count;
-            digits = false;
+            digits = 0;
+        } else if (c >= 0x20 && c <= 0x3F) {
+            malformed = true;   // another parameter byte or an intermediate: no report of ours
+        } else if (c >= 0x40 && c <= 0x7E) {
+            const bool valid = !malformed && (c == 'M' || c == 'm') && count == 2 && digits > 0 && numbers[1] > 0 &&
+                               numbers[2] > 0;
+            if (!valid) return {Status::Invalid, i + 1, false, {}};
+            return {Status::Complete, i + 1, false, reportOf(numbers[0], numbers[1], numbers[2], c == 'm')};
         } else {
-            const bool valid = (c == 'M' || c == 'm') && count == 2 && digits && numbers[1] > 0 && numbers[2] > 0;
-            if (!valid) return {DecodedMouse::Status::Invalid, i + (c >= 0x40 && c <= 0x7E ? 1 : 0), {}};
-            return {DecodedMouse::Status::Complete, i + 1, reportOf(numbers[0], numbers[1], numbers[2], c == 'm')};
+            return {Status::Invalid, i, false, {}};   // no part of a report: the next key begins
         }
     }
-    if (bytes.size() >= kLongestReport) return {DecodedMouse::Status::Invalid, kLongestReport, {}};
     return {};
 }

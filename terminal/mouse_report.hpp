@@ -17,11 +17,17 @@ struct DecodedMouse {
     enum class Status { Complete, Incomplete, Invalid };
     Status status = Status::Incomplete;
     size_t used = 0;         // Complete, Invalid: the bytes of the report
+    // Invalid: the report is longer than any report can be and its final byte has not come;
+    // the rest of it is still to be dropped.
+    bool unfinished = false;
     MouseReport report;
 };
 
 // True when bytes begin with the report's introducer ESC [ <.
 bool startsMouseReport(std::string_view bytes);
 // Decodes the report at the front of bytes (which startsMouseReport). Incomplete while the
-// bytes end inside it; a report without its three numbers or final M or m is Invalid.
+// bytes end inside it. A report is its parameter bytes (0x30-0x3F) and intermediates
+// (0x20-0x2F) up to its final byte (0x40-0x7E); another byte ends it before that byte. One
+// without three numbers of 1 to 5 digits (the last two from 1) or with a final other than M
+// or m is Invalid, dropped up to its final byte; so is one longer than 32 bytes, unfinished.
 DecodedMouse decodeMouseReport(std::string_view bytes);

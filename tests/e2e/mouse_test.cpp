@@ -249,3 +249,39 @@ TEST_F(Mouse, OffWithNAndOnTerminalsWithoutIt) {
         expectCleanEnd(*t, 0);
     }
 }
+
+// Reports that come in pieces (the pause between them), longer than any report or malformed
+// are swallowed whole: nothing of them is typed and nothing moves.
+TEST_F(Mouse, BrokenReportsTypeNothing) {
+    makeList();
+    auto t = start({.directory = "d"});
+    ASSERT_TRUE(waitForList(*t));
+    t->type("<Down><Down><Down><Down><Down><Down>");   // on f04.txt, "abcdef"
+    ASSERT_TRUE(waitForStatus(*t, "f04.txt"));
+    ASSERT_TRUE(t->waitForQuiet());
+    const std::vector<std::string> before = t->screenText();
+    const std::string nines(60, '9');
+    const std::vector<std::vector<std::string>> reports = {
+        {"\x1b[<0;10;", "3M"},                        // split
+        {"\x1b[<", "0;10;3M"},
+        {"\x1b[", "<0;10;3M"},
+        {"\x1b[<0;1", "0", ";3", "m"},
+        {"\x1b[<" + nines, nines + ";3M"},            // over-long, split
+        {"\x1b[<" + nines + nines + ";3M"},           // over-long
+        {"\x1b[<0;;3M"},                              // malformed
+        {"\x1b[<;10;3M"},
+        {"\x1b[<0;123456;3M"},
+    };
+    for (const std::vector<std::string>& pieces : reports) {
+        for (const std::string& piece : pieces) {
+            const long sleeps = t->sleepCount();
+            ASSERT_TRUE(t->send(piece));
+            ASSERT_TRUE(t->waitForSettled(sleeps));   // the pause has passed: the piece is taken
+        }
+        EXPECT_EQ(t->screenText(), before) << testing::PrintToString(pieces);
+    }
+    t->type("<Esc>");   // nothing typed: no question
+    ASSERT_TRUE(t->waitForExit());
+    EXPECT_EQ(t->exitCode(), 0);
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "f04.txt abcdef\r\n");
+}

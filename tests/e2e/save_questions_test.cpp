@@ -81,4 +81,32 @@ TEST_F(SaveQuestions, FileChangedByAnotherProgramAsksAndYesMergesTheEditIntoIt) 
     EXPECT_EQ(t->exitCode(), 0);
 }
 
+// A row typed on and taken back has no edit to merge: the other program's new text for it
+// stays, in its bytes.
+TEST_F(SaveQuestions, ARowTypedBackLeavesTheOtherProgramsTextInTheMerge) {
+    makeDir("d");
+    writeFile("d/a.txt");
+    writeFile("d/b.txt");
+    writeFile("d/DESCRIPT.ION", "a.txt one\r\nb.txt two\r\n");
+    auto t = start({.directory = "d"});
+    ASSERT_TRUE(waitForList(*t));   // .., a.txt, b.txt, DESCRIPT.ION
+
+    t->type("<Down>xy<BS><BS>");    // a.txt typed on and taken back: "one" as read
+    ASSERT_TRUE(waitForStatus(*t, "a.txt"));
+    t->type("<Down>my ");           // b.txt now reads "my two"
+    ASSERT_TRUE(t->waitForRowText(3, "my two"));
+    // Another program gives a.txt a new text, written its own way.
+    writeFile("d/DESCRIPT.ION", "a.txt\ttheir  one \r\nb.txt two\r\n");
+
+    t->type("<F2>");                // save: the question
+    ASSERT_TRUE(waitForBottom(*t, kChangedQuestion));
+    t->type("y");                   // merged: their a.txt, this session's b.txt
+    ASSERT_TRUE(t->waitUntil([&] { return !modifiedMark(*t); }, 5000, "the modified mark gone"));
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "a.txt\ttheir  one \r\nb.txt my two\r\n");
+    EXPECT_TRUE(t->waitForRowText(2, "their  one"));
+    t->type("<Esc>");               // saved: no question
+    ASSERT_TRUE(t->waitForExit());
+    EXPECT_EQ(t->exitCode(), 0);
+}
+
 }  // namespace

@@ -99,3 +99,32 @@ TEST_F(Saving, ExitQuestionCancelledKeepsTheEdit) {
     EXPECT_EQ(t->exitCode(), 0);
     EXPECT_EQ(readFile("d/DESCRIPT.ION"), "a.txt new old\r\n");
 }
+
+// Only a net change is an edit: a row typed on and taken back keeps its line byte for byte
+// (the tab after its name, the one inside, its trailing blanks), and leaves nothing to save.
+TEST_F(Saving, ARowTypedBackKeepsItsLineByteForByte) {
+    makeDir("d");
+    writeFile("d/a.txt");
+    writeFile("d/b.txt");
+    const std::string aLine = "a.txt\tone\ttwo  \r\n";
+    writeFile("d/DESCRIPT.ION", aLine + "b.txt old\r\n");
+    auto t = start({.directory = "d"});
+    ASSERT_TRUE(waitForList(*t));   // .., a.txt, b.txt, DESCRIPT.ION
+
+    t->type("<Down><End>x");        // a.txt typed on
+    ASSERT_TRUE(t->waitForText("two  x"));
+    EXPECT_TRUE(modifiedMark(*t));
+    t->type("<BS>");                // and taken back: nothing to save
+    ASSERT_TRUE(t->waitForTextGone("two  x"));
+    EXPECT_TRUE(t->waitUntil([&] { return !modifiedMark(*t); }, 5000, "the modified mark gone"));
+    t->type("<Down>new ");          // b.txt now reads "new old"
+    ASSERT_TRUE(t->waitForRowText(3, "new old"));
+    t->type("<F2>");
+    ASSERT_TRUE(t->waitUntil([&] { return !modifiedMark(*t); }, 5000, "the save"));
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), aLine + "b.txt new old\r\n");
+
+    t->type("<Up>z<BS><Esc>");      // typed back again: Esc asks nothing
+    ASSERT_TRUE(t->waitForExit());
+    EXPECT_EQ(t->exitCode(), 0);
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), aLine + "b.txt new old\r\n");
+}

@@ -243,8 +243,9 @@ TEST_F(TerminalKinds, TerminalRepliesNeverReachADescription)
     ASSERT_TRUE(t->waitUntil([&] { return !modifiedMark(*t); }, 5000, "saved"));
     EXPECT_EQ(readFile("DESCRIPT.ION"), "b.txt pasted\r\na.txt ok!\r\n");
 
-    t->type("<Down>");   // on b.txt: ESC P with the pause after it is Alt-P
-    ASSERT_TRUE(waitForStatus(*t, "b.txt"));
+    // On DESCRIPT.ION, which has no description yet: ESC P with the pause after it is Alt-P.
+    t->type("<Down><Down>");
+    ASSERT_TRUE(waitForStatus(*t, "DESCRIPT.ION"));
     t->send("\x1bP");
     ASSERT_TRUE(t->waitUntil([&] { return modifiedMark(*t); }, 5000, "Alt-P pasted"));
     t->type("<Esc>");

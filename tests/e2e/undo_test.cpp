@@ -22,9 +22,10 @@ TEST_F(Undo, CtrlZTakesBackTypingAltYAndAltP) {
     t->type(kCtrlZ);                // back to a.txt, its text as before
     ASSERT_TRUE(waitForStatus(*t, "a.txt"));
     EXPECT_TRUE(waitForRows(*t, {{2, fileRowText("a.txt", "0", "old a")}}));
-    EXPECT_TRUE(modifiedMark(*t));
+    EXPECT_TRUE(t->waitUntil([&] { return !modifiedMark(*t); }, 5000, "no mark: the text as read"));
     t->type(kCtrlZ);                // brought again
     EXPECT_TRUE(waitForRows(*t, {{2, fileRowText("a.txt", "0", "new old a")}}));
+    EXPECT_TRUE(t->waitUntil([&] { return modifiedMark(*t); }, 5000, "the mark again"));
 
     t->type("<A-y>");               // a.txt's description deleted, the selection on b.txt
     ASSERT_TRUE(waitForStatus(*t, "b.txt"));

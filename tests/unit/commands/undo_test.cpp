@@ -28,29 +28,30 @@ protected:
     }
 };
 
-// Ctrl-Z arrives as the character 0x1A.
+// Ctrl-Z arrives as the character 0x1A. Taken back to the texts as read, nothing is left to
+// save: the modified mark goes.
 TEST_F(UndoTest, TakesBackTheLastChangeAndBringsItAgain)
 {
     using Texts = std::vector<std::string>;
     struct Case { const char* keys; Texts after; int selected; int modified; };
     const std::vector<Case> cases = {
         {"\x1a", {"one", "two", "three"}, 0, 0},                       // nothing to take back
-        {"xy<Down>\x1a", {"one", "two", "three"}, 0, 1},              // typing, then another row
-        {"xy\x1a", {"one", "two", "three"}, 0, 1},                    // typing, still on the row
+        {"xy<Down>\x1a", {"one", "two", "three"}, 0, 0},              // typing, then another row
+        {"xy\x1a", {"one", "two", "three"}, 0, 0},                    // typing, still on the row
         {"xy<Down>\x1a\x1a", {"xyone", "two", "three"}, 0, 1},        // again: redone
-        {"xy<Down>\x1a\x1a\x1a", {"one", "two", "three"}, 0, 1},      // one level, back and forth
-        {"x<End>y<Home><Del><Down>\x1a", {"one", "two", "three"}, 0, 1},   // a run is one change
+        {"xy<Down>\x1a\x1a\x1a", {"one", "two", "three"}, 0, 0},      // one level, back and forth
+        {"x<End>y<Home><Del><Down>\x1a", {"one", "two", "three"}, 0, 0},   // a run is one change
         {"x<Down>y<Up>\x1a", {"xone", "two", "three"}, 1, 1},         // the last run only
-        {"x<F2>y\x1a", {"xone", "two", "three"}, 0, 1},               // a command ends the run
+        {"x<F2>y\x1a", {"xone", "two", "three"}, 0, 0},               // a command ends the run (saved)
         {"x<A-e>y\x1a", {"xone", "two", "three"}, 0, 1},             // so does one on the row
         {"x<Ins>y\x1a", {"xone", "two", "three"}, 0, 1},
-        {"<End>  <A-e>\x1a", {"one", "two", "three"}, 0, 1},          // trailing blanks are no change
+        {"<End>  <A-e>\x1a", {"one", "two", "three"}, 0, 0},          // trailing blanks are no change
         {"<End>x <A-e><Down>\x1a\x1a", {"onex", "two", "three"}, 0, 1},   // nor part of one
-        {"x<A-e>\x1a", {"one", "two", "three"}, 0, 1},               // nothing after it: the run before
-        {"<A-y>\x1a", {"one", "two", "three"}, 0, 1},                 // Alt-Y, selection moved on
+        {"x<A-e>\x1a", {"one", "two", "three"}, 0, 0},               // nothing after it: the run before
+        {"<A-y>\x1a", {"one", "two", "three"}, 0, 0},                 // Alt-Y, selection moved on
         {"<A-y><Down>\x1a\x1a", {"", "two", "three"}, 0, 1},          // Alt-Y redone
-        {"<A-c><Down><A-p>\x1a", {"one", "two", "three"}, 1, 1},      // Alt-P
-        {"<Down><A-u><Down>\x1a", {"one", "two", "three"}, 1, 1},     // Alt-U
+        {"<A-c><Down><A-p>\x1a", {"one", "two", "three"}, 1, 0},      // Alt-P
+        {"<Down><A-u><Down>\x1a", {"one", "two", "three"}, 1, 0},     // Alt-U
         {"<A-c><Down><Down><A-p>z<Up>\x1a", {"one", "two", "one"}, 2, 1},   // typing after Alt-P
     };
     for (const Case& c : cases) {
@@ -62,9 +63,7 @@ TEST_F(UndoTest, TakesBackTheLastChangeAndBringsItAgain)
         EXPECT_EQ(table->modified, c.modified) << c.keys;
         const int row = table->currentIndex + 1;
         EXPECT_EQ(rowText(row).substr(23, c.after[c.selected].size()), c.after[c.selected]) << c.keys;
-        if (c.modified) {
-            EXPECT_EQ(gridCells(0, 77, 1), Text(1, U'\u263c')) << c.keys;
-        }
+        EXPECT_EQ(gridCells(0, 77, 1) == Text(1, U'\u263c'), c.modified == 1) << c.keys;
     }
 }
 

@@ -80,10 +80,9 @@ protected:
     // a.txt read as "old words", then edited.
     void editFirstRow(const Text& text)
     {
-        table.textsAsRead.clear();
+        forgetReadTexts(table);
         setEntryDescription(table.entries[0], U"old words");
-        rememberTextAsRead(table, table.entries[0]);
-        setEntryDescription(table.entries[0], text);
+        editDescription(table, table.entries[0], text);
         markEdited(table.entries[0]);
     }
     // The state directory's file for the test's directory, relative to it.

@@ -68,6 +68,15 @@ TEST_F(MergeTest, SavedAfterTheMerge)
          [this] { edit(U"a.txt", U"mine"); }, "a.txt their one\x04new data\r\n", "a.txt mine\x04new data\r\n"},
         {"an edit without a line there is added at the end", "a.txt one\r\n", [this] { edit(U"a.txt", U"mine"); },
          "b.txt theirs\n", "b.txt theirs\na.txt mine\n"},
+        {"a row typed back to its text takes theirs, in their bytes", "a.txt one\r\nb.txt two\r\n",
+         [this] {
+             for (const char32_t* text : {U"two!", U"two"}) editDescription(*table, entryNamed(*table, U"b.txt"), text);
+             edit(U"a.txt", U"my one");
+         },
+         "a.txt one\r\nb.txt\ttheir  two \r\n", "a.txt my one\r\nb.txt\ttheir  two \r\n"},
+        {"an edit made on their text", "a.txt one\r\n",
+         [this] { editDescription(*table, entryNamed(*table, U"a.txt"), U"theirs"); }, "a.txt\ttheirs\r\n",
+         "a.txt\ttheirs\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -72,6 +72,25 @@ TEST_F(WriterTest, BytesOnDisk)
     }
 }
 
+// A line is rewritten for a net change only: edits typed back leave its bytes, tabs and blanks
+// as they were.
+TEST_F(WriterTest, RowsTypedBackKeepTheirBytes)
+{
+    const std::string old = "a\tone\t two  \r\n\"b c\"   three\r\nd four\n";
+    writeFile("DESCRIPT.ION", old);
+    auto table = tableOf({U"a", U"b c", U"d"});
+    readDescriptionFile(*table);
+    for (const char32_t* name : {U"a", U"b c"}) {
+        const Text read = entryDescription(entryNamed(*table, name));
+        editDescription(*table, entryNamed(*table, name), read + U"x");
+        editDescription(*table, entryNamed(*table, name), read);
+    }
+    editDescription(*table, entryNamed(*table, U"d"), U"new");
+    writeDescriptionFile(*table);
+    EXPECT_EQ(table->modified, 0);
+    EXPECT_EQ(readFile("DESCRIPT.ION"), "a\tone\t two  \r\n\"b c\"   three\r\nd new\n");
+}
+
 TEST_F(WriterTest, ReadOnlyFileIsSavedAndLeftWritable)
 {
     writeFile("DESCRIPT.ION", "a old\r\n");

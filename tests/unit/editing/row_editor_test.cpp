@@ -51,6 +51,11 @@ TEST_F(RowEditorTest, EditingCases)
         {"Tab and other control characters are ignored", U"ab", 2, "<Tab>\x01<Enter>", U"ab", 2, 0},
         {"U+00E0 and DEL are typed", U"", 0, "\xC3\xA0\x7F<Enter>", U"\u00E0\x7F", 2, 1},
         {"Ins switches to overwrite", U"abc", 0, "<Ins>x<Enter>", U"xbc", 1, 1},
+        // The mark shows what a save would change: typed back to the text as read, nothing.
+        {"typed and taken back", U"abc", 3, "x<BS><Enter>", U"abc", 3, 0},
+        {"deleted and typed again", U"abc", 0, "<Del>a<Enter>", U"abc", 1, 0},
+        {"overwritten with the same", U"abc", 0, "b<Left>a<Enter>", U"abc", 1, 0, 0},
+        {"a blank typed at the end is no change", U"abc", 3, " <Enter>", U"abc", 4, 0},
         {"the unchanged text stays when nothing moved", U"abc", 30, "<Up>", U"abc", 30, 0},
         // A line break of another tool's description (U+000A) is one character, no word character.
         {"Backspace removes a break", U"ab\ncd", 3, "<BS><Enter>", U"abcd", 2, 1},
@@ -139,6 +144,12 @@ TEST_F(RowEditorTest, FirstChangeShowsTheModifiedMarkAndTheColumn)
     EXPECT_EQ(gridCells(0, 48, 4), U"C  5");
     EXPECT_EQ(gridCells(1, 23, 5), U"abcx ");
     EXPECT_EQ(screenGrid.cursorCol, 27);
+    // Typed back to the text as read: the mark goes.
+    show({{U"file", U"abc"}});
+    console.keys("<End>x<BS>");
+    runUntilKeysEnd([&] { int column = 0; editCurrentRow(*table, column); });
+    EXPECT_EQ(gridCells(0, 77, 1), glyphs(0xC4, 1));
+    EXPECT_EQ(table->modified, 0);
 }
 
 TEST_F(RowEditorTest, HorizontalScrollOfALongText)
