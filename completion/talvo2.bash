@@ -14,7 +14,8 @@ _talvo2()
     ((COMP_CWORD > 1)) && case ${COMP_WORDS[1]} in
         --get|--set)
             compopt -o filenames 2>/dev/null
-            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            [[ ${COMP_WORDS[1]} == --set && $cur == --* ]] && COMPREPLY=($(compgen -W "--utf8" -- "$cur"))
+            mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -f -- "$cur")
             return 0 ;;
         --list|--prune)
             compopt -o filenames 2>/dev/null
@@ -30,8 +31,8 @@ _talvo2()
         fi
     done
     case $cur in
-        --*) words=(--help --version --get --set --list --json --prune) ;;
-        -*) prefix=- words=(-h --help --version --get --set --list --json --prune) ;;
+        --*) words=(--help --version --get --set --utf8 --list --json --prune) ;;
+        -*) prefix=- words=(-h --help --version --get --set --utf8 --list --json --prune) ;;
         /*) prefix=/ ;;
     esac
     if [[ -n $prefix ]]; then

@@ -89,9 +89,10 @@ const std::vector<LongOption>& longOptions()
         {"--help", "-h", "", "print this help and end", printHelp},
         {"--version", "", "", "print the version and end", printVersion},
         {"--get", "", "FILE...", "print each FILE's description, one line per FILE", getDescriptions},
-        {"--set", "", "FILE TEXT",
+        {"--set", "", "[--utf8] FILE TEXT",
          "set FILE's description to TEXT (empty: remove it), at most 511 characters; a line feed is a line "
-         "break, other control characters are refused",
+         "break, other control characters are refused; a file in ASCII or a new one takes the locale's code "
+         "page; --utf8: UTF-8 with a byte order mark where no page holds TEXT",
          setDescription},
         {"--list", "", "[--json] [DIR]",
          "print every entry of DIR with its description; --json: one JSON object per line", listDescriptions},

@@ -11,6 +11,7 @@
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
 #include "directory/entry_lookup.hpp"
+#include "directory/page_choice.hpp"
 #include "directory/line_breaks.hpp"
 #include "directory/description_file_name.hpp"
 #include "host/host_directory_lock.hpp"
@@ -210,7 +211,45 @@ int inRounds(const std::string& file, const char* notDone, Round round)
     return 1;
 }
 
-int setOnce(const std::vector<std::string>& args, DirectoryLock& lock, bool& changed)
+// "U+20AC "€"" for the messages that name a character.
+std::string characterName(char32_t c)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return std::string(code) + " \"" + bytesOf(Text(1, c)) + "\"";
+}
+
+size_t firstBeyondAscii(const Text& text)
+{
+    size_t i = 0;
+    while (i + 1 < text.size() && text[i] < 0x80) ++i;
+    return i;
+}
+
+// Nobody is there to ask how a new or all-ASCII file becomes wider than ASCII: UTF-8 with
+// --utf8, else the locale's page when it holds the text. False (said on stderr) otherwise.
+bool chooseWidenedEncoding(EntryTable& table, const std::string& file, bool utf8)
+{
+    const std::optional<Text> text = textWideningTheFile(table);
+    if (!text) return true;
+    if (utf8) {
+        programSettings.widenedEncoding = FileEncoding::Utf8Bom;
+        return true;
+    }
+    const std::optional<FileEncoding> page = offeredLegacyPage(table);
+    const std::vector<char32_t> missing = page ? charsEncodingCannotHold(*text, *page) : std::vector<char32_t>{};
+    if (page && missing.empty()) {
+        programSettings.widenedEncoding = page;
+        return true;
+    }
+    const std::string what = page ? bytesOf(encodingLabel(*page)) + " cannot hold " + characterName(missing.front())
+                                  : "the locale names no code page for " + characterName((*text)[firstBeyondAscii(*text)]);
+    complain(file + ": " + what + "; --utf8 writes " + bytesOf(table.descriptionFileName) +
+             " as UTF-8 with a byte order mark: not set");
+    return false;
+}
+
+int setOnce(const std::vector<std::string>& args, bool utf8, DirectoryLock& lock, bool& changed)
 {
     const FilePlace place = placeOf(args[0]);
     const std::unique_ptr<EntryTable> table = readDirectory(place.directory, nullptr, &lock);
@@ -246,14 +285,18 @@ int setOnce(const std::vector<std::string>& args, DirectoryLock& lock, bool& cha
     setEntryDescription(entry, text);
     markEdited(entry);
     table->modified = 1;
-    // Nobody is there to ask whether the whole file may become UTF-8.
-    if (saveNeedsUtf8(*table)) {
+    if (!chooseWidenedEncoding(*table, args[0], utf8)) return 1;
+    // Nobody is there to ask whether the whole file may become UTF-8: --utf8 says so.
+    const std::vector<char32_t> missing = charsEncodingCannotHold(text, table->descriptionEncoding);
+    const bool needsUtf8 = saveNeedsUtf8(*table);
+    if (!utf8 && needsUtf8) {
         complain(args[0] + ": " + bytesOf(table->descriptionFileName) + " is in " +
-                 bytesOf(encodingLabel(table->descriptionEncoding)) +
-                 ", which cannot hold every character of the text: not set");
+                 bytesOf(encodingLabel(table->descriptionEncoding)) + ", which cannot hold " +
+                 (missing.empty() ? std::string("every character of the text") : characterName(missing.front())) +
+                 "; --utf8 writes it as UTF-8 with a byte order mark: not set");
         return 1;
     }
-    const DescriptionSave save = saveDescriptions(*table);
+    const DescriptionSave save = saveDescriptions(*table, needsUtf8);
     changed = save.fileChanged;
     if (save.outcome != SaveOutcome::Saved && !changed) {
         complain(saveFailure(save));
@@ -264,15 +307,22 @@ int setOnce(const std::vector<std::string>& args, DirectoryLock& lock, bool& cha
 
 }  // namespace
 
-int setDescription(const std::vector<std::string>& args)
+int setDescription(const std::vector<std::string>& givenArgs)
 {
+    std::vector<std::string> args;
+    bool utf8 = false;
+    for (const std::string& arg : givenArgs) {
+        if (arg == "--utf8" && !utf8) utf8 = true;
+        else args.push_back(arg);
+    }
     if (args.size() != 2) {
         complain("--set needs FILE and TEXT");
         return 2;
     }
     prepare();
     const std::string file = descriptionFileIn(placeOf(args[0]).directory);
-    return inRounds(file, "not set", [&](DirectoryLock& lock, bool& changed) { return setOnce(args, lock, changed); });
+    return inRounds(file, "not set",
+                    [&](DirectoryLock& lock, bool& changed) { return setOnce(args, utf8, lock, changed); });
 }
 
 namespace {

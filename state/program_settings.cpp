@@ -21,6 +21,7 @@ void applyStartValues()
     programSettings.viewerProgram = defaultViewer();
     programSettings.editorProgram = defaultEditor();
     programSettings.codePage.reset();
+    programSettings.widenedEncoding.reset();
 }
 
 void applyMonochromePreset() { programSettings.colors = monochromeColors(); }
