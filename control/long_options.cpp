@@ -128,7 +128,9 @@ std::string helpText()
            "NO_COLOR set and not empty: the screen without colours, in the monochrome\n"
            "colours of /M (reverse video and bold), unless a /C or /M switch is given.\n"
            "\n"
-           "F1 in the program lists the keys. Read more: man talvo2, and\n"
+           "F1 in the program lists the keys and the code page DESCRIPT.ION was read in,\n"
+           "with (guessed) when the evidence was weak; Alt-T chooses another, kept for the\n"
+           "directory. Read more: man talvo2, and\n"
            "share/doc/talvo2/README.md where talvo2 is installed (/usr or /usr/local).\n";
 }
 

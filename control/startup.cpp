@@ -172,7 +172,12 @@ void startUp(int argc, char** argv)
     readIniIfPresent(argc > 0 ? argv[0] : "");
     unknownSwitches.clear();
     missedStartDirectory.clear();
+    // The command line's /P wins over the page chosen for a directory; the INI file's does not.
+    const std::optional<FileEncoding> iniPage = programSettings.codePage;
+    programSettings.codePage.reset();
     applyArguments(argc, argv);
+    programSettings.codePageFromCommandLine = programSettings.codePage.has_value();
+    if (!programSettings.codePage) programSettings.codePage = iniPage;
     bool colourSwitch = false;
     for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
         colourSwitch = colourSwitch || isColourSwitch(decodeUtf8Lossless(argv[i]));

@@ -9,6 +9,7 @@
 #include "directory/line_scanner.hpp"
 #include "directory/line_breaks.hpp"
 #include "directory/other_page_names.hpp"
+#include "directory/page_choice.hpp"
 #include "host/host_files.hpp"
 #include "state/long_work.hpp"
 #include "state/program_settings.hpp"
@@ -418,6 +419,7 @@ struct Pass {
     bool survey = false;
     EncodingSurvey found;
     bool watched = true;
+    bool fixedPage = false;   // a page fixed for the file: no survey beyond the first line in none
 };
 
 bool isByteName(FileEncoding encoding)
@@ -459,7 +461,7 @@ bool readPass(ReadContext& ctx, const ByteSource& source, const FileLayout& layo
         if (pass.survey) {
             surveyScanned(pass, line, layout, ctx.encoding);
             if (matching && !pass.found.textsAreUtf8) matching = false;
-            if (!matching && (surveyComplete(pass.found) || programSettings.codePage)) break;
+            if (!matching && (surveyComplete(pass.found) || pass.fixedPage)) break;
         }
         if (droppedHere(ctx, line)) {
             DescriptionLine record = lineRecord(line);
@@ -519,11 +521,20 @@ int readSource(EntryTable& table, const ByteSource& source, const HostNames& hos
     ReadContext ctx{table, marked.value_or(FileEncoding::Utf8), makeEntryLookup(table), true, 0, {}, {}, foreignNames};
     for (const std::string& bytes : table.droppedLineBytes) ctx.droppedLines.insert(bytes);
     FileLayout layout = layoutOf(source, ctx.encoding);
-    Pass first{!marked, {}, true};
+    const ReadingPage fixed = readingPage();
+    Pass first{!marked, {}, true, fixed.page && !fixed.chosen};
     bool whole = readPass(ctx, source, layout, layout.dataEnd, first);
+    table.descriptionEncodingGuessed = false;
     if (!marked) {
-        const FileEncoding encoding =
-            surveyedEncoding(first.found, entryNameMatcher(ctx.lookup, hostNames), programSettings.codePage);
+        const NameMatcher matcher = entryNameMatcher(ctx.lookup, hostNames);
+        EncodingChoice choice = surveyedChoice(first.found, matcher, fixed.chosen ? std::nullopt : fixed.page);
+        if (fixed.chosen && isLegacyCodePage(choice.encoding)) {
+            // The user's choice holds while the file's bytes and names do not disown it.
+            if (chosenPageStillFits(first.found, matcher, *fixed.page)) choice = {*fixed.page};
+            else forgetChosenPage();
+        }
+        table.descriptionEncodingGuessed = choice.guessed;
+        const FileEncoding encoding = choice.encoding;
         if (!isByteName(encoding)) {
             // Lines in a legacy page: read again, their names decoded through it.
             forgetPass(ctx);
@@ -594,7 +605,7 @@ int attachDescriptionBytes(EntryTable& table, std::string_view bytes)
     const EntryLookup lookup = makeEntryLookup(table);
     const HostNames noHostNames;
     const FileEncoding encoding =
-        chooseFileEncoding(bytes, entryNameMatcher(lookup, noHostNames), programSettings.codePage);
+        chooseFileEncoding(bytes, entryNameMatcher(lookup, noHostNames), readingPage().page);
     return attachFromMemory(table, bytes, encoding);
 }
 

@@ -21,6 +21,7 @@ void applyStartValues()
     programSettings.viewerProgram = defaultViewer();
     programSettings.editorProgram = defaultEditor();
     programSettings.codePage.reset();
+    programSettings.codePageFromCommandLine = false;
     programSettings.widenedEncoding.reset();
 }
 

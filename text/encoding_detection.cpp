@@ -272,6 +272,23 @@ EncodingChoice chooseFileEncodingChoice(std::string_view bytes, const NameMatche
     return fixedPage ? EncodingChoice{*fixedPage} : bestPageOf(sampleLines(bytes), isEntryName);
 }
 
+bool chosenPageStillFits(const EncodingSurvey& survey, const NameMatcher& isEntryName, FileEncoding page)
+{
+    for (const std::string& text : survey.texts)
+        for (char32_t c : decodeCodePage(text, page))
+            if (isRawByte(c)) return false;
+    const auto matching = [&](FileEncoding p) {
+        int count = 0;
+        for (const std::string& name : survey.names)
+            if (!isEntryName(decodeUtf8Lossless(name)) && isEntryName(decodeCodePage(name, p))) ++count;
+        return count;
+    };
+    const int own = matching(page);
+    for (FileEncoding other : kLegacyCodePages)
+        if (matching(other) > own) return false;
+    return true;
+}
+
 Text hostNameOfLineName(const Text& name, FileEncoding encoding)
 {
     const std::optional<std::string> bytes = encodeFileText(name, encoding);

@@ -67,6 +67,10 @@ FileEncoding surveyedEncoding(const EncodingSurvey& survey, const NameMatcher& i
 EncodingChoice surveyedChoice(const EncodingSurvey& survey, const NameMatcher& isEntryName,
                               std::optional<FileEncoding> fixedPage = std::nullopt);
 
+// Whether a page chosen by the user still fits the survey: no byte of its texts is undefined
+// in it, and no other page makes more of its non-ASCII names match entries.
+bool chosenPageStillFits(const EncodingSurvey& survey, const NameMatcher& isEntryName, FileEncoding page);
+
 // The host name a line's name stands for when the file holds the name's own bytes on disk
 // (a name that is not valid UTF-8, written as it is): its bytes in the file's encoding read
 // as a host name. The name itself when the encoding cannot hold it.
