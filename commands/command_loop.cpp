@@ -235,6 +235,7 @@ int runCommandLoop(EntryTable& table)
     selectLastDir(table);
     drawList(table);
     announceUnreadableDescriptionFile(table);
+    announceOtherSpelling(table);
     offerParkedDescriptions(table);
     showQueuedPassingNote();
     while (s.continueFlag) {

@@ -144,6 +144,13 @@ Text savedNoteText(const EntryTable& table)
     return table.descriptionFileName + U" saved: " + numberText(count) + descriptions;
 }
 
+void announceOtherSpelling(EntryTable& table)
+{
+    if (table.otherDescriptionFileName.empty()) return;
+    showBottomError(table, pad79(U"WARNING: " + table.otherDescriptionFileName +
+                                 U" exists too and is not shown  (Hit any key)"));
+}
+
 void announceUnreadableDescriptionFile(EntryTable& table)
 {
     if (!table.descriptionFileUnreadable) return;

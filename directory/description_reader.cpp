@@ -111,12 +111,25 @@ Text descriptionFileNameOnDisk(const EntryTable& table, const HostNames& hostNam
                 candidates.push_back(entryName(entry));
                 listedFile = listedFile || candidates.back() == kDescriptionFileName;
             }
-    if (listedFile || (hostFileExists(kDescriptionFileName) && !hostIsDirectory(kDescriptionFileName)))
-        return kDescriptionFileName;
     Text chosen;
-    for (const Text& name : candidates)
-        if (chosen.empty() || name < chosen) chosen = name;
+    if (listedFile || (hostFileExists(kDescriptionFileName) && !hostIsDirectory(kDescriptionFileName)))
+        chosen = kDescriptionFileName;
+    else
+        for (const Text& name : candidates)
+            if (chosen.empty() || name < chosen) chosen = name;
     return chosen.empty() ? kDescriptionFileName : chosen;
+}
+
+// Another spelling of the file's name beside the one read; empty for none.
+Text otherSpellingOnDisk(const EntryTable& table, const HostNames& hostNames)
+{
+    std::vector<Text> candidates = hostNames.descriptionFiles;
+    if (!table.truncated)
+        for (const DirEntry& entry : table.entries)
+            if (!entry.isDirectory && isDescriptionFileName(entryName(entry))) candidates.push_back(entryName(entry));
+    for (const Text& name : candidates)
+        if (name != table.descriptionFileName) return name;
+    return Text();
 }
 
 int lookUp(const EntryLookup& lookup, const Text& name, FileEncoding encoding)
@@ -571,6 +584,7 @@ DescriptionLoad loadDescriptionFile(EntryTable& table, std::vector<Text>* foreig
     forgetFileModel(table);
     const HostNames hostNames = table.truncated ? readHostNames() : HostNames{};
     table.descriptionFileName = descriptionFileNameOnDisk(table, hostNames);
+    table.otherDescriptionFileName = otherSpellingOnDisk(table, hostNames);
     table.descriptionFileExisted = false;
     HostOpenRead file = hostOpenForReading(table.descriptionFileName);
     table.descriptionFileUnreadable = file.status == ReadStatus::Unreadable;
