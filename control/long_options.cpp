@@ -92,7 +92,7 @@ const std::vector<LongOption>& longOptions()
         {"--set", "", "[--utf8] FILE TEXT",
          "set FILE's description to TEXT (empty: remove it), at most 511 characters; a line feed is a line "
          "break, other control characters are refused; a file in ASCII or a new one takes the locale's code "
-         "page; --utf8: UTF-8 with a byte order mark where no page holds TEXT",
+         "page (UTF-8 in a C locale); --utf8: UTF-8 with a byte order mark where that page cannot hold TEXT",
          setDescription},
         {"--list", "", "[--json] [DIR]",
          "print every entry of DIR with its description; --json: one JSON object per line", listDescriptions},

@@ -219,33 +219,25 @@ std::string characterName(char32_t c)
     return std::string(code) + " \"" + bytesOf(Text(1, c)) + "\"";
 }
 
-size_t firstBeyondAscii(const Text& text)
-{
-    size_t i = 0;
-    while (i + 1 < text.size() && text[i] < 0x80) ++i;
-    return i;
-}
-
 // Nobody is there to ask how a new or all-ASCII file becomes wider than ASCII: UTF-8 with
-// --utf8, else the locale's page when it holds the text. False (said on stderr) otherwise.
+// --utf8 or where the locale suggests no page (C, POSIX), else the locale's page when it
+// holds the text. False (said on stderr) otherwise.
 bool chooseWidenedEncoding(EntryTable& table, const std::string& file, bool utf8)
 {
     const std::optional<Text> text = textWideningTheFile(table);
     if (!text) return true;
-    if (utf8) {
+    const std::optional<FileEncoding> page = offeredLegacyPage(table);
+    if (utf8 || !page) {
         programSettings.widenedEncoding = FileEncoding::Utf8Bom;
         return true;
     }
-    const std::optional<FileEncoding> page = offeredLegacyPage(table);
-    const std::vector<char32_t> missing = page ? charsEncodingCannotHold(*text, *page) : std::vector<char32_t>{};
-    if (page && missing.empty()) {
+    const std::vector<char32_t> missing = charsEncodingCannotHold(*text, *page);
+    if (missing.empty()) {
         programSettings.widenedEncoding = page;
         return true;
     }
-    const std::string what = page ? bytesOf(encodingLabel(*page)) + " cannot hold " + characterName(missing.front())
-                                  : "the locale names no code page for " + characterName((*text)[firstBeyondAscii(*text)]);
-    complain(file + ": " + what + "; --utf8 writes " + bytesOf(table.descriptionFileName) +
-             " as UTF-8 with a byte order mark: not set");
+    complain(file + ": " + bytesOf(encodingLabel(*page)) + " cannot hold " + characterName(missing.front()) +
+             "; --utf8 writes " + bytesOf(table.descriptionFileName) + " as UTF-8 with a byte order mark: not set");
     return false;
 }
 

@@ -94,7 +94,8 @@ TEST_F(EncodingFamily, TheShellWritesTheLocalesPageOrUtf8OnlyWhenAsked)
         {"a CP437 file and the euro", "fr_FR.UTF-8", cp437, {"--set", "a.txt", "5 €"}, 1, cp437, "U+20AC"},
         {"a CP437 file, --utf8", "fr_FR.UTF-8", cp437, {"--set", "a.txt", "5 €", "--utf8"}, 0,
          "\xEF\xBB\xBF" "a.txt 5 \xE2\x82\xAC\r\n", ""},
-        {"a locale of no language", "C.UTF-8", "", {"--set", "a.txt", "café"}, 1, "", "U+00E9"},
+        {"a locale of no language: UTF-8", "C.UTF-8", "", {"--set", "a.txt", "café"}, 0,
+         "\xEF\xBB\xBF" "a.txt caf\xC3\xA9\r\n", ""},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
