@@ -88,7 +88,10 @@ const std::vector<LongOption>& longOptions()
     static const std::vector<LongOption> options = {
         {"--help", "-h", "", "print this help and end", printHelp},
         {"--version", "", "", "print the version and end", printVersion},
-        {"--get", "", "FILE...", "print each FILE's description, one line per FILE", getDescriptions},
+        {"--get", "", "FILE...",
+         "print each FILE's description, one line per FILE (an empty one for a FILE that does not exist); "
+         "DIR/ is the directory DIR",
+         getDescriptions},
         {"--set", "", "[--utf8] FILE TEXT",
          "set FILE's description to TEXT (empty: remove it), at most 511 characters; a line feed is a line "
          "break, other control characters are refused; a file in ASCII or a new one takes the locale's code "
@@ -119,6 +122,9 @@ std::string helpText()
            "\n"
            "Options:\n" +
            optionRows() +
+           "The four options that read descriptions start as the program does (the INI\n"
+           "file included) and take --page NAME, a code page as /P names it, over the\n"
+           "page the INI file or Alt-T chose.\n" +
            "\n"
            "INI file: $XDG_CONFIG_HOME/talvo2/talvo2.ini, or ~/.config/talvo2/talvo2.ini,\n"
            "read before the command line: one switch per line, as above, and viewer lines\n"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include "control/ini_reader.hpp"
+#include "control/settings_start.hpp"
 #include "control/set_text.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
@@ -33,8 +33,10 @@ struct FilePlace {
     std::string name;
 };
 
-FilePlace placeOf(const std::string& file)
+// "DIR/" (as completion writes a directory) is the directory DIR itself.
+FilePlace placeOf(std::string file)
 {
+    while (file.size() > 1 && file.back() == '/') file.pop_back();
     const size_t slash = file.find_last_of('/');
     if (slash == std::string::npos) return {".", file};
     return {slash == 0 ? "/" : file.substr(0, slash), file.substr(slash + 1)};
@@ -95,15 +97,18 @@ std::string shown(const Text& text, bool terminal)
     return bytesOf(cells);
 }
 
-// The settings the editor starts with (the INI file's code page among them); each FILE is
-// relative to where the command started.
-void prepare()
+// The settings as the editor starts with them (the INI file's code page among them), with
+// --page as the command line's /P, taken out of args; each FILE is relative to where the
+// command started. False when --page names no code page.
+bool prepare(std::vector<std::string>& args)
 {
     hostRemoveTempFilesOnTermination();
-    applyStartValues();
-    // What reading it writes goes to no terminal.
-    if (iniFileReadable()) readIniFile();
+    // What reading the INI file writes goes to no terminal.
+    beginSettings(false);
+    const bool pageKnown = takePageOption(args);
+    finishSettings();
     hostRememberCurrentDir();
+    return pageKnown;
 }
 
 }  // namespace
@@ -142,20 +147,21 @@ std::vector<GetAnswer> answersOf(const std::vector<std::string>& files, bool ter
 
 }  // namespace
 
-int getDescriptions(const std::vector<std::string>& files)
+int getDescriptions(const std::vector<std::string>& args)
 {
+    std::vector<std::string> files = args;
+    if (!prepare(files)) return 2;
     if (files.empty()) {
         complain("--get needs at least one FILE");
         return 2;
     }
-    prepare();
     const std::vector<GetAnswer> answers = answersOf(files, isatty(STDOUT_FILENO));
     int status = 0;
+    // One line per FILE, so a script can pair lines with its arguments: an empty one for a
+    // FILE without an answer.
     for (size_t i = 0; i < files.size(); ++i) {
-        if (answers[i].shown) {
-            std::printf("%s\n", answers[i].shown->c_str());
-            continue;
-        }
+        std::printf("%s\n", answers[i].shown.value_or("").c_str());
+        if (answers[i].shown) continue;
         if (answers[i].listed) complain(files[i] + ": no such file");
         status = 1;
     }
@@ -307,11 +313,11 @@ int setDescription(const std::vector<std::string>& givenArgs)
         if (arg == "--utf8" && !utf8) utf8 = true;
         else args.push_back(arg);
     }
+    if (!prepare(args)) return 2;
     if (args.size() != 2) {
         complain("--set needs FILE and TEXT");
         return 2;
     }
-    prepare();
     const std::string file = descriptionFileIn(placeOf(args[0]).directory);
     return inRounds(file, "not set",
                     [&](DirectoryLock& lock, bool& changed) { return setOnce(args, utf8, lock, changed); });
@@ -368,8 +374,10 @@ std::string jsonLine(DirEntry& entry)
 
 }  // namespace
 
-int listDescriptions(const std::vector<std::string>& args)
+int listDescriptions(const std::vector<std::string>& givenArgs)
 {
+    std::vector<std::string> args = givenArgs;
+    if (!prepare(args)) return 2;
     bool json = false;
     std::vector<std::string> directories;
     for (const std::string& arg : args) {
@@ -380,7 +388,6 @@ int listDescriptions(const std::vector<std::string>& args)
         complain("--list takes at most one DIR");
         return 2;
     }
-    prepare();
     const std::unique_ptr<EntryTable> table = readDirectory(directories.empty() ? "." : directories[0]);
     if (!table) return 1;
     const bool terminal = isatty(STDOUT_FILENO);
@@ -425,13 +432,14 @@ int pruneOnce(const std::string& directory, DirectoryLock& lock, bool& changed)
 
 }  // namespace
 
-int pruneDescriptions(const std::vector<std::string>& args)
+int pruneDescriptions(const std::vector<std::string>& givenArgs)
 {
+    std::vector<std::string> args = givenArgs;
+    if (!prepare(args)) return 2;
     if (args.size() > 1) {
         complain("--prune takes at most one DIR");
         return 2;
     }
-    prepare();
     const std::string directory = args.empty() ? "." : args[0];
     const std::string file = descriptionFileIn(directory);
     return inRounds(file, "nothing removed",
