@@ -5,6 +5,7 @@
 #include "commands/file_commands.hpp"
 #include "commands/navigation.hpp"
 #include "commands/outside_programs.hpp"
+#include "commands/page_command.hpp"
 #include "commands/parked_descriptions.hpp"
 #include "commands/row_clipboard.hpp"
 #include "commands/search.hpp"
@@ -192,6 +193,7 @@ bool runRowCommand(LoopState& s, CommandCode code)
     case CommandCode::EditFile: EditFile(table); break;
     case CommandCode::Shell: Shell(table); break;
     case CommandCode::SaveSetup: SaveSetup(table); break;
+    case CommandCode::ChoosePage: choosePageCommand(table); break;
     case CommandCode::DeleteFile: DeleteFile(table, s.continueFlag, s.passResult); break;
     default: return false;
     }
@@ -233,6 +235,7 @@ int runCommandLoop(EntryTable& table)
     selectLastDir(table);
     drawList(table);
     announceUnreadableDescriptionFile(table);
+    announceOtherSpelling(table);
     offerParkedDescriptions(table);
     showQueuedPassingNote();
     while (s.continueFlag) {

@@ -4,6 +4,7 @@
 #include "console/virtual_screen.hpp"
 #include "directory/description_merge.hpp"
 #include "directory/description_writer.hpp"
+#include "directory/page_choice.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "state/program_settings.hpp"
@@ -73,6 +74,32 @@ bool takeOutsideChange(EntryTable& table)
     return false;
 }
 
+Text widenQuestion(const EntryTable& table, FileEncoding page)
+{
+    const Text label = encodingLabel(page);
+    return U"Write " + table.descriptionFileName + U" as UTF-8 with BOM or as " + label + U"? (U=UTF-8/" +
+           Text(1, label[0]) + U"=" + label + U"/Esc)";
+}
+
+// A new or all-ASCII file that gains a character beyond ASCII: asked once a run whether it
+// becomes UTF-8 or the legacy page (nothing asked when no page is offered or it cannot hold
+// the text: UTF-8). False when Esc cancels the save.
+bool chooseWidenedEncoding(EntryTable& table)
+{
+    const std::optional<Text> text = textWideningTheFile(table);
+    if (!text) return true;
+    const std::optional<FileEncoding> offered = offeredLegacyPage(table);
+    if (!offered || !charsEncodingCannotHold(*text, *offered).empty()) return true;
+    const FileEncoding page = *offered;
+    const std::string answers = std::string("U") + static_cast<char>(encodingLabel(page)[0]) + "\x1B";
+    showBottomRow(fitColumns(widenQuestion(table, page), 79), programSettings.colors.warning);
+    const char32_t answer = askLetters(answers);
+    drawStatusLine(table);
+    if (answer == 0x1B) return false;
+    programSettings.widenedEncoding = answer == U'U' ? FileEncoding::Utf8Bom : page;
+    return true;
+}
+
 // The edits stay, and so does the mark that says so.
 void endCancelledSave(EntryTable& table)
 {
@@ -84,7 +111,7 @@ void endCancelledSave(EntryTable& table)
 
 void writeDescriptionFile(EntryTable& table)
 {
-    if (!takeOutsideChange(table)) return endCancelledSave(table);
+    if (!takeOutsideChange(table) || !chooseWidenedEncoding(table)) return endCancelledSave(table);
     DescriptionSave save = saveDescriptions(table);
     // Changed in the moment since the question: asked once more.
     if (save.fileChanged) {
@@ -115,6 +142,13 @@ Text savedNoteText(const EntryTable& table)
     if (count == 0 && !hostFileExists(table.descriptionFileName)) return table.descriptionFileName + U" removed: no descriptions left";
     const Text descriptions = count == 1 ? U" description" : U" descriptions";
     return table.descriptionFileName + U" saved: " + numberText(count) + descriptions;
+}
+
+void announceOtherSpelling(EntryTable& table)
+{
+    if (table.otherDescriptionFileName.empty()) return;
+    showBottomError(table, pad79(U"WARNING: " + table.otherDescriptionFileName +
+                                 U" exists too and is not shown  (Hit any key)"));
 }
 
 void announceUnreadableDescriptionFile(EntryTable& table)

@@ -19,6 +19,9 @@ Text savedNoteText(const EntryTable& table);
 // Once the list is up: for a description file that could not be read, the error naming it and
 // the reason on the bottom row in the warning colour until a key. Nothing otherwise.
 void announceUnreadableDescriptionFile(EntryTable& table);
+// Once the list is up: when another spelling of the file's name lies beside the one read,
+// "WARNING: descript.ion exists too and is not shown  (Hit any key)" until a key.
+void announceOtherSpelling(EntryTable& table);
 // The teletype warning for each of count descriptions cut to 511 characters, each waiting
 // for a key.
 void warnOverLongDescriptions(int count);

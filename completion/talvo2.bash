@@ -14,11 +14,13 @@ _talvo2()
     ((COMP_CWORD > 1)) && case ${COMP_WORDS[1]} in
         --get|--set)
             compopt -o filenames 2>/dev/null
-            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            [[ $cur == --* ]] && COMPREPLY=($(compgen -W "--page" -- "$cur"))
+            [[ ${COMP_WORDS[1]} == --set && $cur == --* ]] && COMPREPLY+=($(compgen -W "--utf8" -- "$cur"))
+            mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -f -- "$cur")
             return 0 ;;
         --list|--prune)
             compopt -o filenames 2>/dev/null
-            [[ $cur == --* ]] && COMPREPLY=($(compgen -W "--json" -- "$cur"))
+            [[ $cur == --* ]] && COMPREPLY=($(compgen -W "--json --page" -- "$cur"))
             mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -d -- "$cur")
             return 0 ;;
     esac
@@ -30,8 +32,8 @@ _talvo2()
         fi
     done
     case $cur in
-        --*) words=(--help --version --get --set --list --json --prune) ;;
-        -*) prefix=- words=(-h --help --version --get --set --list --json --prune) ;;
+        --*) words=(--help --version --get --set --utf8 --list --json --prune --page) ;;
+        -*) prefix=- words=(-h --help --version --get --set --utf8 --list --json --prune --page) ;;
         /*) prefix=/ ;;
     esac
     if [[ -n $prefix ]]; then

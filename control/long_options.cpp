@@ -88,10 +88,14 @@ const std::vector<LongOption>& longOptions()
     static const std::vector<LongOption> options = {
         {"--help", "-h", "", "print this help and end", printHelp},
         {"--version", "", "", "print the version and end", printVersion},
-        {"--get", "", "FILE...", "print each FILE's description, one line per FILE", getDescriptions},
-        {"--set", "", "FILE TEXT",
+        {"--get", "", "FILE...",
+         "print each FILE's description, one line per FILE (an empty one for a FILE that does not exist); "
+         "DIR/ is the directory DIR",
+         getDescriptions},
+        {"--set", "", "[--utf8] FILE TEXT",
          "set FILE's description to TEXT (empty: remove it), at most 511 characters; a line feed is a line "
-         "break, other control characters are refused",
+         "break, other control characters are refused; a file in ASCII or a new one takes the locale's code "
+         "page (UTF-8 in a C locale); --utf8: UTF-8 with a byte order mark where that page cannot hold TEXT",
          setDescription},
         {"--list", "", "[--json] [DIR]",
          "print every entry of DIR with its description; --json: one JSON object per line", listDescriptions},
@@ -118,6 +122,9 @@ std::string helpText()
            "\n"
            "Options:\n" +
            optionRows() +
+           "The four options that read descriptions start as the program does (the INI\n"
+           "file included) and take --page NAME, a code page as /P names it, over the\n"
+           "page the INI file or Alt-T chose.\n" +
            "\n"
            "INI file: $XDG_CONFIG_HOME/talvo2/talvo2.ini, or ~/.config/talvo2/talvo2.ini,\n"
            "read before the command line: one switch per line, as above, and viewer lines\n"
@@ -127,7 +134,9 @@ std::string helpText()
            "NO_COLOR set and not empty: the screen without colours, in the monochrome\n"
            "colours of /M (reverse video and bold), unless a /C or /M switch is given.\n"
            "\n"
-           "F1 in the program lists the keys. Read more: man talvo2, and\n"
+           "F1 in the program lists the keys and the code page DESCRIPT.ION was read in,\n"
+           "with (guessed) when the evidence was weak; Alt-T chooses another, kept for the\n"
+           "directory. Read more: man talvo2, and\n"
            "share/doc/talvo2/README.md where talvo2 is installed (/usr or /usr/local).\n";
 }
 

@@ -5,12 +5,13 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include "control/ini_reader.hpp"
+#include "control/settings_start.hpp"
 #include "control/set_text.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
 #include "directory/entry_lookup.hpp"
+#include "directory/page_choice.hpp"
 #include "directory/line_breaks.hpp"
 #include "directory/description_file_name.hpp"
 #include "host/host_directory_lock.hpp"
@@ -32,8 +33,10 @@ struct FilePlace {
     std::string name;
 };
 
-FilePlace placeOf(const std::string& file)
+// "DIR/" (as completion writes a directory) is the directory DIR itself.
+FilePlace placeOf(std::string file)
 {
+    while (file.size() > 1 && file.back() == '/') file.pop_back();
     const size_t slash = file.find_last_of('/');
     if (slash == std::string::npos) return {".", file};
     return {slash == 0 ? "/" : file.substr(0, slash), file.substr(slash + 1)};
@@ -94,15 +97,18 @@ std::string shown(const Text& text, bool terminal)
     return bytesOf(cells);
 }
 
-// The settings the editor starts with (the INI file's code page among them); each FILE is
-// relative to where the command started.
-void prepare()
+// The settings as the editor starts with them (the INI file's code page among them), with
+// --page as the command line's /P, taken out of args; each FILE is relative to where the
+// command started. False when --page names no code page.
+bool prepare(std::vector<std::string>& args)
 {
     hostRemoveTempFilesOnTermination();
-    applyStartValues();
-    // What reading it writes goes to no terminal.
-    if (iniFileReadable()) readIniFile();
+    // What reading the INI file writes goes to no terminal.
+    beginSettings(false);
+    const bool pageKnown = takePageOption(args);
+    finishSettings();
     hostRememberCurrentDir();
+    return pageKnown;
 }
 
 }  // namespace
@@ -141,20 +147,21 @@ std::vector<GetAnswer> answersOf(const std::vector<std::string>& files, bool ter
 
 }  // namespace
 
-int getDescriptions(const std::vector<std::string>& files)
+int getDescriptions(const std::vector<std::string>& args)
 {
+    std::vector<std::string> files = args;
+    if (!prepare(files)) return 2;
     if (files.empty()) {
         complain("--get needs at least one FILE");
         return 2;
     }
-    prepare();
     const std::vector<GetAnswer> answers = answersOf(files, isatty(STDOUT_FILENO));
     int status = 0;
+    // One line per FILE, so a script can pair lines with its arguments: an empty one for a
+    // FILE without an answer.
     for (size_t i = 0; i < files.size(); ++i) {
-        if (answers[i].shown) {
-            std::printf("%s\n", answers[i].shown->c_str());
-            continue;
-        }
+        std::printf("%s\n", answers[i].shown.value_or("").c_str());
+        if (answers[i].shown) continue;
         if (answers[i].listed) complain(files[i] + ": no such file");
         status = 1;
     }
@@ -210,7 +217,37 @@ int inRounds(const std::string& file, const char* notDone, Round round)
     return 1;
 }
 
-int setOnce(const std::vector<std::string>& args, DirectoryLock& lock, bool& changed)
+// "U+20AC "€"" for the messages that name a character.
+std::string characterName(char32_t c)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return std::string(code) + " \"" + bytesOf(Text(1, c)) + "\"";
+}
+
+// Nobody is there to ask how a new or all-ASCII file becomes wider than ASCII: UTF-8 with
+// --utf8 or where the locale suggests no page (C, POSIX), else the locale's page when it
+// holds the text. False (said on stderr) otherwise.
+bool chooseWidenedEncoding(EntryTable& table, const std::string& file, bool utf8)
+{
+    const std::optional<Text> text = textWideningTheFile(table);
+    if (!text) return true;
+    const std::optional<FileEncoding> page = offeredLegacyPage(table);
+    if (utf8 || !page) {
+        programSettings.widenedEncoding = FileEncoding::Utf8Bom;
+        return true;
+    }
+    const std::vector<char32_t> missing = charsEncodingCannotHold(*text, *page);
+    if (missing.empty()) {
+        programSettings.widenedEncoding = page;
+        return true;
+    }
+    complain(file + ": " + bytesOf(encodingLabel(*page)) + " cannot hold " + characterName(missing.front()) +
+             "; --utf8 writes " + bytesOf(table.descriptionFileName) + " as UTF-8 with a byte order mark: not set");
+    return false;
+}
+
+int setOnce(const std::vector<std::string>& args, bool utf8, DirectoryLock& lock, bool& changed)
 {
     const FilePlace place = placeOf(args[0]);
     const std::unique_ptr<EntryTable> table = readDirectory(place.directory, nullptr, &lock);
@@ -246,14 +283,18 @@ int setOnce(const std::vector<std::string>& args, DirectoryLock& lock, bool& cha
     setEntryDescription(entry, text);
     markEdited(entry);
     table->modified = 1;
-    // Nobody is there to ask whether the whole file may become UTF-8.
-    if (saveNeedsUtf8(*table)) {
+    if (!chooseWidenedEncoding(*table, args[0], utf8)) return 1;
+    // Nobody is there to ask whether the whole file may become UTF-8: --utf8 says so.
+    const std::vector<char32_t> missing = charsEncodingCannotHold(text, table->descriptionEncoding);
+    const bool needsUtf8 = saveNeedsUtf8(*table);
+    if (!utf8 && needsUtf8) {
         complain(args[0] + ": " + bytesOf(table->descriptionFileName) + " is in " +
-                 bytesOf(encodingLabel(table->descriptionEncoding)) +
-                 ", which cannot hold every character of the text: not set");
+                 bytesOf(encodingLabel(table->descriptionEncoding)) + ", which cannot hold " +
+                 (missing.empty() ? std::string("every character of the text") : characterName(missing.front())) +
+                 "; --utf8 writes it as UTF-8 with a byte order mark: not set");
         return 1;
     }
-    const DescriptionSave save = saveDescriptions(*table);
+    const DescriptionSave save = saveDescriptions(*table, needsUtf8);
     changed = save.fileChanged;
     if (save.outcome != SaveOutcome::Saved && !changed) {
         complain(saveFailure(save));
@@ -264,15 +305,22 @@ int setOnce(const std::vector<std::string>& args, DirectoryLock& lock, bool& cha
 
 }  // namespace
 
-int setDescription(const std::vector<std::string>& args)
+int setDescription(const std::vector<std::string>& givenArgs)
 {
+    std::vector<std::string> args;
+    bool utf8 = false;
+    for (const std::string& arg : givenArgs) {
+        if (arg == "--utf8" && !utf8) utf8 = true;
+        else args.push_back(arg);
+    }
+    if (!prepare(args)) return 2;
     if (args.size() != 2) {
         complain("--set needs FILE and TEXT");
         return 2;
     }
-    prepare();
     const std::string file = descriptionFileIn(placeOf(args[0]).directory);
-    return inRounds(file, "not set", [&](DirectoryLock& lock, bool& changed) { return setOnce(args, lock, changed); });
+    return inRounds(file, "not set",
+                    [&](DirectoryLock& lock, bool& changed) { return setOnce(args, utf8, lock, changed); });
 }
 
 namespace {
@@ -326,8 +374,10 @@ std::string jsonLine(DirEntry& entry)
 
 }  // namespace
 
-int listDescriptions(const std::vector<std::string>& args)
+int listDescriptions(const std::vector<std::string>& givenArgs)
 {
+    std::vector<std::string> args = givenArgs;
+    if (!prepare(args)) return 2;
     bool json = false;
     std::vector<std::string> directories;
     for (const std::string& arg : args) {
@@ -338,7 +388,6 @@ int listDescriptions(const std::vector<std::string>& args)
         complain("--list takes at most one DIR");
         return 2;
     }
-    prepare();
     const std::unique_ptr<EntryTable> table = readDirectory(directories.empty() ? "." : directories[0]);
     if (!table) return 1;
     const bool terminal = isatty(STDOUT_FILENO);
@@ -383,13 +432,14 @@ int pruneOnce(const std::string& directory, DirectoryLock& lock, bool& changed)
 
 }  // namespace
 
-int pruneDescriptions(const std::vector<std::string>& args)
+int pruneDescriptions(const std::vector<std::string>& givenArgs)
 {
+    std::vector<std::string> args = givenArgs;
+    if (!prepare(args)) return 2;
     if (args.size() > 1) {
         complain("--prune takes at most one DIR");
         return 2;
     }
-    prepare();
     const std::string directory = args.empty() ? "." : args[0];
     const std::string file = descriptionFileIn(directory);
     return inRounds(file, "nothing removed",

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
-#include "control/ini_reader.hpp"
+#include "control/settings_start.hpp"
 #include "control/switches.hpp"
 #include "host/host_files.hpp"
 #include "screen/screen_primitives.hpp"
@@ -42,13 +42,6 @@ void raiseScreenSize()
     if (mode.cols < 80) mode.cols = 80;
     if (screenRaised) VioSetMode(mode);
     else resizeScreenGrid(mode.rows, 80);
-}
-
-void readIniIfPresent(const char* programPath)
-{
-    makeIniFilePath(programPath);
-    if (iniFileReadable()) readIniFile();
-    else ttyWrite("No INI file found.\n");
 }
 
 // exists: something of that name is there (a file, a directory closed to the user).
@@ -165,14 +158,14 @@ AttributeMap monochromeDrawing(const ColorSet& colors)
 void startUp(int argc, char** argv)
 {
     refreshCurrentPath();
-    applyStartValues();
     resetProgramBuffers();
     VioSetAnsi(true);
     raiseScreenSize();
-    readIniIfPresent(argc > 0 ? argv[0] : "");
+    beginSettings(true);
     unknownSwitches.clear();
     missedStartDirectory.clear();
     applyArguments(argc, argv);
+    finishSettings();
     bool colourSwitch = false;
     for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
         colourSwitch = colourSwitch || isColourSwitch(decodeUtf8Lossless(argv[i]));

@@ -9,6 +9,7 @@
 #include "directory/line_scanner.hpp"
 #include "directory/line_breaks.hpp"
 #include "directory/other_page_names.hpp"
+#include "directory/page_choice.hpp"
 #include "host/host_files.hpp"
 #include "state/long_work.hpp"
 #include "state/program_settings.hpp"
@@ -110,12 +111,25 @@ Text descriptionFileNameOnDisk(const EntryTable& table, const HostNames& hostNam
                 candidates.push_back(entryName(entry));
                 listedFile = listedFile || candidates.back() == kDescriptionFileName;
             }
-    if (listedFile || (hostFileExists(kDescriptionFileName) && !hostIsDirectory(kDescriptionFileName)))
-        return kDescriptionFileName;
     Text chosen;
-    for (const Text& name : candidates)
-        if (chosen.empty() || name < chosen) chosen = name;
+    if (listedFile || (hostFileExists(kDescriptionFileName) && !hostIsDirectory(kDescriptionFileName)))
+        chosen = kDescriptionFileName;
+    else
+        for (const Text& name : candidates)
+            if (chosen.empty() || name < chosen) chosen = name;
     return chosen.empty() ? kDescriptionFileName : chosen;
+}
+
+// Another spelling of the file's name beside the one read; empty for none.
+Text otherSpellingOnDisk(const EntryTable& table, const HostNames& hostNames)
+{
+    std::vector<Text> candidates = hostNames.descriptionFiles;
+    if (!table.truncated)
+        for (const DirEntry& entry : table.entries)
+            if (!entry.isDirectory && isDescriptionFileName(entryName(entry))) candidates.push_back(entryName(entry));
+    for (const Text& name : candidates)
+        if (name != table.descriptionFileName) return name;
+    return Text();
 }
 
 int lookUp(const EntryLookup& lookup, const Text& name, FileEncoding encoding)
@@ -418,6 +432,7 @@ struct Pass {
     bool survey = false;
     EncodingSurvey found;
     bool watched = true;
+    bool fixedPage = false;   // a page fixed for the file: no survey beyond the first line in none
 };
 
 bool isByteName(FileEncoding encoding)
@@ -459,7 +474,7 @@ bool readPass(ReadContext& ctx, const ByteSource& source, const FileLayout& layo
         if (pass.survey) {
             surveyScanned(pass, line, layout, ctx.encoding);
             if (matching && !pass.found.textsAreUtf8) matching = false;
-            if (!matching && (surveyComplete(pass.found) || programSettings.codePage)) break;
+            if (!matching && (surveyComplete(pass.found) || pass.fixedPage)) break;
         }
         if (droppedHere(ctx, line)) {
             DescriptionLine record = lineRecord(line);
@@ -519,11 +534,20 @@ int readSource(EntryTable& table, const ByteSource& source, const HostNames& hos
     ReadContext ctx{table, marked.value_or(FileEncoding::Utf8), makeEntryLookup(table), true, 0, {}, {}, foreignNames};
     for (const std::string& bytes : table.droppedLineBytes) ctx.droppedLines.insert(bytes);
     FileLayout layout = layoutOf(source, ctx.encoding);
-    Pass first{!marked, {}, true};
+    const ReadingPage fixed = readingPage();
+    Pass first{!marked, {}, true, fixed.page && !fixed.chosen};
     bool whole = readPass(ctx, source, layout, layout.dataEnd, first);
+    table.descriptionEncodingGuessed = false;
     if (!marked) {
-        const FileEncoding encoding =
-            surveyedEncoding(first.found, entryNameMatcher(ctx.lookup, hostNames), programSettings.codePage);
+        const NameMatcher matcher = entryNameMatcher(ctx.lookup, hostNames);
+        EncodingChoice choice = surveyedChoice(first.found, matcher, fixed.chosen ? std::nullopt : fixed.page);
+        if (fixed.chosen && isLegacyCodePage(choice.encoding)) {
+            // The user's choice holds while the file's bytes and names do not disown it.
+            if (chosenPageStillFits(first.found, matcher, *fixed.page)) choice = {*fixed.page};
+            else forgetChosenPage();
+        }
+        table.descriptionEncodingGuessed = choice.guessed;
+        const FileEncoding encoding = choice.encoding;
         if (!isByteName(encoding)) {
             // Lines in a legacy page: read again, their names decoded through it.
             forgetPass(ctx);
@@ -560,6 +584,7 @@ DescriptionLoad loadDescriptionFile(EntryTable& table, std::vector<Text>* foreig
     forgetFileModel(table);
     const HostNames hostNames = table.truncated ? readHostNames() : HostNames{};
     table.descriptionFileName = descriptionFileNameOnDisk(table, hostNames);
+    table.otherDescriptionFileName = otherSpellingOnDisk(table, hostNames);
     table.descriptionFileExisted = false;
     HostOpenRead file = hostOpenForReading(table.descriptionFileName);
     table.descriptionFileUnreadable = file.status == ReadStatus::Unreadable;
@@ -594,7 +619,7 @@ int attachDescriptionBytes(EntryTable& table, std::string_view bytes)
     const EntryLookup lookup = makeEntryLookup(table);
     const HostNames noHostNames;
     const FileEncoding encoding =
-        chooseFileEncoding(bytes, entryNameMatcher(lookup, noHostNames), programSettings.codePage);
+        chooseFileEncoding(bytes, entryNameMatcher(lookup, noHostNames), readingPage().page);
     return attachFromMemory(table, bytes, encoding);
 }
 

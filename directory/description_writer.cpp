@@ -10,6 +10,7 @@
 #include "host/host_file_stream.hpp"
 #include "host/host_files.hpp"
 #include "state/program_settings.hpp"
+#include "text/code_page.hpp"
 
 namespace {
 
@@ -55,6 +56,8 @@ FileEncoding targetEncoding(const EntryTable& table, bool forceUtf8, const Text&
     if (forceUtf8) return FileEncoding::Utf8Bom;
     if (table.descriptionFileExisted && table.descriptionEncoding != FileEncoding::Ascii)
         return table.descriptionEncoding;
+    const std::optional<FileEncoding> widened = programSettings.widenedEncoding;
+    if (!programSettings.codePage && widened && isLegacyCodePage(*widened)) return encodingForNewFile(newText, widened);
     return encodingForNewFile(newText, programSettings.codePage);
 }
 
@@ -668,5 +671,19 @@ std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, bool forc
 }
 
 bool saveNeedsUtf8(EntryTable& table) { return planSave(table, false, true).needsUtf8; }
+
+std::optional<Text> textWideningTheFile(EntryTable& table)
+{
+    if (table.descriptionFileExisted && table.descriptionEncoding != FileEncoding::Ascii) return std::nullopt;
+    if (programSettings.codePage || programSettings.widenedEncoding) return std::nullopt;
+    trimTrailingBlanksOfRows(table);
+    SavePlan plan;
+    plan.from = table.descriptionEncoding;
+    plan.useFile = table.descriptionFileExisted;
+    gatherRows(plan, table);
+    Text text = newText(plan, table);
+    if (encodingForNewFile(text) == FileEncoding::Ascii) return std::nullopt;
+    return text;
+}
 
 Text descriptionLine(const DirEntry& entry) { return newLineText(entry, FileEncoding::Utf8); }

@@ -49,6 +49,10 @@ std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, bool forc
 // True when a save would need a character the file's encoding cannot hold (saveDescriptions
 // would report needsUtf8). Trims trailing blanks in the table as a save does.
 bool saveNeedsUtf8(EntryTable& table);
+// For a new or all-ASCII file whose save would write a character beyond ASCII while neither
+// programSettings.codePage nor programSettings.widenedEncoding says how: what the edits add
+// (the caller chooses the encoding first); nullopt otherwise. Trims as a save does.
+std::optional<Text> textWideningTheFile(EntryTable& table);
 // A name the reader gives back from its line: no line break (it would start a line for
 // another name), no double quote where it would end or open the name early, and in UTF-16
 // no character that would be a lone surrogate there.

@@ -30,6 +30,7 @@ enum class CommandCode : int {
     SaveSetup = 31,
     DeleteFile = 32,
     Undo = 33,        // Ctrl-Z: the last change to a description taken back, or brought again
+    ChoosePage = 34,  // Alt-T: the code page DESCRIPT.ION is read in
     PointRow = 40,    // a click on another entry's row: pointedRow says where
     WheelUp = 41,
     WheelDown = 42,

@@ -298,6 +298,7 @@ void handlePrefixZeroKey(EditState& s, int code)
     case 0x20: s.result = CommandCode::ChangeDrive; break;   // Alt-D
     case 0x13: s.result = CommandCode::Reread; break;        // Alt-R
     case 0x17: s.result = CommandCode::SaveSetup; break;     // Alt-I
+    case 0x14: s.result = CommandCode::ChoosePage; break;    // Alt-T
     case 0x12: toggle(s, programSettings.editorMode); break;    // Alt-E
     case 0x25: toggle(s, programSettings.keepLastDir); break;   // Alt-K
     case 0x1E: toggle(s, programSettings.autoSave); break;      // Alt-A

@@ -100,7 +100,8 @@ Text encodingLabelText(const EntryTable& table)
 {
     // The file's own name when it is short, so the words fit after the heading.
     const Text name = table.descriptionFileName.size() <= 12 ? table.descriptionFileName : Text(U"the file");
-    return name + U" read as " + encodingLabel(table.descriptionEncoding) + U" ";
+    const Text guessed = table.descriptionEncodingGuessed ? U" (guessed)" : U"";
+    return name + U" read as " + encodingLabel(table.descriptionEncoding) + guessed + U" ";
 }
 
 void showHelpWindow()

@@ -65,7 +65,9 @@ struct EntryTable {
 
     // Where the descriptions came from, for writing them back.
     Text descriptionFileName = U"DESCRIPT.ION";   // the name found on disk, any case
+    Text otherDescriptionFileName;               // another spelling beside it, not read; empty for none
     FileEncoding descriptionEncoding = FileEncoding::Ascii;
+    bool descriptionEncodingGuessed = false;   // a legacy page the evidence chose only weakly
     bool descriptionFileExisted = false;
     // The file is there but could not be read: a save must not replace what nobody has seen.
     bool descriptionFileUnreadable = false;

@@ -21,6 +21,8 @@ void applyStartValues()
     programSettings.viewerProgram = defaultViewer();
     programSettings.editorProgram = defaultEditor();
     programSettings.codePage.reset();
+    programSettings.codePageFromCommandLine = false;
+    programSettings.widenedEncoding.reset();
 }
 
 void applyMonochromePreset() { programSettings.colors = monochromeColors(); }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <memory>
 #include <span>
 #include <unordered_set>
 #include "text/code_page.hpp"
-#include "text/reading_score.hpp"
+#include "text/charset_detector.hpp"
+#include "text/letter_pairs.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace {
@@ -15,6 +17,9 @@ constexpr char kExtensionMark = '\x04';
 // Enough lines to outvote a few odd ones; few enough that the choice stays quick on a file
 // of a million lines.
 constexpr size_t kSampleLines = 256;
+// The detector's page gains less than one letter in two known pairs: it settles what the
+// letters leave open, and one letter that reads well outvotes it.
+constexpr int kDetectorVote = 4;
 
 bool isHigh(char b) { return static_cast<unsigned char>(b) >= 0x80; }
 
@@ -68,22 +73,68 @@ Sample sampleLines(std::string_view bytes)
 }
 
 struct PageFit {
+    FileEncoding page = FileEncoding::Cp437;
     int names = 0;     // sampled names that match an entry
-    int reading = 0;   // readingScore of the sampled lines
+    int reading = 0;   // how the sampled lines read in the best of the page's languages
+    std::vector<Text> decoded;
 };
 
-PageFit fitOf(FileEncoding page, const Sample& sample, const NameMatcher& isEntryName)
+// Of the sampled texts, the first this many bytes are read for their letters: enough to know
+// the language, and it keeps a file of long lines quick.
+constexpr size_t kReadBytes = 64 * 1024;
+
+std::vector<std::string_view> readTexts(const Sample& sample)
+{
+    std::vector<std::string_view> texts;
+    size_t total = 0;
+    for (std::string_view text : sample.texts) {
+        if (total >= kReadBytes) break;
+        texts.push_back(text.substr(0, kReadBytes - total));
+        total += texts.back().size();
+    }
+    return texts;
+}
+
+PageFit fitOf(FileEncoding page, const Sample& sample, const std::vector<std::string_view>& texts,
+              const NameMatcher& isEntryName)
 {
     PageFit fit;
+    fit.page = page;
     for (std::string_view name : sample.names)
         if (isEntryName(decodeCodePage(name, page))) ++fit.names;
-    for (std::string_view text : sample.texts) fit.reading += readingScore(decodeCodePage(text, page));
+    for (std::string_view text : texts) fit.decoded.push_back(decodeCodePage(text, page));
+    fit.reading = std::numeric_limits<int>::min();
+    for (Language language : languagesOfPage(page)) {
+        int sum = 0;
+        for (const Text& text : fit.decoded) sum += languageReadingScore(text, language);
+        fit.reading = std::max(fit.reading, sum);
+    }
+    if (writesLatinLetters(page))
+        for (const Text& text : fit.decoded) fit.reading += latinWordsScore(text);
     return fit;
+}
+
+// To the detector's page and every page that reads the texts as it does.
+void giveDetectorsVote(std::vector<PageFit>& fits, std::optional<FileEncoding> detected)
+{
+    const auto named = std::find_if(fits.begin(), fits.end(), [&](const PageFit& fit) { return fit.page == detected; });
+    if (named == fits.end()) return;
+    const std::vector<Text> reading = named->decoded;
+    for (PageFit& fit : fits)
+        if (fit.decoded == reading) fit.reading += kDetectorVote;
 }
 
 bool fitsBetter(const PageFit& a, const PageFit& b)
 {
     return a.names != b.names ? a.names > b.names : a.reading > b.reading;
+}
+
+// What the detector reads: the sampled texts, one per line.
+std::string detectorInput(const std::vector<std::string_view>& texts)
+{
+    std::string bytes;
+    for (std::string_view text : texts) bytes.append(text).push_back('\n');
+    return bytes;
 }
 
 }  // namespace
@@ -109,20 +160,25 @@ bool linesAreUtf8Text(std::string_view bytes)
 namespace {
 
 // The page that fits the sample best; names whose own bytes are host names are left out
-// first: they match in every page alike and are no evidence.
-FileEncoding bestPageOf(Sample sample, const NameMatcher& isEntryName)
+// first: they match in every page alike and are no evidence. A guess when no name told the
+// best apart from the best page that reads the texts otherwise, and its reading did so by
+// fewer than kWeakMargin points.
+EncodingChoice bestPageOf(Sample sample, const NameMatcher& isEntryName)
 {
     std::erase_if(sample.names, [&](std::string_view name) { return isEntryName(decodeUtf8Lossless(name)); });
-    FileEncoding best = kLegacyCodePages.front();
-    PageFit bestFit = fitOf(best, sample, isEntryName);
-    for (FileEncoding page : std::span(kLegacyCodePages).subspan(1)) {
-        const PageFit fit = fitOf(page, sample, isEntryName);
-        if (fitsBetter(fit, bestFit)) {
-            best = page;
-            bestFit = fit;
-        }
-    }
-    return best;
+    const std::vector<std::string_view> texts = readTexts(sample);
+    const std::optional<FileEncoding> detected = detectorsPage(detectorInput(texts));
+    std::vector<PageFit> fits;
+    for (FileEncoding page : kLegacyCodePages) fits.push_back(fitOf(page, sample, texts, isEntryName));
+    giveDetectorsVote(fits, detected);
+    const PageFit* best = &fits.front();
+    for (const PageFit& fit : fits)
+        if (fitsBetter(fit, *best)) best = &fit;
+    const PageFit* other = nullptr;
+    for (const PageFit& fit : fits)
+        if (fit.decoded != best->decoded && (!other || fitsBetter(fit, *other))) other = &fit;
+    const bool guessed = other && other->names == best->names && best->reading - other->reading < kWeakMargin;
+    return EncodingChoice{best->page, guessed};
 }
 
 // A sampled text is weighed by its first few KiB: enough to judge how it reads.
@@ -133,7 +189,7 @@ constexpr size_t kSampledNameBytes = 4096;
 
 FileEncoding bestLegacyCodePage(std::string_view bytes, const NameMatcher& isEntryName)
 {
-    return bestPageOf(sampleLines(bytes), isEntryName);
+    return bestPageOf(sampleLines(bytes), isEntryName).encoding;
 }
 
 void validateUtf8(Utf8Validation& check, std::string_view bytes)
@@ -184,9 +240,15 @@ bool surveyComplete(const EncodingSurvey& survey)
 FileEncoding surveyedEncoding(const EncodingSurvey& survey, const NameMatcher& isEntryName,
                               std::optional<FileEncoding> fixedPage)
 {
-    if (!survey.highBytes) return FileEncoding::Ascii;
-    if (survey.textsAreUtf8) return FileEncoding::Utf8;
-    if (fixedPage) return *fixedPage;
+    return surveyedChoice(survey, isEntryName, fixedPage).encoding;
+}
+
+EncodingChoice surveyedChoice(const EncodingSurvey& survey, const NameMatcher& isEntryName,
+                              std::optional<FileEncoding> fixedPage)
+{
+    if (!survey.highBytes) return {FileEncoding::Ascii};
+    if (survey.textsAreUtf8) return {FileEncoding::Utf8};
+    if (fixedPage) return {*fixedPage};
     Sample sample;
     for (const std::string& name : survey.names) sample.names.push_back(name);
     for (const std::string& text : survey.texts) sample.texts.push_back(text);
@@ -196,12 +258,35 @@ FileEncoding surveyedEncoding(const EncodingSurvey& survey, const NameMatcher& i
 FileEncoding chooseFileEncoding(std::string_view bytes, const NameMatcher& isEntryName,
                                 std::optional<FileEncoding> fixedPage)
 {
+    return chooseFileEncodingChoice(bytes, isEntryName, fixedPage).encoding;
+}
+
+EncodingChoice chooseFileEncodingChoice(std::string_view bytes, const NameMatcher& isEntryName,
+                                        std::optional<FileEncoding> fixedPage)
+{
     assert(!fixedPage || isLegacyCodePage(*fixedPage));
     // A mark, ASCII, or valid UTF-8 as a whole, as most files are; CP437 stands for "none of them".
     const FileEncoding plain = detectEncoding(bytes);
-    if (plain != FileEncoding::Cp437) return plain;
-    if (linesAreUtf8Text(bytes)) return FileEncoding::Utf8;
-    return fixedPage ? *fixedPage : bestLegacyCodePage(bytes, isEntryName);
+    if (plain != FileEncoding::Cp437) return {plain};
+    if (linesAreUtf8Text(bytes)) return {FileEncoding::Utf8};
+    return fixedPage ? EncodingChoice{*fixedPage} : bestPageOf(sampleLines(bytes), isEntryName);
+}
+
+bool chosenPageStillFits(const EncodingSurvey& survey, const NameMatcher& isEntryName, FileEncoding page)
+{
+    for (const std::string& text : survey.texts)
+        for (char32_t c : decodeCodePage(text, page))
+            if (isRawByte(c)) return false;
+    const auto matching = [&](FileEncoding p) {
+        int count = 0;
+        for (const std::string& name : survey.names)
+            if (!isEntryName(decodeUtf8Lossless(name)) && isEntryName(decodeCodePage(name, p))) ++count;
+        return count;
+    };
+    const int own = matching(page);
+    for (FileEncoding other : kLegacyCodePages)
+        if (matching(other) > own) return false;
+    return true;
 }
 
 Text hostNameOfLineName(const Text& name, FileEncoding encoding)

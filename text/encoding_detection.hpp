@@ -12,17 +12,29 @@ using NameMatcher = std::function<bool(const Text& name)>;
 // That match over host names given as their bytes (UTF-8; other bytes decode losslessly).
 NameMatcher hostNameMatcher(const std::vector<std::string>& hostNames);
 
+// A file's encoding and whether it is only a guess: a legacy page that nothing fixed, no name
+// decided, and whose reading beat the best page that decodes the file's bytes otherwise by
+// fewer than kWeakMargin points (about two letters in known pairs).
+struct EncodingChoice {
+    FileEncoding encoding = FileEncoding::Ascii;
+    bool guessed = false;
+};
+constexpr int kWeakMargin = 12;
+
 // A byte order mark decides; else the file is UTF-8 when the text of every line is (Ascii
 // when no byte of the file is >= 0x80); else fixedPage when given; else bestLegacyCodePage.
 FileEncoding chooseFileEncoding(std::string_view bytes, const NameMatcher& isEntryName,
                                 std::optional<FileEncoding> fixedPage = std::nullopt);
+EncodingChoice chooseFileEncodingChoice(std::string_view bytes, const NameMatcher& isEntryName,
+                                        std::optional<FileEncoding> fixedPage = std::nullopt);
 // A line's text is its bytes before the first 0x04: what follows is other programs' data,
 // binary as often as not. Lines end at LF (a CR before it is no character of any page).
 bool linesAreUtf8Text(std::string_view bytes);
 // The page under which the most non-ASCII names of the lines match entries; among pages
-// that match equally (none matching included), the one whose lines read most like words
-// rather than box drawing, control glyphs and bytes without a character; CP437 when nothing
-// speaks against it. Reads the file once and decodes only a sample of its lines.
+// that match equally (none matching included), the one whose lines read best in one of the
+// languages it serves (text/letter_pairs), with libuchardet's page as one more voice worth
+// one well-placed letter; CP437 when nothing speaks against it. Reads the file once and
+// decodes only a sample of its lines.
 FileEncoding bestLegacyCodePage(std::string_view bytes, const NameMatcher& isEntryName);
 
 // Validity of UTF-8 given piece by piece: a sequence may be cut between two pieces.
@@ -52,6 +64,12 @@ bool surveyComplete(const EncodingSurvey& survey);
 // chooseFileEncoding's answer for a file without a byte order mark, from its survey.
 FileEncoding surveyedEncoding(const EncodingSurvey& survey, const NameMatcher& isEntryName,
                               std::optional<FileEncoding> fixedPage = std::nullopt);
+EncodingChoice surveyedChoice(const EncodingSurvey& survey, const NameMatcher& isEntryName,
+                              std::optional<FileEncoding> fixedPage = std::nullopt);
+
+// Whether a page chosen by the user still fits the survey: no byte of its texts is undefined
+// in it, and no other page makes more of its non-ASCII names match entries.
+bool chosenPageStillFits(const EncodingSurvey& survey, const NameMatcher& isEntryName, FileEncoding page);
 
 // The host name a line's name stands for when the file holds the name's own bytes on disk
 // (a name that is not valid UTF-8, written as it is): its bytes in the file's encoding read

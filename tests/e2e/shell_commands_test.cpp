@@ -1,5 +1,7 @@
 // Descriptions read and set from the shell: output, exit status and the file's bytes.
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,7 +89,7 @@ TEST_F(ShellCommandsTest, GetPrintsOneLinePerFile)
 
     const Outcome missing = run({"--get", "gone.txt", "a.txt"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.out, "first one\n");
+    EXPECT_EQ(missing.out, "\nfirst one\n");   // an empty line for the missing FILE
     EXPECT_NE(missing.err.find("gone.txt"), std::string::npos) << missing.err;
 }
 
@@ -198,3 +200,42 @@ TEST_F(ShellCommandsTest, PruneRemovesTheLinesOfNamesNotInTheDirectory)
 }
 
 }  // namespace
+
+// The shell options start as the editor does: the INI file's /P, and --page over it.
+TEST_F(ShellCommandsTest, TheIniFilesPageAndPageNameRuleTheShellOptions)
+{
+    std::filesystem::create_directories(configHome + "/talvo2");
+    std::ofstream(configHome + "/talvo2/talvo2.ini") << "/P1252\n";
+    makeDir("new");
+    writeFile("new/a.txt");
+    const Outcome set = run({"--set", "new/a.txt", "café"});
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(readFile("new/DESCRIPT.ION"), "a.txt caf\xE9\r\n");
+
+    std::ofstream(configHome + "/talvo2/talvo2.ini") << "/P437\n";
+    writeFile("a.txt");
+    writeFile("DESCRIPT.ION", "a.txt \xAF\xE0\xA8\xA2\xA5\xE2\r\n");   // "привет" in CP866
+    EXPECT_EQ(run({"--get", "a.txt"}).out, "»α¿óÑΓ\n");
+    EXPECT_EQ(run({"--get", "--page", "866", "a.txt"}).out, "привет\n");
+    EXPECT_EQ(run({"--get", "a.txt", "--page", "cp1251"}).out, "ЇаЁўҐв\n");
+    const Outcome unknown = run({"--get", "--page", "ebcdic", "a.txt"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--page"), std::string::npos) << unknown.err;
+}
+
+TEST_F(ShellCommandsTest, GetGivesOneLinePerFileAndADirectoryWithItsSlash)
+{
+    makeDir("photos");
+    writeFile("a.txt");
+    writeFile("b.txt");
+    writeFile("DESCRIPT.ION", "a.txt first\r\nb.txt second\r\n");
+    const Outcome r = run({"--get", "a.txt", "missing.txt", "b.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "first\n\nsecond\n");
+    EXPECT_NE(r.err.find("missing.txt"), std::string::npos) << r.err;
+
+    const Outcome set = run({"--set", "photos/", "Holiday"});   // as completion writes a directory
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(readFile("DESCRIPT.ION"), "a.txt first\r\nb.txt second\r\nphotos Holiday\r\n");
+    EXPECT_EQ(run({"--get", "photos/", root + "/photos/"}).out, "Holiday\nHoliday\n");
+}

@@ -8,7 +8,7 @@ build=$(cd "$1" && pwd) source=$(cd "$2" && pwd)
 "$build/talvo2" --help >"$scratch/help" || fail "talvo2 --help"
 # The switch rows: "  /Lnnn    -Lnnn    ...": the spelling and its fixed part ("/L").
 mapfile -t spellings < <(sed -n 's|^  \(/[^ ]*\) .*|\1|p' "$scratch/help")
-mapfile -t options < <(grep -o -- '--[a-z][a-z-]*' "$scratch/help" | sort -u)
+mapfile -t options < <(grep -o -- '--[a-z][a-z0-9-]*' "$scratch/help" | sort -u)
 ((${#spellings[@]} >= 16)) || fail "only ${#spellings[@]} switch rows in --help"
 
 LC_ALL=C MANWIDTH=200 man -l "$build/man/talvo2.1" >"$scratch/man" 2>/dev/null || fail "man -l talvo2.1"
