@@ -24,9 +24,11 @@ void showBottomRow(const Text& text, uint8_t attr)
 {
     setCursor(0, screenRows - 1);
     ttyWrite(bottomRowText(text));
-    ttyFlush();
     clearWideTail(screenRows - 1, attr);
     paintRow(screenRows - 1, attr);
+    // Flushed once painted: a frame of the text in the old colours would be a question shown
+    // whose answer, typed at once, the question then drops as typed before it.
+    ttyFlush();
 }
 
 void showBottomError(EntryTable& table, const Text& text)
