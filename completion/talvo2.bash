@@ -21,6 +21,7 @@ _talvo2()
         --list|--prune)
             compopt -o filenames 2>/dev/null
             [[ $cur == --* ]] && COMPREPLY=($(compgen -W "--json --page" -- "$cur"))
+            [[ ${COMP_WORDS[1]} == --prune && $cur == --* ]] && COMPREPLY+=($(compgen -W "--dry-run" -- "$cur"))
             mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -d -- "$cur")
             return 0 ;;
     esac
@@ -32,8 +33,8 @@ _talvo2()
         fi
     done
     case $cur in
-        --*) words=(--help --version --get --set --utf8 --list --json --prune --page) ;;
-        -*) prefix=- words=(-h --help --version --get --set --utf8 --list --json --prune --page) ;;
+        --*) words=(--help --version --get --set --utf8 --list --json --prune --dry-run --page) ;;
+        -*) prefix=- words=(-h --help --version --get --set --utf8 --list --json --prune --dry-run --page) ;;
         /*) prefix=/ ;;
     esac
     if [[ -n $prefix ]]; then

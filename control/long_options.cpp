@@ -99,7 +99,9 @@ const std::vector<LongOption>& longOptions()
          setDescription},
         {"--list", "", "[--json] [DIR]",
          "print every entry of DIR with its description; --json: one JSON object per line", listDescriptions},
-        {"--prune", "", "[DIR]", "remove from DIR's DESCRIPT.ION the lines of names it does not hold, and print them",
+        {"--prune", "", "[--dry-run|-n] [DIR]",
+         "remove from DIR's DESCRIPT.ION the lines of names it does not hold, and print them; --dry-run or -n: "
+         "only print them",
          pruneDescriptions},
     };
     return options;
