@@ -90,10 +90,11 @@ void DeleteFile(EntryTable& table, int& continueFlag, int& passResult)
 int removeCurrentEntry(EntryTable& table)
 {
     const int cur = table.currentIndex;
-    // Its line goes at the next save; F8 alone marks nothing unsaved.
+    // Its line goes at the next save, so the table has something to save while one is dropped.
     dropSourceLine(table, table.entries[cur]);
     table.entries.erase(table.entries.begin() + cur);
     descriptionRowRemoved(cur);
+    table.modified = changesPending(table) ? 1 : 0;
     if (table.entries.empty()) return 1;
     moveSelection(table, cur == entryCount(table) ? -1 : 0);
     return 0;

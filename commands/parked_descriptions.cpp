@@ -6,9 +6,11 @@
 #include <set>
 #include "commands/directory_messages.hpp"
 #include "console/console_input.hpp"
+#include "directory/description_merge.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/entry_lookup.hpp"
 #include "directory/parked_file.hpp"
+#include "host/host_file_stream.hpp"
 #include "host/host_files.hpp"
 #include "host/host_private_file.hpp"
 #include "host/host_state_files.hpp"
@@ -116,24 +118,52 @@ void askRowByRow(EntryTable& table, const std::vector<RowChange>& changes)
     table.currentIndex = current;
 }
 
-std::optional<std::vector<ParkedRow>> rowsOf(const EntryTable& table, const std::string& bytes)
+std::optional<ParkedFile> parkedOf(const EntryTable& table, const std::string& bytes)
 {
-    const std::optional<ParkedFile> parked = parseParkedFile(bytes);
-    if (!parked) return rowsOfWholeTable(table, bytes);
+    std::optional<ParkedFile> parked = parseParkedFile(bytes);
+    if (!parked) return ParkedFile{.directory = {}, .rows = rowsOfWholeTable(table, bytes), .droppedLines = {}};
     if (!sameDirectory(parked->directory, hostCurrentDirectoryIdentity())) return std::nullopt;
-    return parked->rows;
+    return parked;
+}
+
+// The parked lines of deleted files that the description file still has.
+std::vector<std::string> linesStillThere(const EntryTable& table, const std::vector<std::string>& lines)
+{
+    constexpr uint64_t kLargest = uint64_t(64) << 20;
+    if (lines.empty() || table.descriptionFileUnreadable) return {};
+    HostOpenRead file = hostOpenForReading(table.descriptionFileName);
+    std::string bytes;
+    const bool read = file.status == ReadStatus::Read && file.source.size <= kLargest &&
+                      readAt(file.source, 0, file.source.size, bytes);
+    hostCloseSource(file.source);
+    std::vector<std::string> there;
+    if (!read) return there;
+    for (const std::string& line : lines)
+        if (!line.empty() && bytes.find(line) != std::string::npos) there.push_back(line);
+    return there;
+}
+
+// The deletions become the table's: their lines go at the next save.
+void takeDroppedLines(EntryTable& table, const std::vector<std::string>& lines)
+{
+    if (lines.empty()) return;
+    table.droppedLineBytes.insert(table.droppedLineBytes.end(), lines.begin(), lines.end());
+    mergeDescriptionFile(table);
+    table.modified = changesPending(table) ? 1 : 0;
 }
 
 Answer offerParkedFile(EntryTable& table, const Candidate& c)
 {
     if (c.content.status == PrivateRead::TooLarge) showBottomError(table, pad79(c.tooLarge));
     if (c.content.status != PrivateRead::Read) return Answer::NotAsked;
-    const std::optional<std::vector<ParkedRow>> rows = rowsOf(table, c.content.bytes);
-    if (!rows) return Answer::NotAsked;
-    const TakeBack plan = takeBackOf(table, *rows);
-    if (plan.unchangedHere.empty() && plan.changedHere.empty()) return Answer::NotAsked;
+    const std::optional<ParkedFile> parked = parkedOf(table, c.content.bytes);
+    if (!parked) return Answer::NotAsked;
+    const TakeBack plan = takeBackOf(table, parked->rows);
+    const std::vector<std::string> dropped = linesStillThere(table, parked->droppedLines);
+    if (plan.unchangedHere.empty() && plan.changedHere.empty() && dropped.empty()) return Answer::NotAsked;
     showBottomRow(pad79(c.question), programSettings.colors.warning);
     if (askLetters("YN") != U'Y') return Answer::Kept;
+    takeDroppedLines(table, dropped);
     for (const RowChange& change : plan.unchangedHere) takeRow(table, change);
     askRowByRow(table, plan.changedHere);
     rememberTakenParkedFile(c.path);

@@ -18,9 +18,14 @@ _talvo2()
             [[ ${COMP_WORDS[1]} == --set && $cur == --* ]] && COMPREPLY+=($(compgen -W "--utf8" -- "$cur"))
             mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -f -- "$cur")
             return 0 ;;
+        --mv|--cp|--rm)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return 0 ;;
         --list|--prune)
             compopt -o filenames 2>/dev/null
             [[ $cur == --* ]] && COMPREPLY=($(compgen -W "--json --page" -- "$cur"))
+            [[ ${COMP_WORDS[1]} == --prune && $cur == --* ]] && COMPREPLY+=($(compgen -W "--dry-run" -- "$cur"))
             mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -d -- "$cur")
             return 0 ;;
     esac
@@ -32,8 +37,8 @@ _talvo2()
         fi
     done
     case $cur in
-        --*) words=(--help --version --get --set --utf8 --list --json --prune --page) ;;
-        -*) prefix=- words=(-h --help --version --get --set --utf8 --list --json --prune --page) ;;
+        --*) words=(--help --version --get --set --utf8 --list --json --prune --dry-run --mv --cp --rm --page) ;;
+        -*) prefix=- words=(-h --help --version --get --set --utf8 --list --json --prune --dry-run --mv --cp --rm --page) ;;
         /*) prefix=/ ;;
     esac
     if [[ -n $prefix ]]; then

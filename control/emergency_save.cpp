@@ -121,7 +121,7 @@ EmergencyResult saveForTermination()
     // Autosave off, a save that would have asked, its save failed, or DESCRIPT.ION could not
     // be read: park them instead.
     const ParkedFile parked = parkedFileOfTable(table, hostCurrentDirectoryIdentity());
-    if (parked.rows.empty()) return {};
+    if (parkedNothing(parked)) return {};
     const EmergencyResult result = park(parkedFileBytes(parked));
     if (result.outcome != EmergencyOutcome::Failed) removeTakenParkedFiles(result.writtenTo);
     return result;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "control/file_commands_shell.hpp"
 #include "control/shell_commands.hpp"
 #include "control/switches_help.hpp"
 #include "version.hpp"
@@ -99,8 +100,22 @@ const std::vector<LongOption>& longOptions()
          setDescription},
         {"--list", "", "[--json] [DIR]",
          "print every entry of DIR with its description; --json: one JSON object per line", listDescriptions},
-        {"--prune", "", "[DIR]", "remove from DIR's DESCRIPT.ION the lines of names it does not hold, and print them",
+        {"--prune", "", "[--dry-run|-n] [DIR]",
+         "remove from DIR's DESCRIPT.ION the lines of names it does not hold, and print them; --dry-run or -n: "
+         "only print them",
          pruneDescriptions},
+        {"--mv", "", "[-n] SRC... DST",
+         "move or rename each SRC to DST (into DST when it is a directory), as mv -f does, with its description "
+         "into DST's DESCRIPT.ION; -n: print what would be done",
+         moveFiles},
+        {"--cp", "", "[-r] [-n] SRC... DST",
+         "copy each SRC to DST as cp -f does, its description with it (a replaced file's is replaced); -r: "
+         "directories with all they hold",
+         copyFiles},
+        {"--rm", "", "[-r] [-n] FILE...",
+         "remove each FILE as rm -f does, and its description; -r: directories with all they hold. After these "
+         "three, -r and -n are their own (recursive, dry run), never the switches /R and /N",
+         removeFiles},
     };
     return options;
 }

@@ -406,16 +406,26 @@ int listDescriptions(const std::vector<std::string>& givenArgs)
 
 namespace {
 
-int pruneOnce(const std::string& directory, DirectoryLock& lock, bool& changed)
+void printNames(const std::vector<Text>& names)
+{
+    const bool terminal = isatty(STDOUT_FILENO);
+    for (const Text& name : names) std::printf("%s\n", (terminal ? shown(name, true) : bytesOf(name)).c_str());
+}
+
+int pruneOnce(const std::string& directory, bool dryRun, DirectoryLock& lock, bool& changed)
 {
     std::vector<Text> removed;
-    const std::unique_ptr<EntryTable> table = readDirectory(directory, &removed, &lock);
+    const std::unique_ptr<EntryTable> table = readDirectory(directory, &removed, dryRun ? nullptr : &lock);
     if (!table) return 1;
     if (!descriptionFileReplaceable(*table)) {
         complainUnreadable(*table);
         return 1;
     }
     if (removed.empty()) return 0;
+    if (dryRun) {
+        printNames(removed);
+        return 0;
+    }
     table->modified = 1;
     const DescriptionSave save = saveDescriptions(*table);
     changed = save.fileChanged;
@@ -424,9 +434,7 @@ int pruneOnce(const std::string& directory, DirectoryLock& lock, bool& changed)
         complain(saveFailure(save));
         return 1;
     }
-    const bool terminal = isatty(STDOUT_FILENO);
-    for (const Text& name : removed)
-        std::printf("%s\n", (terminal ? shown(name, true) : bytesOf(name)).c_str());
+    printNames(removed);
     return 0;
 }
 
@@ -434,7 +442,12 @@ int pruneOnce(const std::string& directory, DirectoryLock& lock, bool& changed)
 
 int pruneDescriptions(const std::vector<std::string>& givenArgs)
 {
-    std::vector<std::string> args = givenArgs;
+    std::vector<std::string> args;
+    bool dryRun = false;
+    for (const std::string& arg : givenArgs) {
+        if ((arg == "--dry-run" || arg == "-n") && !dryRun) dryRun = true;
+        else args.push_back(arg);
+    }
     if (!prepare(args)) return 2;
     if (args.size() > 1) {
         complain("--prune takes at most one DIR");
@@ -443,5 +456,5 @@ int pruneDescriptions(const std::vector<std::string>& givenArgs)
     const std::string directory = args.empty() ? "." : args[0];
     const std::string file = descriptionFileIn(directory);
     return inRounds(file, "nothing removed",
-                    [&](DirectoryLock& lock, bool& changed) { return pruneOnce(directory, lock, changed); });
+                    [&](DirectoryLock& lock, bool& changed) { return pruneOnce(directory, dryRun, lock, changed); });
 }

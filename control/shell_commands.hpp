@@ -10,5 +10,6 @@ int getDescriptions(const std::vector<std::string>& files);
 int setDescription(const std::vector<std::string>& args);
 // --list [--json] [DIR]: every entry with its description.
 int listDescriptions(const std::vector<std::string>& args);
-// --prune [DIR]: removes the lines of names DIR does not hold and prints those names.
+// --prune [--dry-run|-n] [DIR]: removes the lines of names DIR does not hold and prints those
+// names; a dry run only prints them.
 int pruneDescriptions(const std::vector<std::string>& args);

@@ -102,7 +102,7 @@ std::string rowLine(const ParkedRow& row)
 
 ParkedFile parkedFileOfTable(const EntryTable& table, const DirectoryIdentity& directory)
 {
-    ParkedFile file{.directory = directory, .rows = {}};
+    ParkedFile file{.directory = directory, .rows = {}, .droppedLines = {}};
     for (const DirEntry& entry : table.entries) {
         if (!isEdited(table, entry)) continue;
         const bool known = entry.readText >= 0;
@@ -111,6 +111,7 @@ ParkedFile parkedFileOfTable(const EntryTable& table, const DirectoryIdentity& d
                              .text = entryDescription(entry),
                              .baseKnown = known});
     }
+    file.droppedLines = table.droppedLineBytes;
     return file;
 }
 
@@ -124,6 +125,7 @@ std::string parkedFileBytes(const ParkedFile& file)
              (id.inodesPerMount ? "1 " : "0 ") + (id.volume.empty() ? "-" : escaped(id.volume)) + " " +
              std::to_string(id.birthNs) + "\n";
     for (const ParkedRow& row : file.rows) bytes += rowLine(row);
+    for (const std::string& line : file.droppedLines) bytes += "- " + escaped(line) + "\n";
     return bytes;
 }
 
@@ -135,7 +137,12 @@ std::optional<ParkedFile> parseParkedFile(std::string_view bytes)
     const std::optional<DirectoryIdentity> identity = lines.empty() ? std::nullopt : identityOf(lines[0]);
     if (!identity) return std::nullopt;
     file.directory = *identity;
-    for (size_t i = 1; i < lines.size(); ++i)
-        if (std::optional<ParkedRow> row = rowOf(lines[i])) file.rows.push_back(std::move(*row));
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].starts_with("- ")) {
+            if (std::optional<std::string> line = unescaped(lines[i].substr(2))) file.droppedLines.push_back(std::move(*line));
+        } else if (std::optional<ParkedRow> row = rowOf(lines[i])) {
+            file.rows.push_back(std::move(*row));
+        }
+    }
     return file;
 }

@@ -6,6 +6,7 @@
 //                 device, inode, fsid, inodes-per-mount, volume, birth time (ns)
 //   = a.txt<TAB>old text<TAB>new text                        base known
 //   ? b.txt<TAB>text                                         base not known
+//   - c.txt "c.txt" old text                                 a deleted file's line, as its bytes
 //
 // Fields are UTF-8 with '%', tab, the other control characters and DEL as %XX; an empty
 // volume is "-". A file that does not start with the first line is a DESCRIPT.ION of every
@@ -27,10 +28,13 @@ struct ParkedRow {
 struct ParkedFile {
     DirectoryIdentity directory;
     std::vector<ParkedRow> rows;
+    std::vector<std::string> droppedLines;   // lines of deleted files, as the file has them
 };
+// True when the file has nothing to take back.
+inline bool parkedNothing(const ParkedFile& file) { return file.rows.empty() && file.droppedLines.empty(); }
 
 // The rows a save would rewrite (isEdited), each with the text it was read with as its base,
-// unknown for a row marked edited that no edit changed.
+// unknown for a row marked edited that no edit changed; the lines of files deleted since.
 ParkedFile parkedFileOfTable(const EntryTable& table, const DirectoryIdentity& directory);
 std::string parkedFileBytes(const ParkedFile& file);
 // nullopt when the bytes do not start with the first line; malformed rows are left out.

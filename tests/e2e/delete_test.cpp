@@ -1,4 +1,5 @@
 // F8: the file and its row go after a yes; anything else leaves both.
+#include <filesystem>
 #include "e2e/e2e_fixture.hpp"
 
 namespace {
@@ -82,4 +83,66 @@ TEST_F(Delete, VanishedFileShowsFileNotFound) {
     EXPECT_TRUE(waitForColours(*t, 24, repeat("W", 80)));
     t->type("<Enter>");   // the key the message asks for
     ASSERT_TRUE(t->waitUntil([&] { return t->screenText() == before; }, 5000, "the list unchanged"));
+}
+
+namespace {
+
+
+const std::string kTwoLines = "a.txt one\r\nb.txt two\r\n";
+
+class DeleteWithDescription : public E2ETest {
+protected:
+    // b.txt deleted with F8: its line is what the table has to save.
+    std::unique_ptr<PtyTerminal> deleteB(const std::vector<std::string>& args = {}) {
+        makeDir("d");
+        writeFile("d/a.txt");
+        writeFile("d/b.txt");
+        writeFile("d/DESCRIPT.ION", kTwoLines);
+        auto t = start({.directory = "d", .args = args});
+        EXPECT_TRUE(waitForList(*t));
+        t->type("<Down><Down>");   // .., a.txt, b.txt
+        EXPECT_TRUE(waitForStatus(*t, "b.txt"));
+        t->type("<F8>");
+        EXPECT_TRUE(waitForBottom(*t, kQuestion));
+        t->type("y");
+        EXPECT_TRUE(t->waitUntil([&] { return !exists("d/b.txt"); }, 5000, "b.txt deleted"));
+        return t;
+    }
+};
+
+}  // namespace
+
+TEST_F(DeleteWithDescription, TheMarkIsSetAndF2DropsTheLine) {
+    auto t = deleteB();
+    ASSERT_TRUE(t->waitUntil([&] { return modifiedMark(*t); }, 5000, "the modified mark"));
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), kTwoLines) << "nothing saved before F2";
+    t->type("<F2>");
+    ASSERT_TRUE(t->waitUntil([&] { return !modifiedMark(*t); }, 5000, "the save"));
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "a.txt one\r\n");
+}
+
+TEST_F(DeleteWithDescription, LeavingAsksAndTheAnswerDecides) {
+    struct Case {
+        const char* answer;
+        std::string after;
+    };
+    for (const Case& c : {Case{"n", kTwoLines}, Case{"y", "a.txt one\r\n"}}) {
+        SCOPED_TRACE(c.answer);
+        std::filesystem::remove_all(at("d"));
+        auto t = deleteB();
+        t->type("<Esc>");
+        ASSERT_TRUE(waitForBottom(*t, kExitQuestion));
+        t->type(c.answer);
+        ASSERT_TRUE(t->waitForExit());
+        EXPECT_EQ(t->exitCode(), 0);
+        EXPECT_EQ(readFile("d/DESCRIPT.ION"), c.after);
+    }
+}
+
+TEST_F(DeleteWithDescription, AutosaveWritesItOnLeaving) {
+    auto t = deleteB({"/A"});
+    t->type("<Esc>");
+    ASSERT_TRUE(t->waitForExit());
+    EXPECT_EQ(t->exitCode(), 0);
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "a.txt one\r\n");
 }

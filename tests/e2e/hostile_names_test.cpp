@@ -108,7 +108,7 @@ TEST_F(HostileNames, ListedDescribedViewedAndDeleted) {
         EXPECT_EQ(namesIn(d), std::vector<std::string>{"DESCRIPT.ION"});
         EXPECT_EQ(t->rowText(2), "");
 
-        t->type("<Esc>");
+        quitWithoutSaving(*t);   // the deleted file's line is still to go
         expectCleanEnd(*t, 0);
         expectTerminalUntouched(*t, name.bytes);
     }

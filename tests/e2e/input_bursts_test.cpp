@@ -94,10 +94,9 @@ TEST_F(InputBursts, AnswersTypedWithTheCommandAreDropped) {
         } else {
             ASSERT_TRUE(waitForStatus(*t, "f001"));
             EXPECT_FALSE(exists(d + "/f000"));
-            t->type("<Esc>");
-            ASSERT_TRUE(waitForBottom(*t, kExitQuestion));
-            t->type("n");
+            t->type("<Esc>");   // the edit went with its file: nothing is left to ask about
             ASSERT_TRUE(t->waitForExit());
+            EXPECT_EQ(readFile(d + "/DESCRIPT.ION"), "<missing>");
         }
     }
 }

@@ -269,3 +269,35 @@ TEST_F(ParkedEdits, AutosaveAtATerminationNeverReplacesADescriptIonThatCouldNotB
     EXPECT_NE(t->rawOutput().find("talvo2: unsaved descriptions were written to " + at("own/" + kParked)),
               std::string::npos);
 }
+
+// A deleted file's line is parked as it stood in the file, and taken back its line goes.
+TEST_F(ParkedEdits, ADeletedFilesLineIsParkedAndTakenBack) {
+    makeDir("d");
+    writeFile("d/a.txt");
+    writeFile("d/b.txt");
+    writeFile("d/DESCRIPT.ION", kOld + "b.txt kept\r\n");
+    const StartOptions inD{.directory = "d", .env = homeEnv(home)};
+    auto t = start(inD);
+    ASSERT_TRUE(waitForList(*t));
+    t->type("<Down>");
+    ASSERT_TRUE(waitForStatus(*t, "a.txt"));
+    t->type("<F8>");
+    ASSERT_TRUE(t->waitForText("Do you really want to delete"));
+    t->type("y");
+    ASSERT_TRUE(t->waitUntil([&] { return modifiedMark(*t) && !exists("d/a.txt"); }, 5000, "a.txt deleted"));
+    ASSERT_TRUE(t->sendSignal(SIGHUP));
+    expectCleanEnd(*t, 128 + SIGHUP);
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), kOld + "b.txt kept\r\n");
+    ASSERT_EQ(parkedRows(readFile("d/" + kParked)), "- a.txt old\n");
+
+    auto next = start(inD);
+    ASSERT_TRUE(waitForBottom(*next, kBesideQuestion));
+    next->type("y");
+    ASSERT_TRUE(next->waitUntil([&] { return modifiedMark(*next); }, 5000, "the deletion taken back"));
+    next->type("<F2>");
+    ASSERT_TRUE(next->waitUntil([&] { return !modifiedMark(*next); }, 5000, "the save"));
+    next->type("<Esc>");
+    expectCleanEnd(*next, 0);
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "b.txt kept\r\n");
+    EXPECT_EQ(readFile("d/" + kParked), "<missing>");
+}

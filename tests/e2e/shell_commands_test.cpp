@@ -199,6 +199,31 @@ TEST_F(ShellCommandsTest, PruneRemovesTheLinesOfNamesNotInTheDirectory)
     EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
 }
 
+// Both spellings of the dry run print what --prune would remove and leave the file as it was.
+TEST_F(ShellCommandsTest, PruneDryRunPrintsAndChangesNothing)
+{
+    makeDir("d");
+    writeFile("d/a.txt");
+    const std::string before = "a.txt one\r\ngone.txt old\r\n\"gone too.txt\" x\r\n";
+    writeFile("d/DESCRIPT.ION", before);
+    struct stat was {};
+    ASSERT_EQ(stat(at("d/DESCRIPT.ION").c_str(), &was), 0);
+    for (const char* spelling : {"--dry-run", "-n"}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--prune", spelling, "d"}, std::vector<std::string>{"--prune", "d", spelling}}) {
+            const Outcome dry = run(args);
+            EXPECT_EQ(dry.status, 0) << spelling << dry.err;
+            EXPECT_EQ(dry.out, "gone.txt\ngone too.txt\n") << spelling;
+            EXPECT_EQ(readFile("d/DESCRIPT.ION"), before) << spelling;
+            struct stat now {};
+            ASSERT_EQ(stat(at("d/DESCRIPT.ION").c_str(), &now), 0);
+            EXPECT_EQ(now.st_ino, was.st_ino) << spelling;
+            EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec) << spelling;
+        }
+    }
+    EXPECT_EQ(run({"--prune", "-n", "d", "e"}).status, 2) << "still at most one DIR";
+}
+
 }  // namespace
 
 // The shell options start as the editor does: the INI file's /P, and --page over it.

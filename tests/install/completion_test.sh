@@ -30,8 +30,8 @@ expect() {
     [[ $got == "$want" ]] || { echo "FAIL: $* -> [$got], want [$want]" >&2; status=1; }
 }
 
-expect "--get --help --json --list --page --prune --set --utf8 --version " talvo2 --
-expect "--get --help --json --list --page --prune --set --utf8 --version -? -A -C1 -C2 -CB -CC -CD -CE -CF -CH -CT -CW -E -F3 -F4 -H -K -L -M -N -O -P1250 -P1251 -P1252 -P437 -P850 -P852 -P866 -Pbig5 -Pgbk -Pshift_jis -Q -S -W -h " talvo2 -
+expect "--cp --dry-run --get --help --json --list --mv --page --prune --rm --set --utf8 --version " talvo2 --
+expect "--cp --dry-run --get --help --json --list --mv --page --prune --rm --set --utf8 --version -? -A -C1 -C2 -CB -CC -CD -CE -CF -CH -CT -CW -E -F3 -F4 -H -K -L -M -N -O -P1250 -P1251 -P1252 -P437 -P850 -P852 -P866 -Pbig5 -Pgbk -Pshift_jis -Q -S -W -h " talvo2 -
 # A word starting with "/" is also a path from the root, so what the host's root holds
 # (a /check directory, say) is offered too.
 with_root_dirs() {
@@ -48,6 +48,8 @@ expect "data docs " talvo2 --list d
 expect "--json " talvo2 --list --j
 expect "--page " talvo2 --get --p
 expect "data docs " talvo2 --prune d
+expect "--dry-run " talvo2 --prune --d
+expect "data dfile docs " talvo2 --mv d
 expect "-x " talvo2 -- -
 expect "-x " talvo2 /A -- -
 expect "$scratch/data $scratch/docs " talvo2 "$scratch/d"

@@ -343,9 +343,9 @@ TEST_F(ParkedQuestionTest, NoLeavesTheTableAndTheFileAsTheyAre)
 TEST_F(ParkedQuestionTest, BothFilesAreAskedForInTurnAndEachIsAskedOncePerRun)
 {
     const DirectoryIdentity here = hostCurrentDirectoryIdentity();
-    writeFile(kParked, parkedFileBytes({.directory = here, .rows = {{"a.txt", U"old words", U"beside", true}}}));
+    writeFile(kParked, parkedFileBytes({.directory = here, .rows = {{"a.txt", U"old words", U"beside", true}}, .droppedLines = {}}));
     writeFile(stateFile(),
-              parkedFileBytes({.directory = here, .rows = {{"b.txt", U"", U"from the state directory", true}}}));
+              parkedFileBytes({.directory = here, .rows = {{"b.txt", U"", U"from the state directory", true}}, .droppedLines = {}}));
     note.keys("ny");
     offerParkedDescriptions(table);
     ASSERT_EQ(note.seen.size(), 2u);

@@ -17,9 +17,13 @@ TEST(ParkedFile, NamesAndTextsOfAnyBytesComeBackAsWritten)
         {"no base", U"", U"text", false},
         {"= ? row", U"", U"\x7f\x01", true},
     };
-    const std::optional<ParkedFile> back = parseParkedFile(parkedFileBytes({.directory = id, .rows = rows}));
+    // Lines of deleted files, as any file's bytes: a page's high bytes, a CR, a tab.
+    const std::vector<std::string> dropped = {"gone.txt old\r", "\"a b\"\tx\x04" "data", "caf\xe9 \x82%"};
+    const std::optional<ParkedFile> back =
+        parseParkedFile(parkedFileBytes({.directory = id, .rows = rows, .droppedLines = dropped}));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->directory, id);
+    EXPECT_EQ(back->droppedLines, dropped);
     ASSERT_EQ(back->rows.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(back->rows[i].name, rows[i].name) << i;
