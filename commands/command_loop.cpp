@@ -153,10 +153,10 @@ void rereadCommand(LoopState& s)
     endPass(s, 1);
 }
 
-// F2 says what it saved; a save that failed has said so itself.
+// F2 says what it saved, or that there was nothing; a save that failed has said so itself.
 void saveCommand(EntryTable& table)
 {
-    if (!table.modified) return;
+    if (!table.modified) return showPassingNote(U"Nothing to save");
     writeDescriptionFile(table);
     if (!table.modified) showPassingNote(savedNoteText(table));
 }

@@ -255,10 +255,11 @@ bool handleCursorBlockKey(EditState& s, int code)
     return true;
 }
 
-// F3, F4 and F8 act on files only.
+// F3, F4 and F8 act on files only; F8 on a directory says where directories are removed.
 void fileCommand(EditState& s, CommandCode code)
 {
     if (!currentEntry(s.table).isDirectory) s.result = code;
+    else if (code == CommandCode::DeleteFile) showPassingNote(directoryDeleteHint());
 }
 
 void askMaxDescLength(EditState& s)
