@@ -153,10 +153,10 @@ void rereadCommand(LoopState& s)
     endPass(s, 1);
 }
 
-// F2 says what it saved; a save that failed has said so itself.
+// F2 says what it saved, or that there was nothing; a save that failed has said so itself.
 void saveCommand(EntryTable& table)
 {
-    if (!table.modified) return;
+    if (!table.modified) return showPassingNote(U"Nothing to save");
     writeDescriptionFile(table);
     if (!table.modified) showPassingNote(savedNoteText(table));
 }
@@ -166,18 +166,21 @@ void changeDriveCommand(LoopState& s)
     if (passUnsavedGuard(s.table, CommandCode::ChangeDrive) && promptDrive(s.table)) endPass(s, 1);
 }
 
-// Ctrl-Z: the changed row is selected and shows the text it had; the mark is set as for an edit.
-void undoCommand(LoopState& s)
+// Ctrl-Z and Ctrl-Y: the changed row is selected and shows the text the step gives it; the
+// mark follows the net change; the bottom row says what was done.
+void undoCommand(LoopState& s, bool redo)
 {
     EntryTable& table = s.table;
-    const int index = swapRememberedDescription(table);
-    if (index < 0) return;
+    const int index = swapRememberedDescription(table, redo);
+    if (index < 0) return showPassingNote(redo ? U"Nothing to redo" : U"Nothing to undo");
     moveBy(table, index - table.currentIndex);
     setCursor(0, selectedScreenRow(table));
     drawEntryRow(table, index);
     drawTopBar(table, -1);
     setCursor(rowLayout.descriptionColumn, selectedScreenRow(table));
     s.editColumn = 0;
+    showPassingNote((redo ? U"Redone: description of " : U"Undone: description of ") +
+                    entryName(table.entries[index]));
 }
 
 // The commands that act on the list or reach outside it; false for codes it does not know.
@@ -216,7 +219,8 @@ void carryOut(LoopState& s, CommandCode code)
     case CommandCode::SearchAgain: if (!searchText.empty()) moveToFound(table, searchNext(table)); break;
     case CommandCode::ChangeDrive: changeDriveCommand(s); break;
     case CommandCode::Reread: rereadCommand(s); break;
-    case CommandCode::Undo: undoCommand(s); break;
+    case CommandCode::Undo: undoCommand(s, false); break;
+    case CommandCode::Redo: undoCommand(s, true); break;
     case CommandCode::Exit: if (passUnsavedGuard(table, CommandCode::Exit)) endPass(s, 0); break;
     default:
         if (!runRowCommand(s, code)) moveBy(table, navigationStep(table, code));

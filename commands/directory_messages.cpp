@@ -7,6 +7,7 @@
 #include "directory/page_choice.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
+#include "screen/passing_note.hpp"
 #include "state/program_settings.hpp"
 #include "text/char_width.hpp"
 
@@ -107,11 +108,19 @@ void endCancelledSave(EntryTable& table)
     drawTopBar(table, -1);
 }
 
+// N or Esc at a question of the file's encoding: nothing written, and the bottom row says so.
+void endDeclinedSave(EntryTable& table)
+{
+    endCancelledSave(table);
+    showPassingNote(U"Not saved: the descriptions are kept");
+}
+
 }  // namespace
 
 void writeDescriptionFile(EntryTable& table)
 {
-    if (!takeOutsideChange(table) || !chooseWidenedEncoding(table)) return endCancelledSave(table);
+    if (!takeOutsideChange(table)) return endCancelledSave(table);
+    if (!chooseWidenedEncoding(table)) return endDeclinedSave(table);
     DescriptionSave save = saveDescriptions(table);
     // Changed in the moment since the question: asked once more.
     if (save.fileChanged) {
@@ -119,7 +128,7 @@ void writeDescriptionFile(EntryTable& table)
         save = saveDescriptions(table);
     }
     if (save.needsUtf8) {
-        if (!askYesNo(table, utf8Question(table.descriptionEncoding))) return endCancelledSave(table);
+        if (!askYesNo(table, utf8Question(table.descriptionEncoding))) return endDeclinedSave(table);
         save = saveDescriptions(table, true);
     }
     if (save.outcome == SaveOutcome::OpenFailed)

@@ -5,6 +5,10 @@
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "host/host_files.hpp"
+#include "host/host_process.hpp"
+#include "screen/passing_note.hpp"
+#include "text/char_width.hpp"
+#include "text/utf8_codec.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "screen/row_layout.hpp"
@@ -100,8 +104,22 @@ int removeCurrentEntry(EntryTable& table)
     return 0;
 }
 
+// "Setup saved to <path>", the path's head cut ("...") when the whole does not fit the row.
+Text setupSavedText()
+{
+    const Text head = U"Setup saved to ";
+    Text path = decodeUtf8Lossless(homeShortenedPath(iniFilePath));
+    const int room = 79 - textColumns(head);
+    if (textColumns(path) > room) {
+        size_t start = 0;
+        while (start < path.size() && textColumns(path.substr(start)) > room - 3) ++start;
+        path = U"..." + path.substr(start);
+    }
+    return head + path;
+}
+
 void SaveSetup(EntryTable& table)
 {
-    if (writeIniFile()) return;
+    if (writeIniFile()) return showPassingNote(setupSavedText());
     showBottomError(table, U"ERROR : Could not save INI file. (Hit any key)                                 ");
 }

@@ -5,7 +5,7 @@ const std::vector<SwitchHelp>& switchHelp()
     static const std::vector<SwitchHelp> rows = {
         {"/A", "autosave: save on leaving a directory and on ending"},
         {"/E", "Editor mode: the cursor keeps its column from row to row"},
-        {"/H", "list hidden files (names beginning with a dot) too"},
+        {"/H", "accepted and ignored: names beginning with a dot are always listed"},
         {"/K", "in the parent, select the directory just left"},
         {"/Lnnn", "maximum description length, 20 to 511 (default 40)"},
         {"/M", "monochrome colours"},
@@ -24,7 +24,7 @@ const std::vector<SwitchHelp>& switchHelp()
         {"/F4prog", "the F4 editor (default: $VISUAL, else $EDITOR, else vi)"},
         {"/Ppage", "code page of DESCRIPT.ION files that are neither UTF-8 nor UTF-16, and of new "
                    "ones: 437 850 852 866 1250 1251 1252 gbk shift_jis big5 (default: chosen per file)"},
-        {"/?", "the original usage screen, then start"},
+        {"/?", "the usage screen in the classic PC form, then start"},
     };
     return rows;
 }

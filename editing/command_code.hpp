@@ -29,7 +29,8 @@ enum class CommandCode : int {
     Shell = 30,
     SaveSetup = 31,
     DeleteFile = 32,
-    Undo = 33,        // Ctrl-Z: the last change to a description taken back, or brought again
+    Undo = 33,        // Ctrl-Z: the latest change to a description taken back
+    Redo = 35,        // Ctrl-Y: the latest change taken back brought again
     ChoosePage = 34,  // Alt-T: the code page DESCRIPT.ION is read in
     PointRow = 40,    // a click on another entry's row: pointedRow says where
     WheelUp = 41,

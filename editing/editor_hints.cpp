@@ -4,6 +4,7 @@
 
 namespace {
 
+constexpr int kCtrlC = 3;
 constexpr int kCtrlQ = 17;
 constexpr int kCtrlS = 19;
 
@@ -12,8 +13,13 @@ constexpr int kCtrlS = 19;
 Text unusedKeyHint(int prefix, int code)
 {
     if (prefix < 0 && code == kCtrlS) return U"F2 saves the descriptions";
-    if ((prefix < 0 && code == kCtrlQ) || (prefix == 0 && code == scan::F10)) return U"Esc or Alt-X ends Talvo/2";
+    if ((prefix < 0 && (code == kCtrlQ || code == kCtrlC)) || (prefix == 0 && code == scan::F10)) return U"Esc or Alt-X ends Talvo/2";
     return Text();
+}
+
+Text directoryDeleteHint()
+{
+    return U"F8 deletes files; talvo2 --rm -r removes directories";
 }
 
 Text lengthLimitHint(int limit)

@@ -134,14 +134,22 @@ void markModified(EditState& s)
     showModified(s, pending ? 1 : 0);
 }
 
+// Compared as the row will keep them: trailing blanks, read or typed, are no change.
+bool isChangeOfRun(const EditState& s)
+{
+    Text now = s.text, before = s.before;
+    trimTrailingBlanks(now);
+    trimTrailingBlanks(before);
+    return now != before;
+}
+
 // A command that leaves the editor on its row (Ins, Alt-E, Alt-K, Alt-A, Alt-L) ends the run of
 // edits as leaving the row does: Ctrl-Z takes back only what was typed after it.
 void endRunOfEdits(EditState& s)
 {
-    // Compared as the row will keep it: trailing blanks are dropped on the way back.
+    if (!isChangeOfRun(s)) return;
     Text now = s.text;
     trimTrailingBlanks(now);
-    if (now == s.before) return;
     rememberDescriptionChange(s.table, s.table.currentIndex, s.before);
     s.before = now;
 }
@@ -194,6 +202,8 @@ void handleOrdinaryKey(EditState& s, int key)
         s.result = CommandCode::Exit;
     } else if (key == 0x1A) {   // Ctrl-Z: raw mode hands it over as a character, not a stop
         s.result = CommandCode::Undo;
+    } else if (key == 0x19) {   // Ctrl-Y
+        s.result = CommandCode::Redo;
     } else if (key >= 32) {
         insertCharacter(s, static_cast<char32_t>(key));
     } else {
@@ -255,10 +265,11 @@ bool handleCursorBlockKey(EditState& s, int code)
     return true;
 }
 
-// F3, F4 and F8 act on files only.
+// F3, F4 and F8 act on files only; F8 on a directory says where directories are removed.
 void fileCommand(EditState& s, CommandCode code)
 {
     if (!currentEntry(s.table).isDirectory) s.result = code;
+    else if (code == CommandCode::DeleteFile) showPassingNote(directoryDeleteHint());
 }
 
 void askMaxDescLength(EditState& s)
@@ -337,7 +348,7 @@ void finishEditing(EditState& s, int& editColumn)
     // Typing stops at the length limit, so the text never outgrows what the table holds.
     assert(s.text.size() <= size_t(kMaxDescription));
     editDescription(s.table, currentEntry(s.table), s.text);
-    if (s.text != s.before) rememberDescriptionChange(s.table, s.table.currentIndex, s.before);
+    if (isChangeOfRun(s)) rememberDescriptionChange(s.table, s.table.currentIndex, s.before);
     const int row = selectedScreenRow(s.table);
     setCursor(0, row);
     drawEntryRow(s.table, s.table.currentIndex);

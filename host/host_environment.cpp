@@ -69,6 +69,14 @@ std::string iniFileLocation()
     return (config.empty() ? homeDirectory() + "/.config" : config) + "/talvo2/talvo2.ini";
 }
 
+std::string homeShortenedPath(const std::string& path)
+{
+    const std::string home = homeDirectory();
+    if (home.size() < 2 || home[0] != '/' || path.compare(0, home.size(), home) != 0) return path;
+    if (path.size() > home.size() && path[home.size()] != '/') return path;
+    return "~" + path.substr(home.size());
+}
+
 // Without a home of the user's own there is no place for it: never "/" or the current directory.
 std::string parkedFilesDirectory()
 {

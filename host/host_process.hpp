@@ -30,5 +30,7 @@ std::string defaultEditorProgram();
 std::string shellProgram();
 // "$XDG_CONFIG_HOME/talvo2/talvo2.ini", with "~/.config" when XDG_CONFIG_HOME is unset or empty.
 std::string iniFileLocation();
+// The path with the home directory it begins with written as "~" ("~/.config/talvo2/talvo2.ini").
+std::string homeShortenedPath(const std::string& path);
 // Creates the directories above a file path when missing; false on failure.
 bool makeParentDirectories(const std::string& filePath);

@@ -38,7 +38,7 @@ TEST_F(EncodingFamily, AnAsciiFileAsksOnceWhichEncodingToWrite)
         ASSERT_TRUE(waitForBottom(*t, kQuestion));
         t->type(answers[i].key);
         if (answers[i].after.empty()) {
-            ASSERT_TRUE(waitForStatus(*t, "a.txt"));
+            ASSERT_TRUE(waitForBottom(*t, "Not saved: the descriptions are kept"));
             EXPECT_TRUE(modifiedMark(*t));
             EXPECT_EQ(readFile(dir + "/DESCRIPT.ION"), "a.txt old\r\n");
             continue;

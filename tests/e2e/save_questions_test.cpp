@@ -27,7 +27,7 @@ TEST_F(SaveQuestions, EuroInACp437FileAsksAndYesWritesUtf8WithItsMark) {
     ASSERT_TRUE(waitForBottom(*t, kUtf8Question));
     EXPECT_TRUE(waitForColours(*t, 24, repeat("W", 80)));
     t->type("n");               // cancelled: the file as it was, the edit and its mark stay
-    ASSERT_TRUE(waitForStatus(*t, "b.txt"));
+    ASSERT_TRUE(waitForBottom(*t, "Not saved: the descriptions are kept"));
     EXPECT_TRUE(modifiedMark(*t));
     EXPECT_EQ(readFile("d/DESCRIPT.ION"), cp437);
     EXPECT_TRUE(t->waitForRowText(3, "€café"));

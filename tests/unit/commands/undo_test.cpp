@@ -28,7 +28,7 @@ protected:
     }
 };
 
-// Ctrl-Z arrives as the character 0x1A. Taken back to the texts as read, nothing is left to
+// Ctrl-Z arrives as the character 0x1A, Ctrl-Y as 0x19. Taken back to the texts as read, nothing is left to
 // save: the modified mark goes.
 TEST_F(UndoTest, TakesBackTheLastChangeAndBringsItAgain)
 {
@@ -38,18 +38,19 @@ TEST_F(UndoTest, TakesBackTheLastChangeAndBringsItAgain)
         {"\x1a", {"one", "two", "three"}, 0, 0},                       // nothing to take back
         {"xy<Down>\x1a", {"one", "two", "three"}, 0, 0},              // typing, then another row
         {"xy\x1a", {"one", "two", "three"}, 0, 0},                    // typing, still on the row
-        {"xy<Down>\x1a\x1a", {"xyone", "two", "three"}, 0, 1},        // again: redone
-        {"xy<Down>\x1a\x1a\x1a", {"one", "two", "three"}, 0, 0},      // one level, back and forth
+        {"xy<Down>\x1a\x19", {"xyone", "two", "three"}, 0, 1},        // Ctrl-Y: redone
+        {"xy<Down>\x1a\x19\x1a", {"one", "two", "three"}, 0, 0},      // back and forth
         {"x<End>y<Home><Del><Down>\x1a", {"one", "two", "three"}, 0, 0},   // a run is one change
-        {"x<Down>y<Up>\x1a", {"xone", "two", "three"}, 1, 1},         // the last run only
+        {"x<Down>y<Up>\x1a", {"xone", "two", "three"}, 1, 1},         // the last run first
+        {"x<Down>y<Up>\x1a\x1a", {"one", "two", "three"}, 0, 0},     // then the one before
         {"x<F2>y\x1a", {"xone", "two", "three"}, 0, 0},               // a command ends the run (saved)
         {"x<A-e>y\x1a", {"xone", "two", "three"}, 0, 1},             // so does one on the row
         {"x<Ins>y\x1a", {"xone", "two", "three"}, 0, 1},
         {"<End>  <A-e>\x1a", {"one", "two", "three"}, 0, 0},          // trailing blanks are no change
-        {"<End>x <A-e><Down>\x1a\x1a", {"onex", "two", "three"}, 0, 1},   // nor part of one
+        {"<End>x <A-e><Down>\x1a\x19", {"onex", "two", "three"}, 0, 1},   // nor part of one
         {"x<A-e>\x1a", {"one", "two", "three"}, 0, 0},               // nothing after it: the run before
         {"<A-y>\x1a", {"one", "two", "three"}, 0, 0},                 // Alt-Y, selection moved on
-        {"<A-y><Down>\x1a\x1a", {"", "two", "three"}, 0, 1},          // Alt-Y redone
+        {"<A-y><Down>\x1a\x19", {"", "two", "three"}, 0, 1},          // Alt-Y redone
         {"<A-c><Down><A-p>\x1a", {"one", "two", "three"}, 1, 0},      // Alt-P
         {"<Down><A-u><Down>\x1a", {"one", "two", "three"}, 1, 0},     // Alt-U
         {"<A-c><Down><Down><A-p>z<Up>\x1a", {"one", "two", "one"}, 2, 1},   // typing after Alt-P
