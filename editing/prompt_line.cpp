@@ -28,7 +28,14 @@ struct PromptState {
     int scroll = 0;             // the first character shown
     bool leftMarker = false;    // what the marker cells show now, so they are written only
     bool rightMarker = false;   // when they change: unscrolled, the caller's cells stay its own
+    // A text the prompt opened with, shown in reverse until a key takes it: typing replaces
+    // it whole, Backspace or Del deletes it whole, the cursor keys keep it for editing.
+    bool marked = false;
+    uint8_t attr = 7;           // the row's own colour, under the unmarked text
 };
+
+// Foreground and background swapped; no blink comes of a bright foreground.
+uint8_t reversed(uint8_t attr) { return static_cast<uint8_t>(((attr << 4) & 0x70) | ((attr >> 4) & 0x0F)); }
 
 int len(const PromptState& p) { return static_cast<int>(p.text.size()); }
 
@@ -77,6 +84,10 @@ void drawField(PromptState& p)
     if (p.startColumn > 0) writeMarker(p.leftMarker, p.scroll > 0, p.startColumn - 1, 0x11);
     moveToColumn(p.startColumn);
     ttyWrite(fitColumns(p.text.substr(p.scroll, shown), textCells(p)));
+    const int row = cursorRow();
+    VioWrtNAttr(p.attr, textCells(p), row, p.startColumn);
+    const int markedColumns = columnsBetween(p.text, p.scroll, p.scroll + static_cast<int>(shown));
+    if (p.marked) VioWrtNAttr(reversed(p.attr), markedColumns, row, p.startColumn);
     writeMarker(p.rightMarker, p.scroll + shown < p.text.size(), kRightMarkerColumn, 0x10);
     placeCursor(p);
 }
@@ -130,6 +141,29 @@ void handleCursorBlockKey(PromptState& p, int code)
     }
 }
 
+// A key on a marked text: a character replaces it, Backspace and Del delete it whole; any
+// other key keeps it (unmarked) and acts as always.
+bool takeMarkedText(PromptState& p, int key, int code)
+{
+    p.marked = false;
+    const bool deletes = key == 8 || (key == kCursorBlockPrefix && code == scan::Del);
+    if (!deletes && !(isOrdinaryKey(key) && key >= 32)) return false;
+    p.text.clear();
+    p.pos = p.scroll = 0;
+    return deletes;
+}
+
+// Returns false when Enter or Esc ends the prompt.
+bool handleKey(PromptState& p, int key, int code)
+{
+    if (p.marked && takeMarkedText(p, key, code)) return true;
+    if (isOrdinaryKey(key)) return handleOrdinaryKey(p, key);
+    // The numeric keypad's keys (prefix 0) do nothing here, but for the cut to the end.
+    if (key == kCursorBlockPrefix) handleCursorBlockKey(p, code);
+    else if (code == scan::CtrlDel || code == scan::AltDel) cutAtCursor(p);
+    return true;
+}
+
 }  // namespace
 
 void promptLine(Text& text, int limit, int startColumn)
@@ -140,17 +174,13 @@ void promptLine(Text& text, int limit, int startColumn)
     p.limit = std::clamp(limit, 0, kMaxPromptLength);
     p.text = text.substr(0, p.limit);
     p.startColumn = startColumn;
+    p.marked = !p.text.empty();
+    p.attr = screenGrid.at(cursorRow(), startColumn).attr;
     drawField(p);
     for (;;) {
         const int key = readKey();
-        if (isOrdinaryKey(key)) {
-            if (!handleOrdinaryKey(p, key)) break;
-        } else {
-            const int code = readKey();
-            // The numeric keypad's keys (prefix 0) do nothing here, but for the cut to the end.
-            if (key == kCursorBlockPrefix) handleCursorBlockKey(p, code);
-            else if (code == scan::CtrlDel || code == scan::AltDel) cutAtCursor(p);
-        }
+        const int code = isOrdinaryKey(key) ? 0 : readKey();
+        if (!handleKey(p, key, code)) break;
         // Unchanged cells cost the renderer nothing, so every key redraws the whole field.
         drawField(p);
     }

@@ -103,3 +103,41 @@ TEST_F(SearchAndHelp, HelpWindowOverTheList) {
     ASSERT_TRUE(t->waitUntil([&] { return t->screenText() == before; }, 5000, "the list as before"));
     EXPECT_TRUE(waitForColours(*t, 1, repeat("E", 80)));
 }
+
+// The last search text comes back marked: a new word replaces it, a cursor key keeps it.
+TEST_F(SearchAndHelp, TheLastSearchTextIsReplacedByTyping) {
+    makeDir("s");
+    for (const char* name : {"s/grand.jpg", "s/max.jpg", "s/grandmax.jpg"}) writeFile(name);
+    auto t = start({.directory = "s"});
+    ASSERT_TRUE(waitForList(*t));
+    t->type("<A-s>grand<Enter>");
+    ASSERT_TRUE(waitForBottom(*t, "Examine <F>ilenames"));
+    t->type("f");
+    ASSERT_TRUE(waitForStatus(*t, "grand.jpg"));
+    t->type("<C-PgUp><A-s>");                   // "grand" again, marked: reverse on the prompt's row
+    ASSERT_TRUE(waitForBottom(*t, "Specify Searchtext (ESC=Cancel) : grand"));
+    EXPECT_TRUE(waitForAttribute(*t, 24, 34, 0x70));
+    EXPECT_TRUE(waitForAttribute(*t, 24, 38, 0x70));
+    EXPECT_TRUE(waitForAttribute(*t, 24, 39, 0x07));
+    t->type("max");                             // replaces it: not "maxgrand"
+    ASSERT_TRUE(t->waitUntil([&] { return rtrim(bottomRow(*t)) == "Specify Searchtext (ESC=Cancel) : max"; }, 5000,
+                             "max alone in the prompt"));
+    EXPECT_TRUE(waitForAttribute(*t, 24, 34, 0x07));
+    t->type("<Enter>");
+    ASSERT_TRUE(waitForBottom(*t, "Examine <F>ilenames"));
+    t->type("f");
+    ASSERT_TRUE(waitForStatus(*t, "grandmax.jpg"));
+    t->type("<C-PgUp><A-s>");
+    ASSERT_TRUE(waitForBottom(*t, "Specify Searchtext (ESC=Cancel) : max"));
+    t->type("<End>");                           // kept for editing
+    EXPECT_TRUE(waitForAttribute(*t, 24, 34, 0x07));
+    t->type("<Home>grand<Enter>");
+    ASSERT_TRUE(waitForBottom(*t, "Examine <F>ilenames"));
+    t->type("f");
+    ASSERT_TRUE(waitForStatus(*t, "grandmax.jpg"));
+    t->type("<A-s><BS>");                       // Backspace deletes it whole
+    ASSERT_TRUE(t->waitUntil([&] { return rtrim(bottomRow(*t)) == "Specify Searchtext (ESC=Cancel) :"; }, 5000,
+                             "the prompt empty"));
+    t->type("<Esc><Esc>");
+    ASSERT_TRUE(t->waitForExit(5000));
+}
