@@ -5,6 +5,7 @@
 #include "control/file_commands_shell.hpp"
 #include "control/shell_commands.hpp"
 #include "control/switches_help.hpp"
+#include "control/xattr_commands.hpp"
 #include "version.hpp"
 
 namespace {
@@ -116,6 +117,14 @@ const std::vector<LongOption>& longOptions()
          "remove each FILE as rm -f does, and its description; -r: directories with all they hold. After these "
          "three, -r and -n are their own (recursive, dry run), never the switches /R and /N",
          removeFiles},
+        {"--export-xattr", "", "[-r] [-n] [DIR]",
+         "write each description into its entry's user.xdg.comment attribute, which file managers show, and "
+         "print the names; one that differs is replaced only with --replace (-r); --dry-run (-n): change nothing",
+         exportXattr},
+        {"--import-xattr", "", "[-r] [-n] [DIR]",
+         "take each entry's user.xdg.comment attribute as its description where it has none, and print the "
+         "names; a description that differs is named and replaced only with --replace (-r); --dry-run (-n)",
+         importXattr},
     };
     return options;
 }
