@@ -100,7 +100,9 @@ const std::vector<LongOption>& longOptions()
          "page (UTF-8 in a C locale); --utf8: UTF-8 with a byte order mark where that page cannot hold TEXT",
          setDescription},
         {"--list", "", "[--json] [DIR]",
-         "print every entry of DIR with its description; --json: one JSON object per line", listDescriptions},
+         "print every entry of DIR with its description; --json: one JSON object per line, with \"xattr\" "
+         "where the user.xdg.comment attribute differs",
+         listDescriptions},
         {"--prune", "", "[--dry-run|-n] [DIR]",
          "remove from DIR's DESCRIPT.ION the lines of names it does not hold, and print them; --dry-run or -n: "
          "only print them",

@@ -8,6 +8,7 @@
 #include "control/settings_start.hpp"
 #include "control/set_text.hpp"
 #include "control/shell_directory.hpp"
+#include "control/xattr_commands.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
@@ -361,6 +362,10 @@ std::string jsonLine(DirEntry& entry)
     line += std::string(",\"dir\":") + (entry.isDirectory ? "true" : "false");
     line += ",\"description\":";
     appendJsonString(line, entryDescription(entry));
+    if (const std::optional<std::string> comment = differingComment(entry)) {
+        line += ",\"xattr\":";
+        appendJsonString(line, decodeUtf8Lossless(*comment));
+    }
     return line + "}";
 }
 

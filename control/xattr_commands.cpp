@@ -90,6 +90,14 @@ ImportOffer offerComment(const DirEntry& entry)
 
 }  // namespace
 
+std::optional<std::string> differingComment(const DirEntry& entry)
+{
+    const CommentAttribute attribute = hostReadComment(hostNameBytes(entryName(entry)));
+    if (attribute.access != AttributeAccess::Done || commentMatches(attribute.bytes, entryDescription(entry)))
+        return std::nullopt;
+    return attribute.bytes;
+}
+
 int exportXattr(const std::vector<std::string>& args)
 {
     const std::optional<ImportOptions> options = importOptions(args, "--export-xattr");

@@ -213,3 +213,26 @@ TEST_F(CommentAttributeTest, RefusalsAreNamedWithExitStatusOne)
     EXPECT_EQ(comment("m/mine.txt"), "my own");
     EXPECT_EQ(comment("m/theirs.txt"), std::nullopt);
 }
+
+// --list --json adds "xattr" where the attribute exists and says something else than the
+// description; a link shows its own attribute (none), not its target's.
+TEST_F(CommentAttributeTest, ListJsonAddsTheAttributeWhereItDiffers)
+{
+    if (!medium("tmpfs", "m")) GTEST_SKIP() << mountFailure;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) writeFile(std::string("m/") + name);
+    ASSERT_EQ(symlink("b.txt", at("m/link").c_str()), 0);
+    writeFile("m/DESCRIPT.ION", "a.txt same\nb.txt one\nd.txt only here\nlink linked\n");
+    setComment("m/a.txt", "same");
+    setComment("m/b.txt", "two \"quoted\"\n\x1B");
+    setComment("m/c.txt", "caf\xC3\xA9");
+    const Outcome run = talvo2("m", {"--list", "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"name\":\"a.txt\",\"size\":0,\"dir\":false,\"description\":\"same\"}\n"
+              "{\"name\":\"b.txt\",\"size\":0,\"dir\":false,\"description\":\"one\","
+              "\"xattr\":\"two \\\"quoted\\\"\\u000a\\u001b\"}\n"
+              "{\"name\":\"c.txt\",\"size\":0,\"dir\":false,\"description\":\"\",\"xattr\":\"caf\xC3\xA9\"}\n"
+              "{\"name\":\"d.txt\",\"size\":0,\"dir\":false,\"description\":\"only here\"}\n"
+              "{\"name\":\"DESCRIPT.ION\",\"size\":49,\"dir\":false,\"description\":\"\"}\n"
+              "{\"name\":\"link\",\"size\":0,\"dir\":false,\"description\":\"linked\"}\n");
+}
