@@ -1,6 +1,7 @@
 #include "commands/command_loop.hpp"
 
 #include <cassert>
+#include "commands/archive_description.hpp"
 #include "commands/directory_messages.hpp"
 #include "commands/file_commands.hpp"
 #include "commands/navigation.hpp"
@@ -198,6 +199,7 @@ bool runRowCommand(LoopState& s, CommandCode code)
     case CommandCode::SaveSetup: SaveSetup(table); break;
     case CommandCode::ChoosePage: choosePageCommand(table); break;
     case CommandCode::DeleteFile: DeleteFile(table, s.continueFlag, s.passResult); break;
+    case CommandCode::TakeFileIdDiz: TakeFileIdDiz(table); break;
     default: return false;
     }
     return true;

@@ -4,7 +4,7 @@
 _talvo2_switches=(A E H K L M N O Q S W C1 C2 CF CD CE CT CB CW CH CC F3 F4 P437 P850 P852 P866
     P1250 P1251 P1252 Pgbk Pshift_jis Pbig5 '?')
 # The shell options that bridge to other places, and their operands.
-_talvo2_shell_options=(--export-xattr --import-xattr --replace)
+_talvo2_shell_options=(--export-xattr --import-xattr --import-diz --replace)
 # The switches whose value follows without a blank.
 _talvo2_open_switches=(L CF CD CE CT CB CW CH CC F3 F4)
 
@@ -30,7 +30,7 @@ _talvo2()
             [[ ${COMP_WORDS[1]} == --prune && $cur == --* ]] && COMPREPLY+=($(compgen -W "--dry-run" -- "$cur"))
             mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -d -- "$cur")
             return 0 ;;
-        --export-xattr|--import-xattr)
+        --export-xattr|--import-xattr|--import-diz)
             compopt -o filenames 2>/dev/null
             [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--replace --dry-run -r -n" -- "$cur"))
             mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -d -- "$cur")

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include "control/file_commands_shell.hpp"
 #include "control/shell_commands.hpp"
+#include "control/diz_commands.hpp"
 #include "control/switches_help.hpp"
 #include "control/xattr_commands.hpp"
 #include "version.hpp"
@@ -127,6 +128,10 @@ const std::vector<LongOption>& longOptions()
          "take each entry's user.xdg.comment attribute as its description where it has none, and print the "
          "names; a description that differs is named and replaced only with --replace (-r); --dry-run (-n)",
          importXattr},
+        {"--import-diz", "", "[-r] [-n] [DIR]",
+         "take the FILE_ID.DIZ inside each archive (zip, 7z, rar, lha, tar ...) as its description where it has "
+         "none (with --replace (-r) everywhere), and print the names; --dry-run (-n)",
+         importDiz},
     };
     return options;
 }

@@ -35,6 +35,7 @@ struct Taking {
 void takeOffer(EntryTable& table, DirEntry& entry, const ImportOptions& options, const ImportSource& source,
                Taking& taking)
 {
+    if (!entry.description.empty() && !options.replace && !source.reportDifferences) return;
     const ImportOffer offer = source.offer(entry);
     if (offer.kind == ImportOffer::Kind::Refused) taking.status = 1;
     if (offer.kind == ImportOffer::Kind::Stop) taking.stopped = true;
@@ -51,6 +52,7 @@ void takeOffer(EntryTable& table, DirEntry& entry, const ImportOptions& options,
         taking.status = 1;
         return;
     }
+    if (!offer.note.empty()) complain(shown(entryName(entry), isatty(STDERR_FILENO)) + ": " + offer.note);
     setEntryDescription(entry, offer.text);
     markEdited(entry);
     table.modified = 1;

@@ -20,11 +20,14 @@ std::optional<ImportOptions> importOptions(const std::vector<std::string>& args,
 // What a source offers for one row (the current directory is the row's).
 struct ImportOffer {
     enum class Kind { Nothing, Text, Refused, Stop } kind = Kind::Nothing;
-    Text text;   // Kind::Text: the description it gives
+    Text text;          // Kind::Text: the description it gives
+    std::string note;   // said on stderr when the text is taken ("cut to 511 characters")
 };
 struct ImportSource {
     std::string label;           // "user.xdg.comment", "FILE_ID.DIZ": how differences name it
-    bool reportDifferences = false;   // a differing description is named on stderr, both texts
+    // A differing description is named on stderr, both texts; without it an entry that has
+    // a description is not offered unless with --replace.
+    bool reportDifferences = false;
     // Says on stderr what it refuses (Refused, exit status 1) or why it stops (Stop: nothing
     // is saved).
     std::function<ImportOffer(const DirEntry& entry)> offer;

@@ -76,16 +76,16 @@ ImportOffer offerComment(const DirEntry& entry)
     case AttributeAccess::Link: return {};
     case AttributeAccess::Unsupported:
         refuseDirectory("nothing taken");
-        return {ImportOffer::Kind::Stop, {}};
-    default: refuse(entry, attribute, "not taken"); return {ImportOffer::Kind::Refused, {}};
+        return {ImportOffer::Kind::Stop, {}, {}};
+    default: refuse(entry, attribute, "not taken"); return {ImportOffer::Kind::Refused, {}, {}};
     }
     const CommentDescription comment = descriptionFromComment(attribute.bytes);
     if (!comment.refusal.empty()) {
         complain(shownName(entry, isatty(STDERR_FILENO)) + ": " + kCommentAttribute + " holds " + comment.refusal +
                  ": not taken");
-        return {ImportOffer::Kind::Refused, {}};
+        return {ImportOffer::Kind::Refused, {}, {}};
     }
-    return {ImportOffer::Kind::Text, comment.text};
+    return {ImportOffer::Kind::Text, comment.text, {}};
 }
 
 }  // namespace

@@ -265,7 +265,7 @@ bool handleCursorBlockKey(EditState& s, int code)
     return true;
 }
 
-// F3, F4 and F8 act on files only; F8 on a directory says where directories are removed.
+// F3, F4, F8 and Alt-Z act on files only; F8 on a directory says where directories are removed.
 void fileCommand(EditState& s, CommandCode code)
 {
     if (!currentEntry(s.table).isDirectory) s.result = code;
@@ -310,6 +310,7 @@ void handlePrefixZeroKey(EditState& s, int code)
     case 0x13: s.result = CommandCode::Reread; break;        // Alt-R
     case 0x17: s.result = CommandCode::SaveSetup; break;     // Alt-I
     case 0x14: s.result = CommandCode::ChoosePage; break;    // Alt-T
+    case 0x2C: fileCommand(s, CommandCode::TakeFileIdDiz); break;   // Alt-Z
     case 0x12: toggle(s, programSettings.editorMode); break;    // Alt-E
     case 0x25: toggle(s, programSettings.keepLastDir); break;   // Alt-K
     case 0x1E: toggle(s, programSettings.autoSave); break;      // Alt-A
