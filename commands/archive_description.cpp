@@ -15,10 +15,8 @@ void TakeFileIdDiz(EntryTable& table)
     const Text before = entryDescription(entry);
     if (read.description.text != before) {
         rememberDescriptionChange(table, table.currentIndex, before);
-        rememberTextAsRead(table, entry);
-        setEntryDescription(entry, read.description.text);
-        markEdited(entry);
-        table.modified = 1;
+        editDescription(table, entry, read.description.text);
+        settleModified(table, entry);
     }
     const int row = selectedScreenRow(table);
     setCursor(0, row);

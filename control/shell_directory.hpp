@@ -18,7 +18,8 @@ struct FilePlace {
     std::string directory;
     std::string name;
 };
-FilePlace placeOf(const std::string& file);
+// "DIR/" (as completion writes a directory) is the directory DIR itself.
+FilePlace placeOf(std::string file);
 // "talvo2: what" on standard error.
 void complain(const std::string& what);
 std::string bytesOf(const Text& text);
@@ -32,8 +33,9 @@ int rowNamed(const EntryLookup& lookup, const std::string& name);
 int rowNamed(const EntryTable& table, const std::string& name);
 // To a terminal, a text as the list draws it; to a pipe, as stored.
 std::string shown(const Text& text, bool terminal);
-// The editor's start settings and the INI file; remembers where the command started.
-void prepare();
+// The editor's start settings and the INI file, with --page taken out of args as the command
+// line's /P; remembers where the command started. False when --page names no code page.
+bool prepare(std::vector<std::string>& args);
 // The file could not be read: said on stderr.
 void complainUnreadable(const EntryTable& table);
 // The editor's words for a save that failed; empty after a success.
@@ -45,5 +47,9 @@ std::string descriptionFileIn(const std::string& directory);
 using SaveRound = std::function<int(DirectoryLock& lock, bool& changed)>;
 // Runs round again while changed, a few times, then gives up on file (notDone, on stderr).
 int inRounds(const std::string& file, const char* notDone, const SaveRound& round);
+// A new or all-ASCII file that a text takes beyond ASCII: UTF-8 with a byte order mark with
+// utf8 or where the locale suggests no page, else the locale's page when it holds the text.
+// False (said on stderr, naming file) otherwise.
+bool chooseWidenedEncoding(EntryTable& table, const std::string& file, bool utf8);
 
 }  // namespace shell

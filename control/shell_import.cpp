@@ -67,6 +67,9 @@ void printNames(const std::vector<Text>& names)
 
 int saveTaken(EntryTable& table, const Taking& taking, const ImportOptions& options, bool& changed)
 {
+    // The texts come from UTF-8 (attributes) or from anywhere (archives): a file of only
+    // ASCII that needs more becomes UTF-8.
+    if (!chooseWidenedEncoding(table, descriptionFileIn(options.directory), true)) return 1;
     // Nobody is there to ask whether the whole file may become UTF-8.
     if (saveNeedsUtf8(table)) {
         complain(bytesOf(table.descriptionFileName) + " is in " + bytesOf(encodingLabel(table.descriptionEncoding)) +
@@ -106,8 +109,9 @@ int importOnce(const ImportOptions& options, const ImportSource& source, Directo
 
 }  // namespace
 
-std::optional<ImportOptions> importOptions(const std::vector<std::string>& args, const std::string& option)
+std::optional<ImportOptions> importOptions(std::vector<std::string> args, const std::string& option)
 {
+    if (!prepare(args)) return std::nullopt;
     ImportOptions options;
     bool named = false;
     for (const std::string& arg : args) {
@@ -126,7 +130,6 @@ std::optional<ImportOptions> importOptions(const std::vector<std::string>& args,
 
 int importDescriptions(const ImportOptions& options, const ImportSource& source)
 {
-    prepare();
     return inRounds(descriptionFileIn(options.directory), "nothing taken",
                     [&](DirectoryLock& lock, bool& changed) { return importOnce(options, source, lock, changed); });
 }

@@ -13,9 +13,10 @@ struct ImportOptions {
     bool replace = false;   // --replace, -r: a description that differs is replaced too
     bool dryRun = false;    // --dry-run, -n: say what would change, change nothing
 };
-// The operands of option (its name for the messages): --replace (-r), --dry-run (-n) and at
+// The start of a bridging option: the settings prepared (--page taken out, as for --set),
+// then its operands (option names it in messages): --replace (-r), --dry-run (-n) and at
 // most one DIR; nullopt after saying on stderr what is wrong.
-std::optional<ImportOptions> importOptions(const std::vector<std::string>& args, const std::string& option);
+std::optional<ImportOptions> importOptions(std::vector<std::string> args, const std::string& option);
 
 // What a source offers for one row (the current directory is the row's).
 struct ImportOffer {

@@ -102,7 +102,6 @@ int exportXattr(const std::vector<std::string>& args)
 {
     const std::optional<ImportOptions> options = importOptions(args, "--export-xattr");
     if (!options) return 2;
-    prepare();
     const std::unique_ptr<EntryTable> table = readDirectory(options->directory);
     if (!table) return 1;
     int status = 0;

@@ -41,9 +41,9 @@ TEST(FileIdDiz, ACutInsideACharacterKeepsUtf8)
 
 TEST(FileIdDiz, ArchiveEndings)
 {
-    for (const Text& name : {U"a.zip", U"A.ZIP", U"x.tar.gz", U"old.ARJ", U"b.7z", U"c.lzh"})
+    for (const Text name : {U"a.zip", U"A.ZIP", U"x.tar.gz", U"old.ARJ", U"b.7z", U"c.lzh"})
         EXPECT_TRUE(hasArchiveEnding(name)) << std::string(name.begin(), name.end());
-    for (const Text& name : {U"zip", U".zip", U"a.txt", U"a.zipx", U"DESCRIPT.ION"})
+    for (const Text name : {U"zip", U".zip", U"a.txt", U"a.zipx", U"DESCRIPT.ION"})
         EXPECT_FALSE(hasArchiveEnding(name)) << std::string(name.begin(), name.end());
 }
 
