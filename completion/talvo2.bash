@@ -1,7 +1,7 @@
 # bash completion for talvo2 and tintaro: switches in their /X and -X spellings, the options,
 # and directories (talvo2 starts in one). Installed once under each command's name.
 
-_talvo2_switches=(A E H K L M N O Q S W C1 C2 CF CD CE CT CB CW CH CC F3 F4 P437 P850 P852 P866
+_talvo2_switches=(A E H K L M N O Q S W X C1 C2 CF CD CE CT CB CW CH CC F3 F4 P437 P850 P852 P866
     P1250 P1251 P1252 Pgbk Pshift_jis Pbig5 '?')
 # The shell options that bridge to other places, and their operands.
 _talvo2_shell_options=(--export-xattr --import-xattr --import-diz --replace)

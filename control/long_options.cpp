@@ -142,7 +142,7 @@ std::string helpText()
            "Edit the descriptions of a directory's files, kept in its DESCRIPT.ION, on the\n"
            "full screen. Without a directory, the current one.\n"
            "\n"
-           "Switches (-X is the same as /X, but -h is help; the letters in any case):\n" +
+           "Switches (-letter is the same as /letter, but -h is help; letters in any case):\n" +
            switchRows() +
            "\n"
            "An argument that names a directory is the directory to start in, also when it\n"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include "control/shell_directory.hpp"
 #include "control/shell_import.hpp"
-#include "directory/comment_text.hpp"
+#include "state/comment_text.hpp"
 #include "host/host_comment_attribute.hpp"
 #include "host/host_files.hpp"
 #include "text/utf8_codec.hpp"

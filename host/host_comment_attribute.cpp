@@ -56,6 +56,14 @@ CommentAttribute hostWriteComment(std::string_view nameBytes, std::string_view b
     return {AttributeAccess::Done, {}, 0};
 }
 
+CommentAttribute hostRemoveComment(std::string_view nameBytes)
+{
+    const std::string name(nameBytes);
+    if (isLink(name)) return {AttributeAccess::Link, {}, 0};
+    if (lremovexattr(name.c_str(), kCommentAttribute) == 0 || errno == ENODATA) return {AttributeAccess::Done, {}, 0};
+    return failure(errno);
+}
+
 CommentAttribute hostMayWriteComment(std::string_view nameBytes)
 {
     const std::string name(nameBytes);

@@ -27,6 +27,8 @@ struct CommentAttribute {
 CommentAttribute hostReadComment(std::string_view nameBytes);
 // Sets it, other attributes left alone; Done, or why not.
 CommentAttribute hostWriteComment(std::string_view nameBytes, std::string_view bytes);
+// Removes it; Done also when there was none.
+CommentAttribute hostRemoveComment(std::string_view nameBytes);
 // Whether the user could change the attribute (for a dry run): Done, Link, Refused.
 CommentAttribute hostMayWriteComment(std::string_view nameBytes);
 // Why an access failed, in words ("the file system keeps no user attributes").

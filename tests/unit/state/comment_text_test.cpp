@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "directory/comment_text.hpp"
+#include "state/comment_text.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace {

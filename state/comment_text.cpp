@@ -1,11 +1,13 @@
-#include "directory/comment_text.hpp"
+#include "state/comment_text.hpp"
 
 #include <cstdio>
-#include "directory/line_breaks.hpp"
 #include "state/description_limits.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace {
+
+// A line break of a multi-line description.
+constexpr char32_t kBreak = U'\n';
 
 // CR LF is a line feed, a tab a blank; other control characters stay, to be refused.
 Text withPlainBreaks(const Text& decoded)
@@ -16,14 +18,14 @@ Text withPlainBreaks(const Text& decoded)
         if (decoded[i] == U'\r' && i + 1 < decoded.size() && decoded[i + 1] == U'\n') continue;
         text += decoded[i] == U'\t' ? U' ' : decoded[i];
     }
-    while (!text.empty() && (text.back() == kLineBreak || text.back() == U' ')) text.pop_back();
+    while (!text.empty() && (text.back() == kBreak || text.back() == U' ')) text.pop_back();
     return text;
 }
 
 std::string controlRefusal(const Text& text)
 {
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == kLineBreak || (text[i] >= 0x20 && text[i] != 0x7F)) continue;
+        if (text[i] == kBreak || (text[i] >= 0x20 && text[i] != 0x7F)) continue;
         char words[80];
         std::snprintf(words, sizeof words, "the control character 0x%02X at character %zu",
                       static_cast<unsigned>(text[i]), i + 1);
