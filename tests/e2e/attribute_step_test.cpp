@@ -10,6 +10,7 @@
 namespace {
 
 const std::string kCtrlZ = "\x1a";
+const std::string kCtrlY = "\x19";
 const std::string kBullet = "\u2022";
 
 class AttributeStepTest : public FaultTest {
@@ -85,7 +86,7 @@ TEST_F(AttributeStepTest, ASaveWritesTheAttributesOfTheDescriptionsItChanged)
     t->type(kCtrlZ);
     EXPECT_TRUE(waitForRows(*t, {{3, fileRowText("b.txt", "0", kBullet + "from the desktop")}}));
     EXPECT_TRUE(t->waitUntil([&] { return !modifiedMark(*t); }, 5000, "no edit left"));
-    t->type(kCtrlZ);                // brought again
+    t->type(kCtrlY);                // brought again
     EXPECT_TRUE(waitForRows(*t, {{3, fileRowText("b.txt", "0", "from the desktop")}}));
 
     // Cleared: its attribute goes with it, and the row shows nothing.

@@ -16,6 +16,7 @@ struct Outcome {
 };
 
 const std::string kCtrlZ = "\x1a";
+const std::string kCtrlY = "\x19";
 
 uint32_t crc32(std::string_view bytes)
 {
@@ -208,7 +209,7 @@ TEST_F(FileIdDizTest, HugeAndHostileArchivesCostBoundedWork)
 }
 
 // Alt-Z on an archive: its FILE_ID.DIZ becomes the row's description, replacing what it had,
-// one change Ctrl-Z takes back and brings again; the bottom row names an archive without one
+// one change Ctrl-Z takes back and Ctrl-Y brings again; the bottom row names an archive without one
 // and a text cut to 511 characters.
 TEST_F(FileIdDizTest, AltZTakesTheCurrentArchivesDescription)
 {
@@ -226,7 +227,7 @@ TEST_F(FileIdDizTest, AltZTakesTheCurrentArchivesDescription)
     EXPECT_TRUE(modifiedMark(*t));
     t->type(kCtrlZ);
     EXPECT_TRUE(t->waitUntil([&] { return t->rowText(2).find("Alpha") == std::string::npos; }, 5000, "taken back"));
-    t->type(kCtrlZ);
+    t->type(kCtrlY);
     EXPECT_TRUE(t->waitUntil([&] { return t->rowText(2).find("Alpha archive") != std::string::npos; }, 5000, "again"));
 
     t->type("<Down><A-z>");         // b.zip: its old text replaced

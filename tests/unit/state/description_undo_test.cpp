@@ -1,5 +1,5 @@
-// One change of several rows (Alt-G) is taken back and brought again as one, and a deleted row
-// leaves the others in it where they now are.
+// One change of several rows (Alt-G) is taken back (Ctrl-Z) and brought again (Ctrl-Y) as one
+// step of the history, and a deleted row leaves the others in it where they now are.
 #include <gtest/gtest.h>
 #include <memory>
 #include "state/description_undo.hpp"
@@ -34,17 +34,20 @@ TEST(DescriptionUndoTest, SeveralRowsAreOneChange)
     EXPECT_EQ(entryDescription(table->entries[1]), U"kept");
     EXPECT_EQ(entryDescription(table->entries[2]), U"");
     EXPECT_EQ(table->modified, 0) << "every row back to its read text";
+    EXPECT_EQ(descriptionUndo.swapped, 2);
 
-    EXPECT_EQ(swapRememberedDescription(*table), 0);
+    EXPECT_EQ(swapRememberedDescription(*table, true), 0);   // Ctrl-Y
     EXPECT_EQ(entryDescription(table->entries[0]), U"A");
     EXPECT_EQ(entryDescription(table->entries[2]), U"D");
     EXPECT_EQ(table->modified, 1);
 
-    // A row renamed under it: nothing is written, the change is forgotten.
+    // A row renamed under it is never written into; the others of the change go back.
     setEntryName(table->entries[2], U"other");
-    EXPECT_EQ(swapRememberedDescription(*table), -1);
-    EXPECT_EQ(entryDescription(table->entries[0]), U"A");
-    EXPECT_EQ(swapRememberedDescription(*table), -1);
+    EXPECT_EQ(swapRememberedDescription(*table), 0);
+    EXPECT_EQ(descriptionUndo.swapped, 1);
+    EXPECT_EQ(entryDescription(table->entries[0]), U"");
+    EXPECT_EQ(entryDescription(table->entries[2]), U"D");
+    EXPECT_EQ(swapRememberedDescription(*table), -1) << "nothing before it";
 }
 
 }  // namespace
