@@ -1,6 +1,8 @@
 #include "commands/command_loop.hpp"
 
 #include <cassert>
+#include "commands/archive_description.hpp"
+#include "commands/attribute_sync.hpp"
 #include "commands/directory_messages.hpp"
 #include "commands/file_commands.hpp"
 #include "commands/navigation.hpp"
@@ -175,12 +177,15 @@ void undoCommand(LoopState& s, bool redo)
     if (index < 0) return showPassingNote(redo ? U"Nothing to redo" : U"Nothing to undo");
     moveBy(table, index - table.currentIndex);
     setCursor(0, selectedScreenRow(table));
-    drawEntryRow(table, index);
+    // A change of several rows (Alt-G) shows them all again.
+    const int rows = descriptionUndo.swapped;
+    if (rows > 1) drawList(table);
+    else drawEntryRow(table, index);
     drawTopBar(table, -1);
     setCursor(rowLayout.descriptionColumn, selectedScreenRow(table));
     s.editColumn = 0;
-    showPassingNote((redo ? U"Redone: description of " : U"Undone: description of ") +
-                    entryName(table.entries[index]));
+    const Text what = rows > 1 ? numberText(rows) + U" descriptions" : U"description of " + entryName(table.entries[index]);
+    showPassingNote((redo ? U"Redone: " : U"Undone: ") + what);
 }
 
 // The commands that act on the list or reach outside it; false for codes it does not know.
@@ -198,6 +203,8 @@ bool runRowCommand(LoopState& s, CommandCode code)
     case CommandCode::SaveSetup: SaveSetup(table); break;
     case CommandCode::ChoosePage: choosePageCommand(table); break;
     case CommandCode::DeleteFile: DeleteFile(table, s.continueFlag, s.passResult); break;
+    case CommandCode::TakeFileIdDiz: TakeFileIdDiz(table); break;
+    case CommandCode::TakeAttributeTexts: TakeAttributeTexts(table); break;
     default: return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "commands/directory_messages.hpp"
 
+#include "commands/attribute_sync.hpp"
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "directory/description_merge.hpp"
@@ -121,16 +122,19 @@ void writeDescriptionFile(EntryTable& table)
 {
     if (!takeOutsideChange(table)) return endCancelledSave(table);
     if (!chooseWidenedEncoding(table)) return endDeclinedSave(table);
+    std::vector<AttributeWrite> writes = attributeWritesOf(table);
     DescriptionSave save = saveDescriptions(table);
     // Changed in the moment since the question: asked once more.
     if (save.fileChanged) {
         if (!takeOutsideChange(table)) return endCancelledSave(table);
+        writes = attributeWritesOf(table);
         save = saveDescriptions(table);
     }
     if (save.needsUtf8) {
         if (!askYesNo(table, utf8Question(table.descriptionEncoding))) return endDeclinedSave(table);
         save = saveDescriptions(table, true);
     }
+    if (save.outcome == SaveOutcome::Saved) writeAttributes(table, writes);
     if (save.outcome == SaveOutcome::OpenFailed)
         showBottomError(table, pad79(U"ERROR : Could not open file DESCRIPT.ION  (Hit any key)"));
     else if (save.outcome == SaveOutcome::WriteFailed)

@@ -1,8 +1,10 @@
 # bash completion for talvo2 and tintaro: switches in their /X and -X spellings, the options,
 # and directories (talvo2 starts in one). Installed once under each command's name.
 
-_talvo2_switches=(A E H K L M N O Q S W C1 C2 CF CD CE CT CB CW CH CC F3 F4 P437 P850 P852 P866
+_talvo2_switches=(A E H K L M N O Q S W X C1 C2 CF CD CE CT CB CW CH CC F3 F4 P437 P850 P852 P866
     P1250 P1251 P1252 Pgbk Pshift_jis Pbig5 '?')
+# The shell options that bridge to other places, and their operands.
+_talvo2_shell_options=(--export-xattr --import-xattr --import-diz --replace)
 # The switches whose value follows without a blank.
 _talvo2_open_switches=(L CF CD CE CT CB CW CH CC F3 F4)
 
@@ -28,6 +30,11 @@ _talvo2()
             [[ ${COMP_WORDS[1]} == --prune && $cur == --* ]] && COMPREPLY+=($(compgen -W "--dry-run" -- "$cur"))
             mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -d -- "$cur")
             return 0 ;;
+        --export-xattr|--import-xattr|--import-diz)
+            compopt -o filenames 2>/dev/null
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--replace --dry-run -r -n" -- "$cur"))
+            mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -d -- "$cur")
+            return 0 ;;
     esac
     for ((i = 1; i < COMP_CWORD; i++)); do
         if [[ ${COMP_WORDS[i]} == -- ]]; then
@@ -37,8 +44,8 @@ _talvo2()
         fi
     done
     case $cur in
-        --*) words=(--help --version --get --set --utf8 --list --json --prune --dry-run --mv --cp --rm --page) ;;
-        -*) prefix=- words=(-h --help --version --get --set --utf8 --list --json --prune --dry-run --mv --cp --rm --page) ;;
+        --*) words=(--help --version --get --set --utf8 --list --json --prune --dry-run --mv --cp --rm --page "${_talvo2_shell_options[@]}") ;;
+        -*) prefix=- words=(-h --help --version --get --set --utf8 --list --json --prune --dry-run --mv --cp --rm --page "${_talvo2_shell_options[@]}") ;;
         /*) prefix=/ ;;
     esac
     if [[ -n $prefix ]]; then

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include "control/file_commands_shell.hpp"
 #include "control/shell_commands.hpp"
+#include "control/diz_commands.hpp"
 #include "control/switches_help.hpp"
+#include "control/xattr_commands.hpp"
 #include "version.hpp"
 
 namespace {
@@ -99,7 +101,9 @@ const std::vector<LongOption>& longOptions()
          "page (UTF-8 in a C locale); --utf8: UTF-8 with a byte order mark where that page cannot hold TEXT",
          setDescription},
         {"--list", "", "[--json] [DIR]",
-         "print every entry of DIR with its description; --json: one JSON object per line", listDescriptions},
+         "print every entry of DIR with its description; --json: one JSON object per line, with \"xattr\" "
+         "where the user.xdg.comment attribute differs",
+         listDescriptions},
         {"--prune", "", "[--dry-run|-n] [DIR]",
          "remove from DIR's DESCRIPT.ION the lines of names it does not hold, and print them; --dry-run or -n: "
          "only print them",
@@ -116,6 +120,18 @@ const std::vector<LongOption>& longOptions()
          "remove each FILE as rm -f does, and its description; -r: directories with all they hold. After these "
          "three, -r and -n are their own (recursive, dry run), never the switches /R and /N",
          removeFiles},
+        {"--export-xattr", "", "[-r] [-n] [DIR]",
+         "write each description into its entry's user.xdg.comment attribute, which file managers show, and "
+         "print the names; one that differs is replaced only with --replace (-r); --dry-run (-n): change nothing",
+         exportXattr},
+        {"--import-xattr", "", "[-r] [-n] [DIR]",
+         "take each entry's user.xdg.comment attribute as its description where it has none, and print the "
+         "names; a description that differs is named and replaced only with --replace (-r); --dry-run (-n)",
+         importXattr},
+        {"--import-diz", "", "[-r] [-n] [DIR]",
+         "take the FILE_ID.DIZ inside each archive (zip, 7z, rar, lha, tar ...) as its description where it has "
+         "none (with --replace (-r) everywhere), and print the names; --dry-run (-n)",
+         importDiz},
     };
     return options;
 }
@@ -126,7 +142,7 @@ std::string helpText()
            "Edit the descriptions of a directory's files, kept in its DESCRIPT.ION, on the\n"
            "full screen. Without a directory, the current one.\n"
            "\n"
-           "Switches (-X is the same as /X, but -h is help; the letters in any case):\n" +
+           "Switches (-letter is the same as /letter, but -h is help; letters in any case):\n" +
            switchRows() +
            "\n"
            "An argument that names a directory is the directory to start in, also when it\n"

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include "control/settings_start.hpp"
 #include "control/set_text.hpp"
+#include "control/shell_directory.hpp"
+#include "control/xattr_commands.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
@@ -25,13 +27,7 @@
 #include "text/text_encoding.hpp"
 #include "text/utf8_codec.hpp"
 
-namespace {
-
-// A FILE argument: the directory whose DESCRIPT.ION holds it, and its own name.
-struct FilePlace {
-    std::string directory;
-    std::string name;
-};
+namespace shell {
 
 // "DIR/" (as completion writes a directory) is the directory DIR itself.
 FilePlace placeOf(std::string file)
@@ -51,8 +47,8 @@ std::string bytesOf(const Text& text) { return encodeUtf8Lossless(text); }
 
 // The directory listed and its descriptions read, as the editor's pass does; nullptr when it
 // cannot be listed (said on stderr). With lock, the directory's save lock is taken first.
-std::unique_ptr<EntryTable> readDirectory(const std::string& directory, std::vector<Text>* foreignNames = nullptr,
-                                          DirectoryLock* lock = nullptr)
+std::unique_ptr<EntryTable> readDirectory(const std::string& directory, std::vector<Text>* foreignNames,
+                                          DirectoryLock* lock)
 {
     // Each FILE is relative to where the command started.
     hostReturnToRememberedDir();
@@ -111,7 +107,9 @@ bool prepare(std::vector<std::string>& args)
     return pageKnown;
 }
 
-}  // namespace
+}  // namespace shell
+
+using namespace shell;
 
 namespace {
 
@@ -168,7 +166,7 @@ int getDescriptions(const std::vector<std::string>& args)
     return status;
 }
 
-namespace {
+namespace shell {
 
 void complainUnreadable(const EntryTable& table)
 {
@@ -185,10 +183,6 @@ std::string saveFailure(const DescriptionSave& save)
     return "";
 }
 
-}  // namespace
-
-namespace {
-
 // Rounds of read, change and save before a shell option gives up on a file that another
 // program (one that takes no lock) keeps changing under it.
 constexpr int kSaveRounds = 5;
@@ -202,8 +196,7 @@ std::string descriptionFileIn(const std::string& directory)
 
 // One round under the directory's lock: changed is set when the save found the file changed
 // since it was read, and nothing was written.
-template <typename Round>
-int inRounds(const std::string& file, const char* notDone, Round round)
+int inRounds(const std::string& file, const char* notDone, const SaveRound& round)
 {
     for (int i = 0; i < kSaveRounds; ++i) {
         DirectoryLock lock;
@@ -303,7 +296,7 @@ int setOnce(const std::vector<std::string>& args, bool utf8, DirectoryLock& lock
     return 0;
 }
 
-}  // namespace
+}  // namespace shell
 
 int setDescription(const std::vector<std::string>& givenArgs)
 {
@@ -369,6 +362,10 @@ std::string jsonLine(DirEntry& entry)
     line += std::string(",\"dir\":") + (entry.isDirectory ? "true" : "false");
     line += ",\"description\":";
     appendJsonString(line, entryDescription(entry));
+    if (const std::optional<std::string> comment = differingComment(entry)) {
+        line += ",\"xattr\":";
+        appendJsonString(line, decodeUtf8Lossless(*comment));
+    }
     return line + "}";
 }
 

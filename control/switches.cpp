@@ -83,6 +83,7 @@ bool applySwitch(const Text& text)
     case U'Q': programSettings.quiet = 1; break;
     case U'S': programSettings.mouseUnderScreen = 1; break;
     case U'W': programSettings.wideLayout = 1; break;
+    case U'X': programSettings.keepAttributes = 1; break;
     default: return false;
     }
     return true;

@@ -15,6 +15,9 @@ const std::vector<SwitchHelp>& switchHelp()
         {"/S", "the mouse under GNU screen too, where a lone Esc then waits for the next key"},
         {"/W", "wide layout on terminals wider than 80 columns: names whole up to a third of "
                "the width, the description field the rest"},
+        {"/X", "keep each entry's user.xdg.comment attribute, which file managers show, in step: "
+               "a save writes it for every description it changed, a row without a description shows "
+               "it after a bullet, Alt-G takes those in"},
         {"/C1", "the monochrome colours, as /M"},
         {"/C2", "the second colour set"},
         {"/Cxnnn", "one colour: x is F D E T B W H or C (file row, directory row, edit row, top row, "

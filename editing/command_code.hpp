@@ -32,6 +32,8 @@ enum class CommandCode : int {
     Undo = 33,        // Ctrl-Z: the latest change to a description taken back
     Redo = 35,        // Ctrl-Y: the latest change taken back brought again
     ChoosePage = 34,  // Alt-T: the code page DESCRIPT.ION is read in
+    TakeFileIdDiz = 36,   // Alt-Z: the archive's FILE_ID.DIZ as its description
+    TakeAttributeTexts = 37,   // Alt-G: the user.xdg.comment texts /X shows, as descriptions
     PointRow = 40,    // a click on another entry's row: pointedRow says where
     WheelUp = 41,
     WheelDown = 42,

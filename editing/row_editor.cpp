@@ -12,6 +12,7 @@
 #include "screen/passing_note.hpp"
 #include "screen/row_layout.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/attribute_texts.hpp"
 #include "state/description_limits.hpp"
 #include "state/description_undo.hpp"
 #include "state/live_edit.hpp"
@@ -97,7 +98,12 @@ void adjustScroll(EditState& s)
 void drawField(const EditState& s)
 {
     const size_t shown = charsFittingColumns(s.text, s.scroll, textCells());
-    const Text cells = withLineBreakGlyphs(s.text.substr(s.scroll, shown));
+    Text cells = withLineBreakGlyphs(s.text.substr(s.scroll, shown));
+    // An empty field shows the attribute text /X offers, as its row does.
+    if (s.text.empty()) {
+        const Text offered = attributeTextShown(s.table, currentEntry(s.table));
+        if (!offered.empty()) cells = attributeFieldText(offered);
+    }
     Text field = U" " + fitColumns(cells, textCells()) + U" ";
     if (s.scroll > 0) field.front() = glyph(0x11);
     if (static_cast<size_t>(len(s)) > s.scroll + shown) field.back() = glyph(0x10);
@@ -265,7 +271,7 @@ bool handleCursorBlockKey(EditState& s, int code)
     return true;
 }
 
-// F3, F4 and F8 act on files only; F8 on a directory says where directories are removed.
+// F3, F4, F8 and Alt-Z act on files only; F8 on a directory says where directories are removed.
 void fileCommand(EditState& s, CommandCode code)
 {
     if (!currentEntry(s.table).isDirectory) s.result = code;
@@ -310,6 +316,8 @@ void handlePrefixZeroKey(EditState& s, int code)
     case 0x13: s.result = CommandCode::Reread; break;        // Alt-R
     case 0x17: s.result = CommandCode::SaveSetup; break;     // Alt-I
     case 0x14: s.result = CommandCode::ChoosePage; break;    // Alt-T
+    case 0x2C: fileCommand(s, CommandCode::TakeFileIdDiz); break;   // Alt-Z
+    case 0x22: s.result = CommandCode::TakeAttributeTexts; break;   // Alt-G
     case 0x12: toggle(s, programSettings.editorMode); break;    // Alt-E
     case 0x25: toggle(s, programSettings.keepLastDir); break;   // Alt-K
     case 0x1E: toggle(s, programSettings.autoSave); break;      // Alt-A

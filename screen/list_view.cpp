@@ -5,6 +5,7 @@
 #include "console/virtual_screen.hpp"
 #include "screen/row_layout.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/attribute_texts.hpp"
 #include "state/program_settings.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
@@ -114,7 +115,7 @@ void drawEntryRow(EntryTable& table, int index)
     knowEntryDetails(entry);
     const uint8_t attr = index == table.currentIndex ? programSettings.colors.editRow : rowColor(entry);
     const int row = cursorRow();
-    VioWrtCharStrAtt(formatEntryRow(entry), row, 0, attr);
+    VioWrtCharStrAtt(formatEntryRow(entry, attributeTextShown(table, entry)), row, 0, attr);
     setCursor(0, row + 1);
 }
 
@@ -164,10 +165,13 @@ void redrawAfterResize(EntryTable& table)
     setModeCursor();
 }
 
-Text formatEntryRow(const DirEntry& entry)
+Text attributeFieldText(const Text& attributeText) { return glyph(kAttributeMark) + withLineBreakGlyphs(attributeText); }
+
+Text formatEntryRow(const DirEntry& entry, const Text& attributeText)
 {
     const Text middle = entry.isDirectory ? Text(U"<DIR>     ") : formatSize(entry.size) + U"  ";
-    const Text shown = withLineBreakGlyphs(entryDescription(entry));
+    const Text shown = attributeText.empty() ? withLineBreakGlyphs(entryDescription(entry))
+                                             : attributeFieldText(attributeText);
     const int cells = rowLayout.descriptionCells;
     const Text description = textColumns(shown) > cells ? fitColumns(shown, cells) + glyph(0x10) + U" "
                                                         : fitColumns(shown, cells) + U"  ";

@@ -21,7 +21,13 @@ void moveSelection(EntryTable& table, int step);
 void redrawAfterResize(EntryTable& table);
 
 // The formatted texts, exactly rowLayout.width columns each (80 unless the wide layout is on).
-Text formatEntryRow(const DirEntry& entry);
+// attributeText, when not empty, stands in the description field after kAttributeMark (an
+// entry without a description that /X shows the user.xdg.comment of).
+Text formatEntryRow(const DirEntry& entry, const Text& attributeText = {});
+// The CP437 glyph before an attribute text: the bullet.
+constexpr unsigned char kAttributeMark = 0x07;
+// The mark and the text, its line breaks as the list draws them.
+Text attributeFieldText(const Text& attributeText);
 Text formatStatusLine(const DirEntry& entry);
 Text formatTopBar(const EntryTable& table, int column);
 // The counter of columns 58-73: "Entry %3d of %3d" up to 999 entries, then "Entry n/m" while

@@ -12,6 +12,15 @@ void rememberDescriptionChange(const EntryTable& table, int index, const Text& b
     descriptionUndo.redo.clear();
 }
 
+void rememberDescriptionChanges(const EntryTable& table, const std::vector<std::pair<int, Text>>& changes)
+{
+    std::vector<DescriptionChange>& undo = descriptionUndo.undo;
+    const int group = ++descriptionUndo.lastGroup;
+    for (const auto& [index, before] : changes) undo.push_back({index, entryName(table.entries[index]), before, group});
+    while (undo.size() > kUndoHistoryLimit && undo.front().group != group) undo.erase(undo.begin());
+    descriptionUndo.redo.clear();
+}
+
 void forgetDescriptionChange() { descriptionUndo = DescriptionUndo{}; }
 
 void descriptionRowRemoved(int index)
@@ -23,20 +32,42 @@ void descriptionRowRemoved(int index)
     }
 }
 
-int swapRememberedDescription(EntryTable& table, bool redo)
+namespace {
+
+// One change of the history onto its row; false when the row is no longer the one changed.
+bool swapOne(EntryTable& table, std::vector<DescriptionChange>& from, std::vector<DescriptionChange>& to)
 {
-    std::vector<DescriptionChange>& from = redo ? descriptionUndo.redo : descriptionUndo.undo;
-    std::vector<DescriptionChange>& to = redo ? descriptionUndo.undo : descriptionUndo.redo;
-    if (from.empty()) return -1;
     DescriptionChange change = from.back();
     from.pop_back();
     const int index = change.index;
-    if (index >= entryCount(table) || entryName(table.entries[index]) != change.name) return -1;
+    if (index >= entryCount(table) || entryName(table.entries[index]) != change.name) return false;
     DirEntry& entry = table.entries[index];
     const Text now = entryDescription(entry);
     editDescription(table, entry, change.other);
     change.other = now;
     to.push_back(change);
-    settleModified(table, entry);
+    return true;
+}
+
+}  // namespace
+
+int swapRememberedDescription(EntryTable& table, bool redo)
+{
+    std::vector<DescriptionChange>& from = redo ? descriptionUndo.redo : descriptionUndo.undo;
+    std::vector<DescriptionChange>& to = redo ? descriptionUndo.undo : descriptionUndo.redo;
+    descriptionUndo.swapped = 0;
+    if (from.empty()) return -1;
+    const int group = from.back().group;
+    int index = -1;
+    do {
+        const int row = from.back().index;
+        if (!swapOne(table, from, to)) continue;
+        index = index < 0 ? row : std::min(index, row);
+        ++descriptionUndo.swapped;
+    } while (group != 0 && !from.empty() && from.back().group == group);
+    if (index < 0) return -1;
+    // One walk of the table for a whole group.
+    if (descriptionUndo.swapped == 1) settleModified(table, table.entries[index]);
+    else table.modified = changesPending(table) ? 1 : 0;
     return index;
 }

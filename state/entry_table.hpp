@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "host/host_content_digest.hpp"
 #include "host/host_file_identity.hpp"
@@ -35,6 +36,8 @@ struct DirEntry {
     // A listing leaves size, attributes, date and time unknown where the directory's record
     // told the type; knowEntryDetails asks for them when the row is shown.
     bool detailsKnown = true;
+    // With /X: its user.xdg.comment was read (EntryTable.attributeTexts has its text).
+    bool attributeChecked = false;
 };
 
 // The kinds of line end, in the order the most frequent one is chosen among equals. A CR
@@ -104,6 +107,8 @@ struct EntryTable {
     std::vector<PackedText> readTexts;
     // Set when the scan was stopped before the directory's end: names on disk may be missing.
     bool truncated = false;
+    // With /X, by name: the attribute texts of rows without a description that have one.
+    std::unordered_map<PackedText, PackedText> attributeTexts;
 };
 
 // The rows of the table.

@@ -23,6 +23,7 @@ void appendFlagLines(std::vector<std::string>& lines)
     if (s.noMouse == 1) lines.push_back("/NoMouse");
     if (s.mouseUnderScreen == 1) lines.push_back("/ScreenMouse");
     if (s.wideLayout == 1) lines.push_back("/Wide");
+    if (s.keepAttributes == 1) lines.push_back("/Xattr");
     if (s.insertMode == 0) lines.push_back("/Overwrite");
     if (s.editorMode == 1) lines.push_back("/Editormode");
     if (s.keepLastDir == 1) lines.push_back("/KeepLastDir");

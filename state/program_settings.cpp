@@ -13,6 +13,7 @@ void applyStartValues()
     programSettings.noMouse = 0;
     programSettings.mouseUnderScreen = 0;
     programSettings.wideLayout = 0;
+    programSettings.keepAttributes = 0;
     programSettings.insertMode = 1;
     programSettings.showHidden = 0;
     programSettings.editorMode = 0;

@@ -37,6 +37,7 @@ struct ProgramSettings {
     int noMouse = 0;            // /N: the terminal keeps the mouse for selecting text
     int mouseUnderScreen = 0;   // /S: mouse reports under GNU screen too, where a lone Esc then waits
     int wideLayout = 0;         // /W: on terminals wider than 80 columns the rows use the width
+    int keepAttributes = 0;     // /X: saves write user.xdg.comment too; rows show it where empty
     Text viewerProgram;         // start value: defaultViewer()
     Text editorProgram;         // start value: defaultEditor()
     ColorSet colors;

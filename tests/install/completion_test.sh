@@ -30,8 +30,8 @@ expect() {
     [[ $got == "$want" ]] || { echo "FAIL: $* -> [$got], want [$want]" >&2; status=1; }
 }
 
-expect "--cp --dry-run --get --help --json --list --mv --page --prune --rm --set --utf8 --version " talvo2 --
-expect "--cp --dry-run --get --help --json --list --mv --page --prune --rm --set --utf8 --version -? -A -C1 -C2 -CB -CC -CD -CE -CF -CH -CT -CW -E -F3 -F4 -H -K -L -M -N -O -P1250 -P1251 -P1252 -P437 -P850 -P852 -P866 -Pbig5 -Pgbk -Pshift_jis -Q -S -W -h " talvo2 -
+expect "--cp --dry-run --export-xattr --get --help --import-diz --import-xattr --json --list --mv --page --prune --replace --rm --set --utf8 --version " talvo2 --
+expect "--cp --dry-run --export-xattr --get --help --import-diz --import-xattr --json --list --mv --page --prune --replace --rm --set --utf8 --version -? -A -C1 -C2 -CB -CC -CD -CE -CF -CH -CT -CW -E -F3 -F4 -H -K -L -M -N -O -P1250 -P1251 -P1252 -P437 -P850 -P852 -P866 -Pbig5 -Pgbk -Pshift_jis -Q -S -W -X -h " talvo2 -
 # A word starting with "/" is also a path from the root, so what the host's root holds
 # (a /check directory, say) is offered too.
 with_root_dirs() {
@@ -50,6 +50,9 @@ expect "--page " talvo2 --get --p
 expect "data docs " talvo2 --prune d
 expect "--dry-run " talvo2 --prune --d
 expect "data dfile docs " talvo2 --mv d
+expect "data docs " talvo2 --export-xattr d
+expect "--replace " talvo2 --import-xattr --r
+expect "--dry-run --replace -n -r -x " talvo2 --export-xattr -r -
 expect "-x " talvo2 -- -
 expect "-x " talvo2 /A -- -
 expect "$scratch/data $scratch/docs " talvo2 "$scratch/d"

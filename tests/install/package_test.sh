@@ -22,7 +22,7 @@ cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log
 [ "$(dpkg-deb -f "$deb" Version)" = "$package_version" ] || fail "package version"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libncursesw6 libstdc++6 libuchardet0; do
+for library in libc6 libncursesw6 libstdc++6 libuchardet0 libarchive13; do
     case "$depends" in *"$library "*|*"$library,"*|*"$library") ;; *) fail "Depends lacks $library: $depends" ;; esac
 done
 listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)

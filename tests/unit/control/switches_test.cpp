@@ -62,6 +62,8 @@ TEST_F(SwitchTest, SwitchesSetTheirFields)
         {U"/M", [] { return programSettings.colors.editRow; }, 112},
         {U"/c2", fileRow, 11},
         {U"/C2", [] { return programSettings.colors.dirRow; }, 30},
+        {U"/x", [] { return programSettings.keepAttributes; }, 1},
+        {U"/Xattr", [] { return programSettings.keepAttributes; }, 1},
         {U"/Z", [] { return programSettings.insertMode; }, 1},
         {U"/", [] { return programSettings.insertMode; }, 1},
         {U"A", [] { return programSettings.autoSave; }, 0},

@@ -1,0 +1,36 @@
+#include "state/attribute_texts.hpp"
+
+#include "host/host_comment_attribute.hpp"
+#include "state/comment_text.hpp"
+#include "state/program_settings.hpp"
+#include "text/packed_text.hpp"
+
+namespace {
+
+void readAttributeOnce(EntryTable& table, DirEntry& entry)
+{
+    if (entry.attributeChecked) return;
+    entry.attributeChecked = true;
+    const CommentAttribute attribute = hostReadComment(unpackUtf8Lossless(entry.name));
+    if (attribute.access != AttributeAccess::Done) return;
+    const CommentDescription comment = descriptionFromComment(attribute.bytes);
+    if (comment.refusal.empty() && !comment.text.empty()) table.attributeTexts[entry.name] = packText(comment.text);
+}
+
+}  // namespace
+
+Text attributeTextShown(EntryTable& table, DirEntry& entry)
+{
+    if (!programSettings.keepAttributes || !entry.description.empty() || entry.name == "..") return Text();
+    readAttributeOnce(table, entry);
+    const auto found = table.attributeTexts.find(entry.name);
+    return found == table.attributeTexts.end() ? Text() : unpackText(found->second);
+}
+
+std::vector<int> rowsShowingAttributeTexts(EntryTable& table)
+{
+    std::vector<int> rows;
+    for (int i = 0; i < entryCount(table); ++i)
+        if (!attributeTextShown(table, table.entries[i]).empty()) rows.push_back(i);
+    return rows;
+}
