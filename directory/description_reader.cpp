@@ -331,9 +331,8 @@ int readPackedLine(ReadContext& ctx, const ScannedLine& line)
     const bool utf8 = ctx.encoding == FileEncoding::Ascii || ctx.encoding == FileEncoding::Utf8 ||
                       ctx.encoding == FileEncoding::Utf8Bom;
     const std::string_view bytes = line.bytes;
-    if (!ctx.keepLines || !utf8 || !line.whole || bytes.find(static_cast<char>(kExtensionMark)) != bytes.npos)
-        return -1;
-    if (anyHighByte(bytes) && !isValidUtf8(bytes)) return -1;
+    if (!ctx.keepLines || !utf8 || !line.whole || line.mark != std::string_view::npos) return -1;
+    if (line.highBytes && !isValidUtf8(bytes)) return -1;
     constexpr size_t npos = std::string_view::npos;
     const auto entryOf = [&ctx](std::string_view name) { return name.empty() ? -1 : findPackedEntry(ctx.lookup, name); };
     int index = -1;
@@ -342,14 +341,17 @@ int readPackedLine(ReadContext& ctx, const ScannedLine& line)
     if (name.end != npos && (index = entryOf(bytes.substr(name.begin, name.end - name.begin))) >= 0) {
         start = bytes.find_first_not_of(" \t", name.end + (bytes[0] == '"' ? 1 : 0));
     } else if (!bytes.empty() && bytes[0] != '"') {
-        // A tab separates a bare name from its description as well, after the exact reading.
-        const size_t tab = bytes.find_first_of(" \t");
-        if (tab == npos || bytes[tab] != '\t' || (index = entryOf(bytes.substr(0, tab))) < 0) return 0;
+        // A tab separates a bare name from its description as well, after the exact reading:
+        // a tab before the first blank.
+        const size_t tab = bytes.substr(0, name.end).find('\t');
+        if (tab == npos || (index = entryOf(bytes.substr(0, tab))) < 0) return 0;
         start = bytes.find_first_not_of(" \t", tab);
     }
     if (index < 0) return 0;
     const std::string_view description = start == npos ? std::string_view() : bytes.substr(start);
-    if (packedLength(description) > static_cast<size_t>(kMaxDescription)) return -1;
+    // Without a byte >= 0x80 each byte is one character.
+    const size_t length = line.highBytes ? packedLength(description) : description.size();
+    if (length > static_cast<size_t>(kMaxDescription)) return -1;
     DirEntry& entry = ctx.table.entries[index];
     keepSourceLine(ctx.table, entry, lineRecord(line));
     entry.edited = false;
@@ -443,7 +445,7 @@ bool isByteName(FileEncoding encoding)
 void surveyScanned(Pass& pass, const ScannedLine& line, const FileLayout& layout, FileEncoding encoding)
 {
     std::string_view text = line.bytes;
-    const size_t mark = findExtensionMark(text, 0, encoding);
+    const size_t mark = line.whole ? line.mark : findExtensionMark(text, 0, encoding);
     if (mark != std::string_view::npos) text = text.substr(0, mark);
     // The end-of-file mark belongs to the last line's text as detection reads it.
     const bool last = line.end == LineEnd::None && !layout.endOfFileMark.empty();

@@ -1,30 +1,97 @@
 #include "directory/entry_lookup.hpp"
 
+#include <bit>
+#include <cstring>
+
 namespace {
 
-uint64_t nameHash(std::string_view name, bool fold)
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+// Eight bytes with A-Z made a-z, every other byte as it is.
+uint64_t foldedWord(uint64_t word)
 {
-    uint64_t h = 1469598103934665603ull;
-    for (char c : name) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        h = (h ^ (fold ? foldChar(b) : b)) * 1099511628211ull;
+    const uint64_t low = word & ~kHighBits;
+    const uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
+    const uint64_t pastZ = low + (0x7F - 'Z') * kOnes;
+    const uint64_t upper = (atLeastA ^ pastZ) & ~word & kHighBits;
+    return word | (upper >> 2);
+}
+
+template <typename Word>
+Word load(const char* p)
+{
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The bytes [i, i + 8) of name, or all from i on when fewer are left: a word that only those
+// bytes decide (loads that overlap rather than a copy of the rest).
+uint64_t wordAt(std::string_view name, size_t i)
+{
+    const char* p = name.data();
+    const size_t left = name.size() - i;
+    if (left >= 8) return load<uint64_t>(p + i);
+    if (name.size() >= 8) {
+        const uint64_t last = load<uint64_t>(p + name.size() - 8);
+        const unsigned drop = 8 * static_cast<unsigned>(8 - left);
+        return std::endian::native == std::endian::little ? last >> drop : last << drop;
     }
+    if (left >= 4) return load<uint32_t>(p) | uint64_t(load<uint32_t>(p + left - 4)) << 32;
+    const auto byte = [p](size_t k) { return uint64_t(static_cast<unsigned char>(p[k])); };
+    return byte(0) | byte(left / 2) << 8 | byte(left - 1) << 16;
+}
+
+// Of the folded name, so that a name and its other cases start their search at one slot.
+uint64_t nameHash(std::string_view name)
+{
+    uint64_t h = name.size() * 0x9E3779B97F4A7C15ull;
+    for (size_t i = 0; i < name.size(); i += 8) {
+        h = (h ^ foldedWord(wordAt(name, i))) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    h *= 0x94D049BB133111EBull;
     return h ^ (h >> 29);
 }
 
-bool sameName(std::string_view a, std::string_view b, bool fold)
+uint16_t tagOf(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
+
+// Folding touches only A-Z, which never occur inside another character's bytes.
+bool sameFolded(std::string_view a, std::string_view b)
 {
-    return fold ? equalsFoldedPacked(a, b) : a == b;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i += 8)
+        if (foldedWord(wordAt(a, i)) != foldedWord(wordAt(b, i))) return false;
+    return true;
 }
 
-// The slot of name: the one holding a row of that name, else the free one where it goes.
-size_t slotOf(const EntryLookup& lookup, const std::vector<int32_t>& slots, std::string_view name, bool fold)
+std::string_view rowName(const EntryLookup& lookup, int32_t row) { return lookup.table->entries[row - 1].name; }
+
+// The slot of name: the one holding a row of that folded name, else the free one where it goes.
+size_t foldedSlot(const EntryLookup& lookup, std::string_view name, uint64_t hash)
 {
-    const size_t mask = slots.size() - 1;
-    for (size_t slot = nameHash(name, fold) & mask;; slot = (slot + 1) & mask) {
-        const int32_t row = slots[slot];
-        if (row == 0 || sameName(lookup.table->entries[row - 1].name, name, fold)) return slot;
+    const size_t mask = lookup.folded.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const FoldedSlot& at = lookup.folded[slot];
+        if (at.row == 0 || (at.tag == tagOf(hash) && sameFolded(rowName(lookup, at.row), name))) return slot;
     }
+}
+
+size_t exactSlot(const EntryLookup& lookup, std::string_view name, uint64_t hash)
+{
+    const size_t mask = lookup.exact.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const int32_t row = lookup.exact[slot];
+        if (row == 0 || rowName(lookup, row) == name) return slot;
+    }
+}
+
+size_t slotsFor(size_t rows)
+{
+    size_t size = 16;
+    while (size < rows * 2) size *= 2;
+    return size;
 }
 
 }  // namespace
@@ -33,14 +100,24 @@ EntryLookup makeEntryLookup(const EntryTable& table)
 {
     EntryLookup lookup;
     lookup.table = &table;
-    size_t size = 16;
-    while (size < table.entries.size() * 2) size *= 2;
-    lookup.exact.assign(size, 0);
-    lookup.folded.assign(size, 0);
+    lookup.folded.assign(slotsFor(table.entries.size()), FoldedSlot{});
+    size_t shared = 0;
+    for (int i = 0; i < entryCount(table); ++i) {
+        const uint64_t hash = nameHash(table.entries[i].name);
+        FoldedSlot& slot = lookup.folded[foldedSlot(lookup, table.entries[i].name, hash)];
+        if (slot.row != 0 && !slot.several) shared += 2;
+        else if (slot.row != 0) ++shared;
+        slot.several = slot.row != 0 || slot.several;
+        slot.row = i + 1;
+        slot.tag = tagOf(hash);
+    }
+    if (shared == 0) return lookup;
+    // Only where a folded name has several rows can the exact one differ from the last.
+    lookup.exact.assign(slotsFor(shared), 0);
     for (int i = 0; i < entryCount(table); ++i) {
         const std::string_view name = table.entries[i].name;
-        lookup.exact[slotOf(lookup, lookup.exact, name, false)] = i + 1;
-        lookup.folded[slotOf(lookup, lookup.folded, name, true)] = i + 1;
+        const uint64_t hash = nameHash(name);
+        if (lookup.folded[foldedSlot(lookup, name, hash)].several) lookup.exact[exactSlot(lookup, name, hash)] = i + 1;
     }
     return lookup;
 }
@@ -48,8 +125,11 @@ EntryLookup makeEntryLookup(const EntryTable& table)
 int findPackedEntry(const EntryLookup& lookup, std::string_view packedName)
 {
     if (lookup.table == nullptr) return -1;
-    if (const int32_t row = lookup.exact[slotOf(lookup, lookup.exact, packedName, false)]; row != 0) return row - 1;
-    return lookup.folded[slotOf(lookup, lookup.folded, packedName, true)] - 1;
+    const uint64_t hash = nameHash(packedName);
+    const FoldedSlot& slot = lookup.folded[foldedSlot(lookup, packedName, hash)];
+    if (slot.several)
+        if (const int32_t row = lookup.exact[exactSlot(lookup, packedName, hash)]; row != 0) return row - 1;
+    return slot.row - 1;
 }
 
 int findEntry(const EntryLookup& lookup, const Text& name) { return findPackedEntry(lookup, packText(name)); }

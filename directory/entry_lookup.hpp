@@ -5,11 +5,19 @@
 #include <vector>
 #include "state/entry_table.hpp"
 
-// Two open-addressed indexes of rows (row + 1, 0 for a free slot): a few bytes per row.
+// An open-addressed index of rows by folded name: the last row of each folded name (row + 1,
+// 0 for a free slot), a few bits of the name's hash to pass other names by without looking
+// at them, and whether other rows share the folded name.
+struct FoldedSlot {
+    int32_t row = 0;
+    uint16_t tag = 0;
+    bool several = false;
+};
+// Eight bytes a row; the exact index holds only the rows whose folded name others share.
 struct EntryLookup {
     const EntryTable* table = nullptr;
+    std::vector<FoldedSlot> folded;
     std::vector<int32_t> exact;    // by name: the last row of that name
-    std::vector<int32_t> folded;   // by folded name: the last row of that folded name
 };
 
 // Valid until the table's rows change.

@@ -14,12 +14,11 @@ constexpr size_t kReadBytes = size_t(1) << 20;
 constexpr size_t kBufferBytes = kWholeLineBytes + 16 + kReadBytes;
 constexpr size_t kTailBytes = 8;
 
-size_t unitSize(FileEncoding encoding) { return isUtf16(encoding) ? 2 : 1; }
 
 unsigned unitAt(const char* p, FileEncoding encoding)
 {
     const auto b = [&](int k) { return static_cast<unsigned>(static_cast<unsigned char>(p[k])); };
-    if (!isUtf16(encoding)) return b(0);
+    if (encoding != FileEncoding::Utf16Le && encoding != FileEncoding::Utf16Be) return b(0);
     return encoding == FileEncoding::Utf16Be ? (b(0) << 8) | b(1) : b(0) | (b(1) << 8);
 }
 
@@ -44,13 +43,12 @@ bool refill(LineScanner& s, uint64_t lineStart)
     s.bufferStart = s.position;
     const size_t room = kBufferBytes - s.buffer.size();
     size_t want = static_cast<size_t>(std::min<uint64_t>(std::min(room, kReadBytes), s.dataEnd - end));
-    if (isUtf16(s.encoding)) want &= ~size_t(1);
-    std::string piece;
-    if (want == 0 || !readAt(s.source, end, want, piece) || piece.empty()) {
+    if (s.wide) want &= ~size_t(1);
+    const size_t before = s.buffer.size();
+    if (want == 0 || !readAppended(s.source, end, want, s.buffer) || s.buffer.size() == before) {
         s.failed = true;
         return false;
     }
-    s.buffer += piece;
     return true;
 }
 
@@ -58,9 +56,9 @@ bool refill(LineScanner& s, uint64_t lineStart)
 // before it (CR LF is one end); to for none. A CR elsewhere is text.
 uint64_t findEnd(LineScanner& s, uint64_t from, uint64_t to)
 {
-    const size_t step = unitSize(s.encoding);
+    const size_t step = (s.wide ? 2 : 1);
     uint64_t lf = to;
-    if (isUtf16(s.encoding)) {
+    if (s.wide) {
         for (uint64_t i = from; i + 2 <= to && lf == to; i += 2)
             if (unitAt(at(s, i), s.encoding) == '\n') lf = i;
     } else if (const void* found = std::memchr(at(s, from), '\n', static_cast<size_t>(to - from))) {
@@ -74,7 +72,7 @@ uint64_t findEnd(LineScanner& s, uint64_t from, uint64_t to)
 // CR LF, so it is left for the next read.
 uint64_t pieceEnd(const LineScanner& s, uint64_t from)
 {
-    const size_t step = unitSize(s.encoding);
+    const size_t step = (s.wide ? 2 : 1);
     const uint64_t end = bufferEnd(s);
     const bool lastCr = end < s.dataEnd && end >= from + step && unitAt(at(s, end - step), s.encoding) == '\r';
     return lastCr ? end - step : end;
@@ -82,7 +80,7 @@ uint64_t pieceEnd(const LineScanner& s, uint64_t from)
 
 uint64_t findMark(const LineScanner& s, const char* p, size_t size)
 {
-    const size_t step = unitSize(s.encoding);
+    const size_t step = (s.wide ? 2 : 1);
     if (step == 1) {
         const void* mark = std::memchr(p, 0x04, size);
         return mark ? static_cast<const char*>(mark) - p : kNoFarData;
@@ -97,7 +95,7 @@ void surveyBytes(const LineScanner& s, std::string_view bytes, ScannedLine& line
 {
     if (!anyHighByte(bytes)) return;
     line.highBytes = true;
-    if (!textSoFar || isUtf16(s.encoding)) return;
+    if (!textSoFar || s.wide) return;
     const uint64_t mark = findMark(s, bytes.data(), bytes.size());
     validateUtf8(check, mark == kNoFarData ? bytes : bytes.substr(0, static_cast<size_t>(mark)));
 }
@@ -105,10 +103,54 @@ void surveyBytes(const LineScanner& s, std::string_view bytes, ScannedLine& line
 // The end at i (an LF, or the CR of CR LF): its kind, and where the next line starts.
 LineEnd endAt(LineScanner& s, uint64_t i, uint64_t& next)
 {
-    const size_t step = unitSize(s.encoding);
+    const size_t step = (s.wide ? 2 : 1);
     const bool cr = unitAt(at(s, i), s.encoding) == '\r';
     next = i + (cr ? 2 * step : step);
     return cr ? LineEnd::CrLf : LineEnd::Lf;
+}
+
+// The first byte at or after from that found accepts, found once for all the lines before it.
+template <typename Find>
+uint64_t nextFound(const LineScanner& s, ByteAhead& ahead, uint64_t from, Find found)
+{
+    if (ahead.at != kNoFarData && ahead.at >= from) return ahead.at;
+    const uint64_t start = ahead.at == kNoFarData ? std::max(from, ahead.searchedTo) : from;
+    const uint64_t end = bufferEnd(s);
+    const size_t hit = start < end ? found(std::string_view(at(s, start), static_cast<size_t>(end - start)))
+                                   : std::string_view::npos;
+    ahead.at = hit == std::string_view::npos ? kNoFarData : start + hit;
+    ahead.searchedTo = end;
+    return ahead.at;
+}
+
+size_t firstHighByte(std::string_view bytes)
+{
+    const char* p = bytes.data();
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if ((word & 0x8080808080808080ull) != 0) break;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return i;
+    return std::string_view::npos;
+}
+
+// Where the line's first 0x04 lies and whether it has a byte >= 0x80: in a byte encoding
+// from searches that run ahead over the buffer rather than one per line.
+void markAndHighBytes(LineScanner& s, ScannedLine& line)
+{
+    const uint64_t end = line.start + line.size;
+    if (s.wide) {
+        const uint64_t mark = findMark(s, line.bytes.data(), line.bytes.size());
+        line.mark = mark == kNoFarData ? std::string_view::npos : static_cast<size_t>(mark);
+        line.highBytes = anyHighByte(line.bytes);
+        return;
+    }
+    const uint64_t mark = nextFound(s, s.markAhead, line.start, [](std::string_view b) { return b.find('\x04'); });
+    line.mark = mark < end ? static_cast<size_t>(mark - line.start) : std::string_view::npos;
+    line.highBytes = nextFound(s, s.highAhead, line.start, firstHighByte) < end;
 }
 
 void takeWholeLine(LineScanner& s, ScannedLine& line, uint64_t endAtOffset, bool ended)
@@ -119,9 +161,10 @@ void takeWholeLine(LineScanner& s, ScannedLine& line, uint64_t endAtOffset, bool
     line.whole = true;
     uint64_t next = endAtOffset;
     line.end = ended ? endAt(s, endAtOffset, next) : LineEnd::None;
-    if (s.survey) {
+    markAndHighBytes(s, line);
+    if (s.survey && line.highBytes && !s.wide) {
         Utf8Validation check;
-        surveyBytes(s, line.bytes, line, true, check);
+        validateUtf8(check, line.bytes.substr(0, std::min(line.mark, line.bytes.size())));
         line.textIsUtf8 = utf8Complete(check);
     }
     s.position = next;
@@ -186,6 +229,7 @@ LineScanner lineScanner(const ByteSource& source, FileEncoding encoding, uint64_
     LineScanner s;
     s.source = source;
     s.encoding = encoding;
+    s.wide = isUtf16(encoding);
     s.position = from;
     s.dataEnd = dataEnd;
     s.bufferStart = from;
@@ -198,7 +242,7 @@ bool nextScannedLine(LineScanner& s, ScannedLine& line)
 {
     line = ScannedLine{};
     s.tail.clear();
-    const size_t step = unitSize(s.encoding);
+    const size_t step = (s.wide ? 2 : 1);
     while (!s.failed && s.position + step <= s.dataEnd) {
         const uint64_t to = bufferEnd(s) - (bufferEnd(s) - s.position) % step;
         const uint64_t end = findEnd(s, s.position, to);

@@ -24,15 +24,25 @@ struct ScannedLine {
     // last bytes (up to 8).
     uint64_t markAfterHead = kNoFarData;
     std::string_view tail;
-    // With survey on: whether any byte is >= 0x80, and whether its text (the bytes before its
-    // first 0x04) is valid UTF-8.
+    // Of a whole line: where its first 0x04 lies in bytes (npos for none), and whether any
+    // of its bytes is >= 0x80 (with survey on, of a long line too).
+    size_t mark = std::string_view::npos;
     bool highBytes = false;
+    // With survey on: whether its text (the bytes before its first 0x04) is valid UTF-8.
     bool textIsUtf8 = true;
+};
+
+// The first byte of a kind at or after a point of the buffer, kept while the lines pass it:
+// at (kNoFarData for none in what was searched) and how far the buffer was searched.
+struct ByteAhead {
+    uint64_t at = kNoFarData;
+    uint64_t searchedTo = 0;
 };
 
 struct LineScanner {
     ByteSource source;
     FileEncoding encoding = FileEncoding::Ascii;
+    bool wide = false;            // UTF-16
     uint64_t position = 0;        // where the next line starts
     uint64_t dataEnd = 0;         // where the lines end (before an end-of-file mark)
     bool survey = false;
@@ -46,6 +56,8 @@ struct LineScanner {
     // The buffer: file bytes [bufferStart, bufferStart + buffer.size()).
     std::string buffer;
     uint64_t bufferStart = 0;
+    ByteAhead markAhead;          // 0x04
+    ByteAhead highAhead;          // >= 0x80
     std::string head;             // of the current long line
     std::string tail;
 };

@@ -123,25 +123,33 @@ ByteSource memorySource(std::string_view bytes) { return ByteSource{-1, bytes, b
 bool readAt(const ByteSource& source, uint64_t offset, size_t length, std::string& out)
 {
     out.clear();
+    return readAppended(source, offset, length, out);
+}
+
+bool readAppended(const ByteSource& source, uint64_t offset, size_t length, std::string& out)
+{
     if (offset >= source.size) return true;
     length = static_cast<size_t>(std::min<uint64_t>(length, source.size - offset));
+    const size_t before = out.size();
     if (source.fd < 0) {
-        out.assign(source.memory.substr(static_cast<size_t>(offset), length));
-        if (source.digest) digestBytes(*source.digest, offset, out);
-        return true;
+        out.append(source.memory.substr(static_cast<size_t>(offset), length));
+    } else {
+        out.resize(before + length);
+        size_t done = 0;
+        while (done < length) {
+            const ssize_t n = pread(source.fd, out.data() + before + done, length - done,
+                                    static_cast<off_t>(source.base + offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                out.resize(before);
+                return false;
+            }
+            if (n == 0) break;
+            done += static_cast<size_t>(n);
+        }
+        out.resize(before + done);
     }
-    out.resize(length);
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n =
-            pread(source.fd, out.data() + done, length - done, static_cast<off_t>(source.base + offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        done += static_cast<size_t>(n);
-    }
-    out.resize(done);
-    if (source.digest) digestBytes(*source.digest, offset, out);
+    if (source.digest) digestBytes(*source.digest, offset, std::string_view(out).substr(before));
     return true;
 }
 

@@ -20,6 +20,8 @@ struct ByteSource {
 ByteSource memorySource(std::string_view bytes);
 // Up to length bytes from offset into out (fewer only at the end); false on a read error.
 bool readAt(const ByteSource& source, uint64_t offset, size_t length, std::string& out);
+// The same, the bytes appended to out (left as it was on a read error).
+bool readAppended(const ByteSource& source, uint64_t offset, size_t length, std::string& out);
 // Reads what the source's digest has not taken yet up to offset to (or the end), in small
 // pieces; false on a read error or a file that ends early.
 bool digestUpTo(const ByteSource& source, uint64_t to);
