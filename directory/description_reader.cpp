@@ -6,11 +6,12 @@
 #include <unordered_set>
 #include "directory/description_file_name.hpp"
 #include "directory/entry_lookup.hpp"
-#include "directory/line_scanner.hpp"
 #include "directory/line_breaks.hpp"
+#include "directory/line_scanner.hpp"
 #include "directory/other_page_names.hpp"
 #include "directory/page_choice.hpp"
 #include "host/host_files.hpp"
+#include "host/host_search.hpp"
 #include "state/long_work.hpp"
 #include "state/program_settings.hpp"
 #include "text/code_page.hpp"

@@ -1,7 +1,7 @@
 #include "directory/directory_scan.hpp"
 
 #include <utility>
-#include "host/host_files.hpp"
+#include "host/host_search.hpp"
 #include "state/current_path.hpp"
 #include "state/long_work.hpp"
 

@@ -7,7 +7,7 @@
 #include "directory/directory_scan.hpp"
 #include "directory/entry_lookup.hpp"
 #include "directory_fixture.hpp"
-#include "host/host_files.hpp"
+#include "host/host_search.hpp"
 #include "screen/list_view.hpp"
 #include "state/long_work.hpp"
 
