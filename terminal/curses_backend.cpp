@@ -89,6 +89,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include "terminal/cell_encoding.hpp"
 #include "terminal/locale_chars.hpp"
 #include "terminal/multiplexer.hpp"
 #include "terminal/pc_colors.hpp"
@@ -117,78 +118,18 @@ constexpr const char* kMetaModeRestore = "\x1b[?1036r";                  // XTRE
 std::string withParameters(const char* cap, int a) { return withoutPadding(tiparm(cap, a)); }
 std::string withParameters(const char* cap, int a, int b) { return withoutPadding(tiparm(cap, a, b)); }
 
-// The line-drawing character (an index into acs_map) standing for c, 0 when there is none.
-// Double and mixed lines fall back to the single ones, shades to the checkerboard.
-char acsIndexOf(char32_t c)
-{
-    struct Pair {
-        char32_t from, to;
-        char acs;
-    };
-    static constexpr Pair ranges[] = {
-        {0x2500, 0x2500, 'q'}, {0x2502, 0x2502, 'x'}, {0x250C, 0x250C, 'l'}, {0x2510, 0x2510, 'k'},
-        {0x2514, 0x2514, 'm'}, {0x2518, 0x2518, 'j'}, {0x251C, 0x251C, 't'}, {0x2524, 0x2524, 'u'},
-        {0x252C, 0x252C, 'w'}, {0x2534, 0x2534, 'v'}, {0x253C, 0x253C, 'n'}, {0x2550, 0x2550, 'q'},
-        {0x2551, 0x2551, 'x'}, {0x2552, 0x2554, 'l'}, {0x2555, 0x2557, 'k'}, {0x2558, 0x255A, 'm'},
-        {0x255B, 0x255D, 'j'}, {0x255E, 0x2560, 't'}, {0x2561, 0x2563, 'u'}, {0x2564, 0x2566, 'w'},
-        {0x2567, 0x2569, 'v'}, {0x256A, 0x256C, 'n'}, {0x2591, 0x2593, 'a'}, {0x2588, 0x2588, '0'},
-        {0x2191, 0x2191, '-'}, {0x2193, 0x2193, '.'}, {0x2192, 0x2192, '+'}, {0x2190, 0x2190, ','},
-        {0x25B2, 0x25B2, '-'}, {0x25BC, 0x25BC, '.'}, {0x25BA, 0x25BA, '+'}, {0x25C4, 0x25C4, ','},
-        {0x2666, 0x2666, '`'}, {0x00B0, 0x00B0, 'f'}, {0x00B1, 0x00B1, 'g'}, {0x00B7, 0x00B7, '~'},
-        {0x2219, 0x2219, '~'}, {0x25A0, 0x25A0, '~'}, {0x2264, 0x2264, 'y'}, {0x2265, 0x2265, 'z'},
-        {0x03C0, 0x03C0, '{'}, {0x2260, 0x2260, '|'}, {0x00A3, 0x00A3, '}'},
-    };
-    for (const Pair& p : ranges)
-        if (c >= p.from && c <= p.to) return p.acs;
-    return 0;
-}
+static_assert(kMarksPerCell + 1 == CCHARW_MAX, "a cell sends what ncurses would hold of it");
 
-// A cell as ncurses characters: base and combining marks (UTF-8 locale), or ASCII and the
-// line-drawing set (other locales). cellWidth is what the cell takes in the grid (1 or 2); a
-// base of another width (a grid whose halves do not match) becomes U+FFFD, and fillRight
-// says the right half must be drawn as a blank of its own. ncurses counts with the same
-// table as charColumns in every UTF-8 locale, so what it sends keeps the grid's columns.
-struct CellChars {
-    wchar_t chars[CCHARW_MAX + 1] = {};
-    attr_t attrs = A_NORMAL;
-    bool fillRight = false;
-};
-
-// In a locale other than UTF-8: one the locale holds, of the width ncurses will give it.
-bool localeShows(char32_t c, int cellWidth)
+// What acs_map says of each ACS letter once ncurses has read the terminal's acsc.
+LineDrawingSet lineDrawingOfTerminal()
 {
-    std::string bytes;
-    return appendInLocale(bytes, c) && wcwidth(static_cast<wchar_t>(c)) == cellWidth && charColumns(c) == cellWidth;
-}
-
-CellChars cellChars(const Text& glyphText, int cellWidth, bool utf8)
-{
-    CellChars out;
-    char32_t base = displayChar(glyphText.empty() ? U' ' : glyphText[0]);
-    if (!utf8 && base >= 0x80 && localeShows(base, cellWidth)) {
-        out.chars[0] = static_cast<wchar_t>(base);
-        return out;
+    LineDrawingSet set;
+    for (int i = 0; i < 128; ++i) {
+        const chtype ch = NCURSES_ACS(i);
+        set.byte[static_cast<size_t>(i)] = static_cast<char>(ch & A_CHARTEXT);
+        set.inSet[static_cast<size_t>(i)] = (ch & A_ALTCHARSET) != 0;
     }
-    if (!utf8) {
-        const char acs = base < 0x80 ? 0 : acsIndexOf(base);
-        const chtype ch = acs ? NCURSES_ACS(acs) : static_cast<chtype>(base < 0x80 ? base : '?');
-        out.chars[0] = static_cast<wchar_t>(ch & A_CHARTEXT);
-        out.attrs = ch & A_ATTRIBUTES;
-        out.fillRight = cellWidth == 2;
-        return out;
-    }
-    if (charColumns(base) != cellWidth) {
-        base = 0xFFFD;
-        out.fillRight = cellWidth == 2;
-    }
-    out.chars[0] = static_cast<wchar_t>(base);
-    size_t n = 1;
-    for (size_t i = 1; i < glyphText.size() && n < CCHARW_MAX; ++i) {
-        const char32_t mark = glyphText[i];
-        if (sendsAsMark(mark))
-            out.chars[n++] = static_cast<wchar_t>(mark);
-    }
-    return out;
+    return set;
 }
 
 // What ncurses writes during calls that only send bytes (no tty modes, no size), taken from
@@ -374,6 +315,8 @@ void CursesBackend::learnTerminal(const char* term)
     clearScreen_ = strings_.clear.empty() ? "\x1b[H\x1b[2J" : strings_.clear;
     enterLineDrawing_ = strings_.smacs;
     leaveLineDrawing_ = strings_.rmacs;
+    lineDrawingSet_ = lineDrawingOfTerminal();
+    cellEncoding_ = {utf8_, !strings_.smacs.empty(), &lineDrawingSet_};
     learnKeys();
 }
 
@@ -707,17 +650,10 @@ void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int 
 // A cell as the bytes that show it: UTF-8, or the locale's set and the line-drawing set.
 std::string CursesBackend::cellBytes(const Cell& cell, int width, bool& lineDrawing, bool& fillRight) const
 {
-    const CellChars chars = cellChars(cell.glyph, width, utf8_);
-    lineDrawing = (chars.attrs & A_ALTCHARSET) && !strings_.smacs.empty();
-    fillRight = chars.fillRight;
-    std::string bytes;
-    for (size_t i = 0; i < CCHARW_MAX && chars.chars[i]; ++i) {
-        const char32_t c = static_cast<char32_t>(chars.chars[i]);
-        if (utf8_) appendUtf8(bytes, c);
-        else if (c < 0x80 || lineDrawing) bytes += static_cast<char>(c);
-        else if (!appendInLocale(bytes, c)) bytes += '?';
-    }
-    return bytes;
+    EncodedCell encoded = encodeCell(cell.glyph, width, cellEncoding_);
+    lineDrawing = encoded.lineDrawing;
+    fillRight = encoded.fillRight;
+    return std::move(encoded.bytes);
 }
 
 // False when the cell is left alone: the last cell of the screen on a terminal that would
@@ -1112,16 +1048,11 @@ std::string CursesBackend::plainRow(const ScreenGrid& grid, int row) const
         const Text& glyphText = grid.at(row, c).glyph;
         if (glyphText.empty()) continue;   // the right half of a wide character
         const bool wide = c + 1 < width && grid.at(row, c + 1).glyph.empty();
-        const CellChars chars = cellChars(glyphText, wide ? 2 : 1, utf8_);
-        const bool lineDrawing = (chars.attrs & A_ALTCHARSET) && !enterLineDrawing_.empty();
-        if (lineDrawing != drawing) out += lineDrawing ? enterLineDrawing_ : leaveLineDrawing_;
-        drawing = lineDrawing;
-        for (size_t i = 0; i < CCHARW_MAX && chars.chars[i]; ++i) {
-            const char32_t c = static_cast<char32_t>(chars.chars[i]);
-            if (utf8_) appendUtf8(out, c);
-            else if (!appendInLocale(out, c)) out += '?';
-        }
-        if (chars.fillRight) out += ' ';
+        const EncodedCell encoded = encodeCell(glyphText, wide ? 2 : 1, cellEncoding_);
+        if (encoded.lineDrawing != drawing) out += encoded.lineDrawing ? enterLineDrawing_ : leaveLineDrawing_;
+        drawing = encoded.lineDrawing;
+        out += encoded.bytes;
+        if (encoded.fillRight) out += ' ';
     }
     return drawing ? out + leaveLineDrawing_ : out;
 }

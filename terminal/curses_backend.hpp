@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "terminal/cell_encoding.hpp"
 #include "terminal/console_backend.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/multiplexer.hpp"
@@ -98,6 +99,8 @@ private:
     bool shifts_ = false;                 // the terminal inserts and deletes characters
     std::string clearScreen_;             // the normal screen's clear and home
     std::string enterLineDrawing_, leaveLineDrawing_;
+    LineDrawingSet lineDrawingSet_;       // the terminal's, once ncurses read it
+    CellEncoding cellEncoding_;
     const ScreenGrid* presented_ = nullptr;
     const char* cursorStyle_ = nullptr;   // terminfo Ss, when the terminal has it
     std::string cursorStyleReset_;
