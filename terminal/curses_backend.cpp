@@ -90,6 +90,7 @@
 #include <termios.h>
 #include <unistd.h>
 #include "terminal/cell_encoding.hpp"
+#include "terminal/frame_renderer.hpp"
 #include "terminal/locale_chars.hpp"
 #include "terminal/multiplexer.hpp"
 #include "terminal/pc_colors.hpp"
@@ -105,18 +106,11 @@ namespace {
 
 constexpr int kGridColumns = 80;   // the least the grid has; the wide layout has more
 constexpr int kEscPauseMs = 25;
-const Cell kUnknownCell{Text(1, 0xFFFFFFFF), 0xFF};   // never equal to a grid cell
-const Cell kOutsideCell{U" ", 7};                     // a blank past the grid on a wider terminal, or cleared
-constexpr int kMaxShift = 2;               // a wide character typed or deleted moves the tail by two
-constexpr int kShiftCost = 4;              // cells an insert or delete must save: about its bytes
-constexpr size_t kOrderedRows = 6;         // rows of an update (a key's) composed in more than one order
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
 constexpr const char* kMetaModeSaveAndSet = "\x1b[?1036s\x1b[?1036h";   // XTSAVE, then DECSET
 constexpr const char* kMetaModeRestore = "\x1b[?1036r";                  // XTRESTORE
 
-std::string withParameters(const char* cap, int a) { return withoutPadding(tiparm(cap, a)); }
-std::string withParameters(const char* cap, int a, int b) { return withoutPadding(tiparm(cap, a, b)); }
 
 static_assert(kMarksPerCell + 1 == CCHARW_MAX, "a cell sends what ncurses would hold of it");
 
@@ -154,11 +148,6 @@ std::string cursesOutputOf(int cursesFd, int terminalFd, const std::function<voi
         if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
     ::close(pipeFds[0]);
     return bytes;
-}
-
-bool hasWideCells(const Cell* row, int width)
-{
-    return std::any_of(row, row + width, [](const Cell& cell) { return cell.glyph.empty(); });
 }
 
 // Terminals that take CSI ? 2004 h although their terminfo entry does not name it.
@@ -264,7 +253,7 @@ bool CursesBackend::start(int inFd, int outFd, std::string& error)
     // ncurses' opening (alternate screen, scroll region, keypad off, clear) goes out with the
     // modes and the first frame, in one write.
     opening_ = true;
-    output_->raw(cursesOutputOf(fileno(out_), outFd_, [] {
+    renderer_->output().raw(cursesOutputOf(fileno(out_), outFd_, [] {
         keypad(stdscr, FALSE);
         erase();
         refresh();
@@ -310,13 +299,13 @@ void CursesBackend::learnTerminal(const char* term)
     if (metaSendsEscape_) emergencyReset_ += kMetaModeRestore;
     const char* rmcup = terminfoString("rmcup");
     emergencyReset_ += rmcup ? withoutPadding(rmcup) : "\r\n";
-    output_ = std::make_unique<TerminalOutput>(strings_);
-    shifts_ = (strings_.ich || !strings_.ich1.empty()) && (strings_.dch || !strings_.dch1.empty());
     clearScreen_ = strings_.clear.empty() ? "\x1b[H\x1b[2J" : strings_.clear;
     enterLineDrawing_ = strings_.smacs;
     leaveLineDrawing_ = strings_.rmacs;
     lineDrawingSet_ = lineDrawingOfTerminal();
-    cellEncoding_ = {utf8_, !strings_.smacs.empty(), &lineDrawingSet_};
+    renderer_ = std::make_unique<FrameRenderer>(strings_, CellEncoding{utf8_, !strings_.smacs.empty(), &lineDrawingSet_},
+                                                cursorStyle_);
+    renderer_->setColours(colors_, colourless_);
     learnKeys();
 }
 
@@ -340,23 +329,6 @@ void CursesBackend::startColors()
     colors_ = terminalColors_ = tigetnum("colors") >= 16 ? 16 : 8;
 }
 
-Pen CursesBackend::penFor(uint8_t pcAttr) const
-{
-    Pen pen;
-    pen.attr = pcAttr;
-    const uint8_t attr = colors_ == 0 ? colourless_[pcAttr] : pcAttr;
-    const int fg = attr & 15, bg = (attr >> 4) & 7;
-    if (colors_ == 0) {
-        pen.reverse = bg != 0;
-        pen.bold = (fg & 8) != 0;
-        return pen;
-    }
-    pen.bold = colors_ < 16 && (fg & 8);
-    pen.fg = ansiColorOfPc(colors_ < 16 ? fg & 7 : fg);
-    pen.bg = ansiColorOfPc(bg);
-    return pen;
-}
-
 void CursesBackend::present(ScreenGrid& grid)
 {
     if (state_ != State::Active) return;
@@ -366,353 +338,43 @@ void CursesBackend::present(ScreenGrid& grid)
         showSizeNotice();
         return;
     }
-    const bool repaint = noticeShown_ || shadowRows_ != grid.rows || shadowCols_ != COLS;
+    const bool repaint = noticeShown_ || !renderer_->holds(grid.rows, COLS);
     if (repaint) startFullRepaint(grid.rows);
-    else if (!scrollsDrawn_) replayScrolls(grid.pendingScrolls);
+    else if (!scrollsDrawn_) renderer_->replayScrolls(grid.pendingScrolls, cursesSize());
     scrollsDrawn_ = false;
     grid.pendingScrolls.clear();
     draw(grid);
 }
 
-// The rows that differ from the shadow, the cursor's row first (a typed character needs no
-// move then), the cursor placed and shaped; one write. A few rows (a key's update) are also
-// composed with the cursor's final row first and last, the others from the top, and the
-// shortest goes: the moves and colours between the rows, and rc, depend on the order.
+// One write: the frame's rows, then the cursor.
 void CursesBackend::draw(const ScreenGrid& grid)
 {
-    const int rows = std::min(grid.rows, LINES);
-    const int cursorRow = std::clamp(grid.cursorRow, 0, LINES - 1);
-    const int cursorCol = std::clamp(grid.cursorCol, 0, std::min(grid.cols, COLS) - 1);
-    std::vector<int> order;
-    const int first = output_->row();
-    if (first >= 0 && first < rows && rowChanged(grid, first)) order.push_back(first);
-    for (int r = 0; r < rows; ++r)
-        if (r != first && rowChanged(grid, r)) order.push_back(r);
-    auto drawRows = [&](const std::vector<int>& rowOrder) {
-        TerminalOutput::Mark back;
-        if (output_->row() == cursorRow && output_->col() == cursorCol) back = output_->mark();
-        for (int r : rowOrder) drawRow(grid, r, cursorRow, cursorCol, back);
-        output_->finishAt(cursorRow, cursorCol, back);
-    };
-    const auto cursorRowAt = std::find(order.begin(), order.end(), cursorRow);
-    if (order.size() < 2 || order.size() > kOrderedRows || cursorRowAt == order.end()) {
-        drawRows(order);
-    } else {
-        std::vector<int> others(order.begin(), cursorRowAt);
-        others.insert(others.end(), cursorRowAt + 1, order.end());
-        std::sort(others.begin(), others.end());
-        std::vector<std::vector<int>> orders{order, others, others};
-        orders[1].insert(orders[1].begin(), cursorRow);
-        orders[2].push_back(cursorRow);
-        std::vector<std::vector<Cell>> shown, bestShown;
-        for (int r : order) shown.emplace_back(shadowRow(r), shadowRow(r) + shadowCols_);
-        std::unique_ptr<TerminalOutput> best;
-        for (size_t o = 0; o < orders.size(); ++o) {
-            const std::vector<int>& rowOrder = orders[o];
-            if (std::find(orders.begin(), orders.begin() + static_cast<long>(o), rowOrder) != orders.begin() + static_cast<long>(o))
-                continue;
-            for (size_t i = 0; i < order.size(); ++i) std::copy(shown[i].begin(), shown[i].end(), shadowRow(order[i]));
-            auto composed = std::make_unique<TerminalOutput>(*output_);
-            std::swap(output_, composed);
-            drawRows(rowOrder);
-            std::swap(output_, composed);
-            if (best && composed->bytes().size() >= best->bytes().size()) continue;
-            best = std::move(composed);
-            bestShown.clear();
-            for (int r : order) bestShown.emplace_back(shadowRow(r), shadowRow(r) + shadowCols_);
-        }
-        for (size_t i = 0; i < order.size(); ++i) std::copy(bestShown[i].begin(), bestShown[i].end(), shadowRow(order[i]));
-        output_ = std::move(best);
-    }
-    showCursor(grid.cursorShape);
+    renderer_->draw(grid, cursesSize());
     flushOutput();
-}
-
-// The grid's row against what the terminal shows, the columns past the grid blank.
-bool CursesBackend::rowChanged(const ScreenGrid& grid, int row)
-{
-    const Cell* shown = shadowRow(row);
-    for (int c = 0; c < shadowCols_; ++c)
-        if (!(shown[c] == (c < grid.cols ? grid.at(row, c) : kOutsideCell))) return true;
-    return false;
 }
 
 void CursesBackend::startFullRepaint(int rows)
 {
     noticeShown_ = false;
-    shadowRows_ = rows;
-    shadowCols_ = COLS;
-    shadow_.assign(static_cast<size_t>(rows) * static_cast<size_t>(COLS), kUnknownCell);
-    TerminalOutput& out = *output_;
-    const Pen blank = penFor(7);
-    out.setPen(blank);
-    out.setLineDrawing(false);
-    out.clearScreen();
-    // Without bce a clear leaves the terminal's own colours, which only monochrome draws with.
-    if (strings_.bce || (blank.fg < 0 && blank.bg < 0))
-        std::fill(shadow_.begin(), shadow_.begin() + static_cast<long>(std::min(rows, LINES)) * COLS, kOutsideCell);
+    renderer_->startFullRepaint(rows, cursesSize());
 }
 
-// The terminal scrolls the band (csr, then ind or ri); the freed lines are blanks in the
-// colours in force where the terminal fills with them (bce), unknown otherwise. No colour is
-// set for them: the rows drawn next fill them.
-void CursesBackend::replayScrolls(const std::vector<ScrollOp>& scrolls)
-{
-    TerminalOutput& out = *output_;
-    const int rows = std::min(shadowRows_, LINES);
-    for (const ScrollOp& op : scrolls) {
-        if (op.top < 0 || op.bottom >= rows || op.top > op.bottom || op.lines == 0) {
-            startFullRepaint(shadowRows_);
-            return;
-        }
-        auto rowStart = [&](int r) { return shadow_.begin() + static_cast<long>(r) * shadowCols_; };
-        const int height = op.bottom - op.top + 1;
-        const int n = std::min(std::abs(op.lines), height);
-        const std::string& one = op.lines > 0 ? strings_.ind : strings_.ri;
-        const char* many = op.lines > 0 ? strings_.indn : strings_.rin;
-        if (op.top == op.bottom || !strings_.csr || (one.empty() && !many)) {
-            std::fill(rowStart(op.top), rowStart(op.bottom + 1), kUnknownCell);
-            continue;
-        }
-        out.rawMovingCursor(withParameters(strings_.csr, op.top, op.bottom));
-        // SU and SD (CSI n S, CSI n T) scroll the band wherever the cursor is.
-        const std::string counted = many ? withParameters(many, n) : std::string();
-        if (counted == "\x1b[" + std::to_string(n) + (op.lines > 0 ? "S" : "T")) {
-            out.raw(n == 1 ? counted.substr(0, 2) + counted.back() : counted);
-        } else {
-            out.moveTo(op.lines > 0 ? op.bottom : op.top, 0);
-            std::string steps;
-            for (int i = 0; i < n; ++i) steps += one;
-            if (many && (one.empty() || (n > 1 && counted.size() < steps.size()))) steps = counted;
-            out.raw(steps);
-        }
-        // The whole screen is CSI r, where csr is CSI t;b r: both parameters' defaults.
-        std::string whole = withParameters(strings_.csr, 0, LINES - 1);
-        if (whole == "\x1b[1;" + std::to_string(LINES) + "r") whole = "\x1b[r";
-        out.rawMovingCursor(whole);
-        const std::optional<Pen>& pen = out.pen();
-        Cell freed = kUnknownCell;
-        if (pen && strings_.bce && !pen->reverse) freed = Cell{U" ", static_cast<uint8_t>(pen->attr)};
-        if (pen && pen->attr < 0) freed = kUnknownCell;
-        if (op.lines > 0) {
-            std::copy(rowStart(op.top + n), rowStart(op.bottom + 1), rowStart(op.top));
-            std::fill(rowStart(op.bottom + 1 - n), rowStart(op.bottom + 1), freed);
-        } else {
-            std::copy_backward(rowStart(op.top), rowStart(op.bottom + 1 - n), rowStart(op.bottom + 1));
-            std::fill(rowStart(op.top), rowStart(op.top + n), freed);
-        }
-    }
-}
-
-// The row's cells that differ from the shadow: the terminal's insert or delete of characters
-// where the rest of the row moves, runs of cells, el for a run of blanks to the end, unchanged
-// cells written again where that is shorter than a move over them.
-void CursesBackend::drawRow(const ScreenGrid& grid, int row, int cursorRow, int cursorCol, TerminalOutput::Mark& back)
-{
-    TerminalOutput& out = *output_;
-    const int width = shadowCols_;
-    Cell* shown = shadowRow(row);
-    std::vector<Cell> wanted(static_cast<size_t>(width), kOutsideCell);
-    for (int c = 0; c < grid.cols && c < width; ++c) wanted[c] = grid.at(row, c);
-    if (std::equal(wanted.begin(), wanted.end(), shown)) return;
-    const bool wide = hasWideCells(shown, width) || hasWideCells(wanted.data(), width);
-    RowCells was(static_cast<size_t>(width)), want(static_cast<size_t>(width));
-    for (int c = 0; c < width; ++c) {
-        was[c] = shown + c;
-        want[c] = &wanted[c];
-    }
-    // A row of one cell throughout (a cleared screen, a fresh row) gains nothing by a shift: it
-    // can only match the cells it frees, fewer than it costs.
-    static_assert(kMaxShift < kShiftCost);
-    const bool uniform = std::all_of(shown, shown + width, [&](const Cell& cell) { return cell == shown[0]; });
-    Cell fillCell = kUnknownCell;
-    RowPatch patch;
-    // The cells an insert or delete frees take the colours in force.
-    auto plan = [&] {
-        const std::optional<Pen>& pen = out.pen();
-        fillCell = kUnknownCell;
-        if (pen && pen->attr >= 0 && strings_.bce && !pen->reverse) fillCell = Cell{U" ", static_cast<uint8_t>(pen->attr)};
-        patch = planRowPatch(was, want, shifts_ && !wide && !uniform ? kMaxShift : 0, kShiftCost,
-                             fillCell == kUnknownCell ? nullptr : &fillCell);
-    };
-    plan();
-    if (patch.shift != 0) {
-        // By rc where that brings the colours of the cell drawn there: then the fill is theirs.
-        const std::optional<Pen> before = out.pen();
-        const Pen firstPen = penFor(wanted[patch.shiftAt].attr);
-        out.moveTo(row, patch.shiftAt, &firstPen);
-        if (out.pen() != before) plan();
-    }
-    if (patch.shift != 0) {
-        out.moveTo(row, patch.shiftAt);
-        const int n = std::abs(patch.shift);
-        const std::string& one = patch.shift > 0 ? strings_.ich1 : strings_.dch1;
-        const char* many = patch.shift > 0 ? strings_.ich : strings_.dch;
-        std::string bytes;
-        if (many && (n > 1 || one.empty())) {
-            bytes = withParameters(many, n);
-            if (n == 1 && bytes.size() == 4 && bytes.compare(0, 3, "\x1b[1") == 0) bytes.erase(2, 1);
-        } else {
-            for (int i = 0; i < n; ++i) bytes += one;
-        }
-        out.raw(bytes);
-        const RowCells moved = shiftedRowCells(was, patch.shiftAt, patch.shift,
-                                               fillCell == kUnknownCell ? nullptr : &fillCell);
-        std::vector<Cell> now(static_cast<size_t>(width));
-        for (int c = 0; c < width; ++c) now[c] = moved[c] ? *moved[c] : kUnknownCell;
-        std::copy(now.begin(), now.end(), shown);
-        if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
-    }
-    std::vector<bool> redraw(static_cast<size_t>(width), false);
-    for (int c : patch.redraw) {
-        redraw[c] = true;
-        if (wanted[c].glyph.empty() && c > 0) redraw[c - 1] = true;   // drawn with its left half
-    }
-    // A run of blanks of one colour to the end: el, where the terminal fills with that colour.
-    int tail = width;
-    while (tail > 0 && wanted[tail - 1] == wanted[width - 1] && wanted[tail - 1].glyph == U" ") --tail;
-    const Pen tailPen = penFor(wanted[width - 1].attr);
-    bool useEl = tail < width && !strings_.el.empty() && !tailPen.reverse && (strings_.bce || tailPen.bg < 0);
-    if (useEl) {
-        int firstRedrawn = width;
-        for (int c = tail; c < width; ++c)
-            if (redraw[c]) {
-                firstRedrawn = c;
-                break;
-            }
-        useEl = width - firstRedrawn > static_cast<int>(strings_.el.size());
-        if (useEl) tail = firstRedrawn;
-    }
-    const int end = useEl ? tail : width;
-    for (int c = 0; c < end; ++c) {
-        if (!redraw[c] || (wanted[c].glyph.empty() && c > 0 && redraw[c - 1] && !wanted[c - 1].glyph.empty())) continue;
-        // Unchanged cells in between written again when shorter than the move over them.
-        if (out.row() == row && out.col() >= 0 && out.col() < c && out.pen()) {
-            std::string gap;
-            bool plain = true;
-            for (int g = out.col(); g < c && plain; ++g) {
-                bool lineDrawing = false, fillRight = false;
-                const std::string bytes = cellBytes(wanted[g], 1, lineDrawing, fillRight);
-                plain = !(shown[g] == kUnknownCell) && shown[g] == wanted[g] && !wanted[g].glyph.empty() &&
-                        !(g + 1 < width && wanted[g + 1].glyph.empty()) && out.lineDrawing() == lineDrawing && !fillRight &&
-                        penFor(wanted[g].attr) == *out.pen();
-                gap += bytes;
-            }
-            if (plain && gap.size() < out.moveBytes(row, c).size()) out.text(gap, c - out.col(), width);
-        }
-        if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol && row == cursorRow &&
-            c == cursorCol)
-            back = out.mark();
-        // A run of one character: the character once, then rep. The run stays off the last two
-        // columns: libvterm's rep that ends on the last but one leaves the next character wrapped.
-        if (strings_.repeatsLast && wanted[c].glyph.size() == 1 && !(c + 1 < width && wanted[c + 1].glyph.empty())) {
-            int n = 1;
-            while (c + n < end && c + n < width - 2 && redraw[c + n] && wanted[c + n] == wanted[c] &&
-                   !(c + n + 1 < width && wanted[c + n + 1].glyph.empty()))
-                ++n;
-            bool lineDrawing = false, fillRight = false;
-            const std::string repeat = n > 1 ? out.repeatBytes(cellBytes(wanted[c], 1, lineDrawing, fillRight), n - 1) : "";
-            if (!lineDrawing && !fillRight && !repeat.empty() && drawCell(wanted, row, c)) {
-                out.text(repeat, n - 1, width);
-                std::fill(shown + c + 1, shown + c + n, wanted[c]);
-                c += n - 1;
-                if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
-                continue;
-            }
-        }
-        // A long run of blanks inside the row: ech and a move past it, where the terminal
-        // erases in the colours in force.
-        if (strings_.ech && strings_.bce && wanted[c].glyph == U" " && !penFor(wanted[c].attr).reverse) {
-            int n = 0;
-            while (c + n < end && redraw[c + n] && wanted[c + n] == wanted[c]) ++n;
-            const std::string erase = withParameters(strings_.ech, n);
-            if (n > 8 && c + n < end && erase.size() + 5 < static_cast<size_t>(n)) {
-                out.moveTo(row, c);
-                out.setPen(penFor(wanted[c].attr));
-                out.raw(erase);
-                std::fill(shown + c, shown + c + n, wanted[c]);
-                c += n - 1;
-                continue;
-            }
-        }
-        drawCell(wanted, row, c);
-        if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
-    }
-    if (useEl) {
-        out.moveTo(row, tail);
-        out.setPen(tailPen);
-        out.eraseToEnd();
-        std::fill(shown + tail, shown + width, wanted[width - 1]);
-        if (back.at == std::string::npos && out.row() == cursorRow && out.col() == cursorCol) back = out.mark();
-    }
-}
-
-// A cell as the bytes that show it: UTF-8, or the locale's set and the line-drawing set.
-std::string CursesBackend::cellBytes(const Cell& cell, int width, bool& lineDrawing, bool& fillRight) const
-{
-    EncodedCell encoded = encodeCell(cell.glyph, width, cellEncoding_);
-    lineDrawing = encoded.lineDrawing;
-    fillRight = encoded.fillRight;
-    return std::move(encoded.bytes);
-}
-
-// False when the cell is left alone: the last cell of the screen on a terminal that would
-// scroll when it is written.
-bool CursesBackend::drawCell(const std::vector<Cell>& wanted, int row, int col)
-{
-    TerminalOutput& out = *output_;
-    const int width = shadowCols_;
-    const Cell& cell = wanted[col];
-    const bool wide = col + 1 < width && !cell.glyph.empty() && wanted[col + 1].glyph.empty();
-    const int cells = wide ? 2 : 1;
-    Cell* shown = shadowRow(row);
-    shown[col] = cell;
-    if (wide) shown[col + 1] = wanted[col + 1];
-    if (row == LINES - 1 && col + cells >= width && strings_.autoMargin && !strings_.lastColumnHolds) return false;
-    bool lineDrawing = false, fillRight = false;
-    const std::string bytes = cellBytes(cell, cells, lineDrawing, fillRight);
-    Pen pen = penFor(cell.attr);
-    out.moveTo(row, col, &pen);
-    out.setPen(pen);
-    out.setLineDrawing(lineDrawing);
-    out.text(bytes, fillRight ? 1 : cells, width);
-    if (fillRight) {
-        out.setLineDrawing(false);
-        out.text(" ", 1, width);
-    }
-    return true;
-}
-
-void CursesBackend::showCursor(CursorShape shape)
-{
-    if (static_cast<int>(shape) == shownCursor_) return;
-    const bool wasShown = shownCursor_ == static_cast<int>(CursorShape::Underline) ||
-                          shownCursor_ == static_cast<int>(CursorShape::Block);
-    shownCursor_ = static_cast<int>(shape);
-    TerminalOutput& out = *output_;
-    if (shape == CursorShape::Hidden) {
-        out.raw(strings_.civis);
-    } else if (cursorStyle_) {
-        if (!wasShown) out.raw(strings_.cnorm);
-        cursorStyleSent_ = true;
-        out.raw(withoutPadding(tiparm(cursorStyle_, shape == CursorShape::Underline ? 4 : 2)));
-    } else {
-        out.raw(shape == CursorShape::Block && !strings_.cvvis.empty() ? strings_.cvvis : strings_.cnorm);
-    }
-}
+// The size ncurses holds the screen at (LINES and COLS), which follows the terminal's after
+// each resize that was taken.
+VioMode CursesBackend::cursesSize() const { return {COLS, LINES}; }
 
 // Bytes of the terminal's modes go straight to the terminal between updates, and with the
 // first frame before it; what the renderer knew of the terminal is not taken on trust after them.
 void CursesBackend::sendRaw(const std::string& bytes)
 {
-    output_->raw(bytes);
+    renderer_->output().raw(bytes);
     if (!opening_) flushOutput();
-    output_->forget();
+    renderer_->output().forget();
 }
 
 void CursesBackend::flushOutput()
 {
-    output_->flush(outFd_);
+    renderer_->output().flush(outFd_);
     opening_ = false;
 }
 
@@ -731,10 +393,10 @@ CursesBackend::UnderNotice CursesBackend::keyUnderNotice()
 
 void CursesBackend::showSizeNotice()
 {
-    TerminalOutput& out = *output_;
+    TerminalOutput& out = renderer_->output();
     if (!noticeShown_) {
         out.forget();
-        out.setPen(penFor(7));
+        out.setPen(renderer_->penFor(7));
         out.setLineDrawing(false);
         out.clearScreen();
         // Wrapped rather than cut, each line centred, the block in the middle of the window.
@@ -748,7 +410,7 @@ void CursesBackend::showSizeNotice()
         }
         noticeShown_ = true;
     }
-    showCursor(CursorShape::Hidden);
+    renderer_->showCursor(CursorShape::Hidden);
     flushOutput();
 }
 
@@ -765,13 +427,12 @@ void CursesBackend::sendModes(bool on)
     const bool mouse = on && mouseAllowed();
     if (mouse != mouseOn_) bytes += mouse ? kMouseOn : kMouseOff;
     mouseOn_ = mouse;
-    if (!on && cursorStyleSent_) bytes += cursorStyleReset_;
-    cursorStyleSent_ = cursorStyleSent_ && on;
-    shownCursor_ = -1;
-    output_->raw(bytes);
+    if (!on && renderer_->cursorStyleSent()) bytes += cursorStyleReset_;
+    renderer_->forgetCursor(on);
+    renderer_->output().raw(bytes);
     if (!on) flushOutput();
-    output_->forget();
-    shadowRows_ = 0;   // drawn whole when the program has the terminal again
+    renderer_->output().forget();
+    renderer_->forgetScreen();   // drawn whole when the program has the terminal again
 }
 
 void CursesBackend::sendMouseMode(bool on)
@@ -822,7 +483,8 @@ void CursesBackend::setColourlessAttributes(const AttributeMap& map)
 {
     if (map == colourless_) return;
     colourless_ = map;
-    if (colors_ == 0) shadowRows_ = 0;   // drawn anew at the next present
+    renderer_->setColours(colors_, colourless_);
+    if (colors_ == 0) renderer_->forgetScreen();   // drawn anew at the next present
 }
 
 void CursesBackend::drawWithoutColours(bool on)
@@ -830,15 +492,16 @@ void CursesBackend::drawWithoutColours(bool on)
     const int colors = on ? 0 : terminalColors_;
     if (colors == colors_) return;
     colors_ = colors;
-    shadowRows_ = 0;   // drawn anew at the next present
+    renderer_->setColours(colors_, colourless_);
+    renderer_->forgetScreen();   // drawn anew at the next present
 }
 
 void CursesBackend::applyTerminalSize()
 {
     const VioMode size = terminalSize();
     if (size.rows != LINES || size.cols != COLS) resizeterm(size.rows, size.cols);
-    shadowRows_ = 0;   // what a terminal keeps across a resize is its own business: draw all
-    output_->forget();
+    renderer_->forgetScreen();   // what a terminal keeps across a resize is its own business: draw all
+    renderer_->output().forget();
     noticeShown_ = false;
     clearok(curscr, TRUE);
 }
@@ -1048,7 +711,7 @@ std::string CursesBackend::plainRow(const ScreenGrid& grid, int row) const
         const Text& glyphText = grid.at(row, c).glyph;
         if (glyphText.empty()) continue;   // the right half of a wide character
         const bool wide = c + 1 < width && grid.at(row, c + 1).glyph.empty();
-        const EncodedCell encoded = encodeCell(glyphText, wide ? 2 : 1, cellEncoding_);
+        const EncodedCell encoded = encodeCell(glyphText, wide ? 2 : 1, renderer_->cellEncoding());
         if (encoded.lineDrawing != drawing) out += encoded.lineDrawing ? enterLineDrawing_ : leaveLineDrawing_;
         drawing = encoded.lineDrawing;
         out += encoded.bytes;
