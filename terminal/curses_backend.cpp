@@ -91,9 +91,11 @@
 #include <unistd.h>
 #include "terminal/cell_encoding.hpp"
 #include "terminal/frame_renderer.hpp"
+#include "terminal/pc_keys.hpp"
 #include "terminal/locale_chars.hpp"
 #include "terminal/multiplexer.hpp"
 #include "terminal/pc_colors.hpp"
+#include "terminal/terminfo_keys.hpp"
 #include "terminal/terminfo_strings.hpp"
 #include "terminal/signal_events.hpp"
 #include "terminal/size_notice.hpp"
@@ -161,59 +163,7 @@ bool looksXtermLike(const char* term)
     return false;
 }
 
-struct TerminfoKey {
-    const char* name;
-    Key key;
-};
-
-constexpr int E0 = 0xE0;
-
-// The caps a terminal may name for the keys the program reads; kf13-kf36 follow xterm's
-// numbering (Shift-F1 is kf13, Ctrl-F1 kf25), the extended k*5 and k*3 names Ctrl and Alt.
-std::vector<TerminfoKey> terminfoKeys()
-{
-    std::vector<TerminfoKey> keys{
-        {"kcuu1", {E0, scan::Up}},     {"kcud1", {E0, scan::Down}},     {"kcub1", {E0, scan::Left}},
-        {"kcuf1", {E0, scan::Right}},  {"khome", {E0, scan::Home}},     {"kend", {E0, scan::End}},
-        {"kpp", {E0, scan::PgUp}},     {"knp", {E0, scan::PgDn}},       {"kich1", {E0, scan::Ins}},
-        {"kdch1", {E0, scan::Del}},    {"kbs", {-1, 8}},                {"kent", {-1, 13}},
-        {"kcbt", {0, 0x0F}},           {"kUP5", {E0, scan::CtrlUp}},    {"kDN5", {E0, scan::CtrlDown}},
-        {"kLFT5", {E0, scan::CtrlLeft}}, {"kRIT5", {E0, scan::CtrlRight}}, {"kHOM5", {E0, scan::CtrlHome}},
-        {"kEND5", {E0, scan::CtrlEnd}}, {"kPRV5", {E0, scan::CtrlPgUp}}, {"kNXT5", {E0, scan::CtrlPgDn}},
-        {"kDC5", {E0, scan::CtrlDel}}, {"kIC5", {E0, 0x92}},            {"kUP3", {0, scan::AltUp}},
-        {"kDN3", {0, scan::AltDown}},  {"kDC3", {0, scan::AltDel}},     {"kLFT3", {0, 0x9B}},
-        {"kRIT3", {0, 0x9D}},          {"kHOM3", {0, 0x97}},            {"kEND3", {0, 0x9F}},
-        {"kPRV3", {0, 0x99}},          {"kNXT3", {0, 0xA1}},            {"kIC3", {0, 0xA2}},
-    };
-    static const char* const names[36] = {
-        "kf1",  "kf2",  "kf3",  "kf4",  "kf5",  "kf6",  "kf7",  "kf8",  "kf9",  "kf10", "kf11", "kf12",
-        "kf13", "kf14", "kf15", "kf16", "kf17", "kf18", "kf19", "kf20", "kf21", "kf22", "kf23", "kf24",
-        "kf25", "kf26", "kf27", "kf28", "kf29", "kf30", "kf31", "kf32", "kf33", "kf34", "kf35", "kf36"};
-    for (int n = 0; n < 12; ++n) {
-        const bool late = n >= 10;   // F11 and F12 sit apart from F1-F10
-        keys.push_back({names[n], {0, late ? scan::F11 + (n - 10) : scan::F1 + n}});
-        keys.push_back({names[12 + n], {0, late ? 0x87 + (n - 10) : 0x54 + n}});
-        keys.push_back({names[24 + n], {0, late ? 0x89 + (n - 10) : 0x5E + n}});
-    }
-    return keys;
-}
-
 }  // namespace
-
-void addTerminfoKeys(KeyTable& table)
-{
-    KeyTable found;
-    for (const TerminfoKey& k : terminfoKeys()) {
-        const char* value = terminfoString(k.name);
-        if (!value) continue;
-        const std::string bytes = withoutPadding(value);
-        // A key string must not swallow the Esc key or an ordinary character.
-        const bool escapeForm = bytes.size() >= 2 && bytes[0] == '\x1b';
-        const bool backspace = k.key == Key{-1, 8} && bytes.size() == 1 && (bytes[0] < 0x20 || bytes[0] == 0x7F);
-        if (escapeForm || backspace) found.push_back({bytes, k.key});
-    }
-    table.insert(table.begin(), found.begin(), found.end());
-}
 
 std::unique_ptr<CursesBackend> CursesBackend::open(int inFd, int outFd, std::string& error)
 {
@@ -317,7 +267,7 @@ void CursesBackend::learnKeys()
     addTerminfoKeys(keys);
     if ((eraseChar_ > 0 && eraseChar_ < 0x20 && eraseChar_ != '\r' && eraseChar_ != '\n' && eraseChar_ != '\x1b') ||
         eraseChar_ == 0x7F)
-        keys.insert(keys.begin(), {std::string(1, eraseChar_), {-1, 8}});
+        keys.insert(keys.begin(), {std::string(1, eraseChar_), pc::kBackspaceKey});
     decoder_.keys = keyTrie(keys);
 }
 

@@ -116,6 +116,3 @@ private:
     bool resizePending_ = false;
     bool terminalGone_ = false;
 };
-
-// Puts the key strings terminfo gives for the terminal in use before the table's entries.
-void addTerminfoKeys(KeyTable& table);
