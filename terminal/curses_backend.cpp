@@ -71,7 +71,7 @@
 //
 // On a terminal of fewer than 8 colours cells are drawn in reverse video and bold, after the
 // attribute map the program gave for that case (setColourlessAttributes). Keypad transmit mode stays off; keys are decoded from
-// the raw bytes (platform/key_decoder).
+// the raw bytes (terminal/key_decoder).
 #define NCURSES_WIDECHAR 1
 #include "terminal/curses_backend.hpp"
 
@@ -85,7 +85,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <langinfo.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -179,6 +178,7 @@ bool CursesBackend::start(int inFd, int outFd, std::string& error)
     const char* term = std::getenv("TERM");
     inFd_ = inFd;
     outFd_ = outFd;
+    reader_.setDescriptor(inFd);
     // Own descriptors for ncurses' streams, so closing them leaves 0 and 1 open.
     in_ = fdopen(dup(inFd), "r");
     out_ = fdopen(dup(outFd), "w");
@@ -223,7 +223,7 @@ void CursesBackend::setInputAndOutputModes()
     typeahead(-1);  // an update is never cut short by typed keys: the shadow must stay true
     utf8_ = localeIsUtf8();
     // The C locale holds ASCII alone: there the bytes of a UTF-8 terminal stay typeable.
-    decoder_.localeCharacters = !utf8_ && localeHasEightBitCharacters();
+    reader_.decoder.localeCharacters = !utf8_ && localeHasEightBitCharacters();
     startColors();
 }
 
@@ -268,7 +268,7 @@ void CursesBackend::learnKeys()
     if ((eraseChar_ > 0 && eraseChar_ < 0x20 && eraseChar_ != '\r' && eraseChar_ != '\n' && eraseChar_ != '\x1b') ||
         eraseChar_ == 0x7F)
         keys.insert(keys.begin(), {std::string(1, eraseChar_), pc::kBackspaceKey});
-    decoder_.keys = keyTrie(keys);
+    reader_.decoder.keys = keyTrie(keys);
 }
 
 // Black and the other colours in the terminal's palette as the PC shows them; blank areas
@@ -468,7 +468,7 @@ InputEvent CursesBackend::terminate(int signal)
 std::optional<InputEvent> CursesBackend::signalledEvent()
 {
     if (const int sig = terminationSignal()) return terminate(sig);
-    if (terminalGone_) return terminate(0);
+    if (reader_.terminalGone()) return terminate(0);
     if (takeStopSignal()) stopForShell();
     if (takeResizeSignal() || resizePending_) {
         resizePending_ = false;
@@ -482,30 +482,14 @@ InputEvent CursesBackend::waitInput()
 {
     for (;;) {
         if (const std::optional<InputEvent> event = signalledEvent()) return *event;
-        const DecodedKey d = frontKey(escTimedOut_);
+        const DecodedKey d = reader_.front(escTimedOut_);
         escTimedOut_ = false;
         if (d.status == DecodedKey::Status::Complete) {
-            const UnderNotice under = keyUnderNotice();
-            if (under == UnderNotice::ResizeFirst) continue;
-            inputUsed_ += d.used;
-            if (under == UnderNotice::Drop && !d.isMouse && leavesUnderNotice(d.key)) return terminate(SIGTERM);
-            if (under == UnderNotice::Drop) continue;   // nothing else acts unseen under the notice
-            if (!d.isMouse) return {InputEvent::Kind::KeyPress, d.key, 0, {}};
-            InputEvent event{InputEvent::Kind::Mouse, {}, 0, d.mouse};
-            event.mouse.atMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch()).count();
-            return event;
-        }
-        pollfd fds[2] = {{inFd_, POLLIN, 0}, {signalEventFd(), POLLIN, 0}};
-        const int waitMs = inputUsed_ < input_.size() ? kEscPauseMs : -1;   // an Esc or a cut-off sequence
-        const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, waitMs);
-        if (ready < 0) continue;   // EINTR: a signal; its flag is checked above
-        if (ready == 0) {
-            escTimedOut_ = true;
+            if (const std::optional<InputEvent> event = takeKey(d)) return *event;
             continue;
         }
-        if (fds[1].revents) drainSignalEvents();
-        if (fds[0].revents) readInput();
+        const int waitMs = reader_.holdsPartOfAKey() ? kEscPauseMs : -1;   // an Esc or a cut-off sequence
+        if (reader_.wait(waitMs, {}) == InputReader::Woke::Timeout) escTimedOut_ = true;
     }
 }
 
@@ -514,41 +498,41 @@ InputEvent CursesBackend::waitInput()
 std::optional<InputEvent> CursesBackend::pollInput()
 {
     for (;;) {
-        pollfd fds[2] = {{inFd_, POLLIN, 0}, {signalEventFd(), POLLIN, 0}};
-        if (poll(fds, fds[1].fd >= 0 ? 2 : 1, 0) > 0) {
-            if (fds[1].revents) drainSignalEvents();
-            if (fds[0].revents) readInput();
-        }
+        reader_.wait(0, {});
         if (const std::optional<InputEvent> event = signalledEvent()) return event;
-        DecodedKey d = frontKey(false);
-        if (d.status != DecodedKey::Status::Complete && inputUsed_ < input_.size()) {
-            pollfd fd{inFd_, POLLIN, 0};
-            const bool more = poll(&fd, 1, kEscPauseMs) > 0 && readInput();
-            d = frontKey(!more);
+        DecodedKey d = reader_.front(false);
+        if (d.status != DecodedKey::Status::Complete && reader_.holdsPartOfAKey()) {
+            const bool more = reader_.wait(kEscPauseMs, {true, false}) == InputReader::Woke::Ready && reader_.lastWaitRead();
+            d = reader_.front(!more);
         }
         if (d.status != DecodedKey::Status::Complete) return std::nullopt;
-        const UnderNotice under = keyUnderNotice();
-        if (under == UnderNotice::ResizeFirst) continue;
-        inputUsed_ += d.used;
-        if (under == UnderNotice::Drop && !d.isMouse && leavesUnderNotice(d.key)) return terminate(SIGTERM);
-        if (under == UnderNotice::Drop) continue;   // as waitInput drops it
-        if (d.isMouse) return InputEvent{InputEvent::Kind::Mouse, {}, 0, d.mouse};
-        return InputEvent{InputEvent::Kind::KeyPress, d.key, 0, {}};
+        if (const std::optional<InputEvent> event = takeKey(d)) return event;
     }
+}
+
+// The decoded key in front taken: its event, or nothing when it is dropped under the size
+// notice (or waits for the resize that came first, which is made pending).
+std::optional<InputEvent> CursesBackend::takeKey(const DecodedKey& d)
+{
+    const UnderNotice under = keyUnderNotice();
+    if (under == UnderNotice::ResizeFirst) return std::nullopt;
+    reader_.consume(d);
+    if (under == UnderNotice::Drop && !d.isMouse && leavesUnderNotice(d.key)) return terminate(SIGTERM);
+    if (under == UnderNotice::Drop) return std::nullopt;   // nothing else acts unseen under the notice
+    return InputReader::eventOf(d);
 }
 
 bool CursesBackend::inputPending()
 {
     for (;;) {
-        const DecodedKey d = frontKey(false);
+        const DecodedKey d = reader_.front(false);
         if (d.status == DecodedKey::Status::Complete && keyUnderNotice() == UnderNotice::Drop &&
             (d.isMouse || !leavesUnderNotice(d.key))) {
-            inputUsed_ += d.used;   // as waitInput drops it
+            reader_.consume(d);   // as waitInput drops it
             continue;
         }
         if (d.status == DecodedKey::Status::Complete) return true;
-        pollfd fd{inFd_, POLLIN, 0};
-        if (poll(&fd, 1, 0) <= 0 || !readInput()) return false;
+        if (reader_.wait(0, {true, false}) != InputReader::Woke::Ready || !reader_.lastWaitRead()) return false;
     }
 }
 
@@ -556,10 +540,10 @@ bool CursesBackend::inputPending()
 // waitInput would.
 bool CursesBackend::eventWaiting()
 {
-    if (terminationSignal() || terminalGone_ || resizePending_) return true;
+    if (terminationSignal() || reader_.terminalGone() || resizePending_) return true;
     if (takeResizeSignal()) return resizePending_ = true;
     if (takeStopSignal()) stopForShell();
-    return frontKey(false).status == DecodedKey::Status::Complete;
+    return reader_.front(false).status == DecodedKey::Status::Complete;
 }
 
 // Bytes that decode to nothing (a reply, a motion report) do not end the wait: a present
@@ -576,46 +560,16 @@ Readiness CursesBackend::awaitReady(int timeoutMs, bool forOutput)
             if (left <= 0) return Readiness::Timeout;
             waitMs = static_cast<int>(left);
         }
-        pollfd fds[3] = {{inFd_, POLLIN, 0}, {forOutput ? outFd_ : -1, POLLOUT, 0}, {signalEventFd(), POLLIN, 0}};
-        const int ready = poll(fds, fds[2].fd >= 0 ? 3 : 2, waitMs);
-        if (ready < 0) continue;   // EINTR: a signal; its flag is checked above
-        if (ready == 0) return Readiness::Timeout;
-        if (fds[1].revents) return Readiness::Output;   // an error too: the write will find it
-        if (fds[2].revents) drainSignalEvents();
-        if (fds[0].revents) readInput();
+        const InputReader::Woke woke = reader_.wait(waitMs, {true, true, forOutput ? outFd_ : -1});
+        if (woke == InputReader::Woke::Timeout) return Readiness::Timeout;
+        if (woke == InputReader::Woke::Output) return Readiness::Output;
     }
 }
 
 bool CursesBackend::outputReady()
 {
-    pollfd fd{outFd_, POLLOUT, 0};
-    return poll(&fd, 1, 0) != 0;
-}
-
-// Drops the bytes in front that decode to no key; the key then in front (not consumed), or
-// Incomplete when the bytes left are empty or the start of a key. A decoded key only changes
-// the decoder's state when it is dropped (the paste markers), so it can be decoded again.
-DecodedKey CursesBackend::frontKey(bool escTimeout)
-{
-    while (inputUsed_ < input_.size()) {
-        const DecodedKey d = decodeKey(decoder_, std::string_view(input_).substr(inputUsed_), escTimeout);
-        if (d.status != DecodedKey::Status::Invalid) return d;
-        inputUsed_ += d.used;
-    }
-    return {};
-}
-
-// Appends what the terminal has; false when nothing came. Consumed bytes are dropped first, so
-// the buffer stays one read long however long the burst.
-bool CursesBackend::readInput()
-{
-    input_.erase(0, inputUsed_);
-    inputUsed_ = 0;
-    char buffer[4096];
-    const ssize_t n = read(inFd_, buffer, sizeof buffer);
-    if (n > 0) input_.append(buffer, static_cast<size_t>(n));
-    else if (n == 0 || (errno != EINTR && errno != EAGAIN)) terminalGone_ = true;
-    return n > 0;
+    const InputReader::Woke woke = reader_.wait(0, {false, false, outFd_});
+    return woke == InputReader::Woke::Output || woke == InputReader::Woke::Interrupted;   // an error: the write finds it
 }
 
 // SIGTSTP from outside: the shell gets its terminal as it expects it while the program is

@@ -9,6 +9,7 @@
 #include "terminal/key_decoder.hpp"
 #include "terminal/multiplexer.hpp"
 #include "terminal/frame_renderer.hpp"
+#include "terminal/input_reader.hpp"
 #include "terminal/terminal_output.hpp"
 
 struct screen;   // ncurses' SCREEN
@@ -73,8 +74,7 @@ private:
     InputEvent terminate(int signal);
     std::optional<InputEvent> signalledEvent();
     bool eventWaiting();
-    DecodedKey frontKey(bool escTimeout);
-    bool readInput();
+    std::optional<InputEvent> takeKey(const DecodedKey& key);
     void stopForShell();
 
     State state_ = State::Closed;
@@ -108,11 +108,8 @@ private:
     bool noticeShown_ = false;
     bool scrollsDrawn_ = false;           // the grid's pending scrolls are on the terminal already (resume drew it)
 
-    KeyDecoder decoder_{KeyTrie{}};        // the terminal's own keys go in before the first key is decoded
+    InputReader reader_;
     char eraseChar_ = 0;                  // the tty's erase character as found at open
-    std::string input_;                   // bytes read; those from inputUsed_ on are not decoded yet
-    size_t inputUsed_ = 0;
     bool escTimedOut_ = false;
     bool resizePending_ = false;
-    bool terminalGone_ = false;
 };
