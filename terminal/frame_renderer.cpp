@@ -237,11 +237,7 @@ void FrameRenderer::drawRow(const ScreenGrid& grid, int row)
     }
     const RowPatch patch = planPatch(d, was, want);
     if (patch.shift != 0) applyShift(d, patch, was);
-    d.redraw.assign(static_cast<size_t>(d.width), false);
-    for (int c : patch.redraw) {
-        d.redraw[c] = true;
-        if (d.wanted[c].glyph.empty() && c > 0) d.redraw[c - 1] = true;   // drawn with its left half
-    }
+    markRedrawn(d, patch);
     const Tail tail = tailOf(d);
     d.end = tail.useEl ? tail.from : d.width;
     for (int c = 0; c < d.end; ++c) {
@@ -282,6 +278,15 @@ RowPatch FrameRenderer::planPatch(RowDraw& d, const RowCells& was, const RowCell
     const Pen firstPen = penFor(d.wanted[patch.shiftAt].attr);
     out.moveTo(d.row, patch.shiftAt, &firstPen);
     return out.pen() != before ? plan() : patch;
+}
+
+void FrameRenderer::markRedrawn(RowDraw& d, const RowPatch& patch) const
+{
+    d.redraw.assign(static_cast<size_t>(d.width), false);
+    for (int c : patch.redraw) {
+        d.redraw[c] = true;
+        if (d.wanted[c].glyph.empty() && c > 0) d.redraw[c - 1] = true;   // drawn with its left half
+    }
 }
 
 // ich or dch at the patch's column; the shadow row moves with the terminal's.

@@ -54,6 +54,8 @@ private:
     void drawRow(const ScreenGrid& grid, int row);
     RowPatch planPatch(RowDraw& d, const RowCells& was, const RowCells& want) const;
     void applyShift(RowDraw& d, const RowPatch& patch, const RowCells& was);
+    // The columns that go out: the patch's, and the left half of each right half among them.
+    void markRedrawn(RowDraw& d, const RowPatch& patch) const;
     Tail tailOf(const RowDraw& d) const;
     void rewriteGap(RowDraw& d, int c);
     int repeatRun(RowDraw& d, int c);
