@@ -2,6 +2,7 @@
 
 #include "host/host_comment_attribute.hpp"
 #include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
 #include "screen/passing_note.hpp"

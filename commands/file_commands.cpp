@@ -1,11 +1,11 @@
 #include "commands/file_commands.hpp"
 
 #include <utility>
-#include "directory/description_merge.hpp"
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
+#include "directory/description_merge.hpp"
+#include "host/host_environment.hpp"
 #include "host/host_files.hpp"
-#include "host/host_process.hpp"
 #include "screen/passing_note.hpp"
 #include "text/char_width.hpp"
 #include "text/utf8_codec.hpp"

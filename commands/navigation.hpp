@@ -1,6 +1,6 @@
 // Moving between directories and drives.
 #pragma once
-#include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 #include "state/entry_table.hpp"
 
 // The part of Enter on a directory before the guard: the target, checked that it can be

@@ -2,6 +2,7 @@
 
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
+#include "host/host_environment.hpp"
 #include "host/host_process.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"

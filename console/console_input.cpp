@@ -3,26 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include "console/frame_pacing.hpp"
 #include "console/virtual_screen.hpp"
 #include "terminal/console_backend.hpp"
 
 namespace {
 
-ConsoleBackend* activeBackend = nullptr;
-unsigned long presentedGeneration = ~0UL;
-// Presents go out at most once a frame while keys keep coming; the first frame after a pause
-// at once.
-constexpr int64_t kFrameMs = 16;
-// A present that had to wait for the terminal (a slow link) spaces the next ones out, so
-// the screen it is behind with shrinks instead of queueing up.
-constexpr int64_t kSlowPresentFactor = 4;
-int64_t frameMs = kFrameMs;
-int64_t lastPresentMs = 0;
-int64_t busySinceMs = -1;        // keys have been waiting without a break since then; -1: none
-bool keyReadSincePresent = false;
-// The last present went out while no key waited at the terminal: whatever waits there now
-// came after it.
-bool presentedIdle = false;
 int pendingScanCode = -1;
 std::deque<Key> keysPutBack;
 std::function<void()> resizeHandler;
@@ -35,11 +21,11 @@ struct {
 
 void handleResize()
 {
-    const VioMode size = activeBackend->terminalSize();
+    const VioMode size = consoleBackend()->terminalSize();
     resizeScreenGrid(size.rows < 25 ? 25 : size.rows, gridColumnsFor(size.cols));
     // The terminal changed even when the grid did not (a size below 25 rows, a change of
     // width only): it is presented again in any case.
-    presentedGeneration = ~0UL;
+    forgetPresentedScreen();
     if (resizeHandler) resizeHandler();
 }
 
@@ -76,8 +62,6 @@ bool takeMouse(const MouseReport& r, MouseUse use)
     return true;
 }
 
-void presentBeforeWait();
-
 int readEvent(MouseUse use)
 {
     if (pendingScanCode >= 0) {
@@ -90,10 +74,10 @@ int readEvent(MouseUse use)
         keysPutBack.pop_front();
         return firstRead(key);
     }
-    if (!activeBackend) return 27;
+    if (!consoleBackend()) return 27;
     for (;;) {
         presentBeforeWait();
-        const InputEvent event = activeBackend->waitInput();
+        const InputEvent event = consoleBackend()->waitInput();
         switch (event.kind) {
         case InputEvent::Kind::Resize:
             handleResize();
@@ -102,56 +86,13 @@ int readEvent(MouseUse use)
             endForTermination(event.signal);
         case InputEvent::Kind::Mouse:
             if (!takeMouse(event.mouse, use)) break;
-            keyReadSincePresent = true;
+            noteInputTaken();
             return kMouseEvent;
         case InputEvent::Kind::KeyPress:
-            keyReadSincePresent = true;
+            noteInputTaken();
             return firstRead(event.key);
         }
     }
-}
-
-bool screenChanged() { return presentedGeneration != screenGrid.generation; }
-
-// keysWaiting: whether a key waits at the terminal, as the caller just found.
-void presentNow(bool keysWaiting)
-{
-    if (!activeBackend || !screenChanged()) return;
-    const int64_t startMs = activeBackend->clockMs();
-    presentedIdle = !keysWaiting;
-    activeBackend->present(screenGrid);
-    presentedGeneration = screenGrid.generation;
-    lastPresentMs = activeBackend->clockMs();
-    frameMs = std::max(kFrameMs, kSlowPresentFactor * (lastPresentMs - startMs));
-    keyReadSincePresent = false;
-}
-
-bool frameDue(int64_t since) { return activeBackend->clockMs() - since >= frameMs; }
-
-// While keys wait, the loop goes on with them and presents only when a whole frame time
-// passed in the burst. When they stop, a screen changed by keys that came within a frame of
-// the last present waits out the frame (a key that comes meanwhile goes first), and a
-// terminal that takes no more output is waited for; the latest screen is sent then, the
-// frames in between are never drawn.
-void presentBeforeWait()
-{
-    if (!screenChanged()) return;
-    if (activeBackend->inputPending()) {
-        if (busySinceMs < 0) busySinceMs = activeBackend->clockMs();
-        if (frameDue(std::max(lastPresentMs, busySinceMs)) && activeBackend->outputReady()) presentNow(true);
-        return;
-    }
-    busySinceMs = -1;
-    if (keyReadSincePresent) {
-        const int64_t left = lastPresentMs + frameMs - activeBackend->clockMs();
-        if (left > 0 && activeBackend->awaitReady(static_cast<int>(left), false) == Readiness::Input) return;
-    }
-    if (activeBackend->outputReady()) {
-        presentNow(false);
-        return;
-    }
-    if (activeBackend->awaitReady(-1, true) == Readiness::Input) return;
-    presentNow(activeBackend->inputPending());   // keys may have come as the terminal made room
 }
 
 // Everything typed before now: keys put back, half a key, what waits at the terminal. A size
@@ -167,38 +108,13 @@ void dropWaitingKeys()
 
 }  // namespace
 
-void setConsoleBackend(ConsoleBackend* backend)
-{
-    activeBackend = backend;
-    presentedGeneration = ~0UL;
-    // What start-up writes within the first frame time goes out with the first frame.
-    lastPresentMs = backend ? backend->clockMs() : 0;
-    frameMs = kFrameMs;
-    busySinceMs = -1;
-    keyReadSincePresent = false;
-    presentedIdle = false;
-    if (backend) backend->setColourlessAttributes(colourlessAttributes());
-    if (backend) backend->drawWithoutColours(drawnWithoutColours());
-}
-
-ConsoleBackend* consoleBackend() { return activeBackend; }
-
-void presentScreen() { presentNow(activeBackend && activeBackend->inputPending()); }
-
-void presentWhenDue()
-{
-    if (activeBackend && screenChanged() && frameDue(lastPresentMs) && !activeBackend->inputPending() &&
-        activeBackend->outputReady())
-        presentNow(false);
-}
-
 // Dropped before the present: a key that comes once the question is out was typed by
 // someone who could see it, however quickly. A question a frame already showed (a message
 // row presents when a frame is due) keeps the keys typed since; only a present made while
 // keys waited leaves them older than the question.
 void openQuestion()
 {
-    if (activeBackend && !screenChanged() && presentedIdle) {
+    if (presentedWhileIdle()) {
         pendingScanCode = -1;
         keysPutBack.clear();
         return;
@@ -215,8 +131,8 @@ const MouseEvent& lastMouseEvent() { return mouseEvent; }
 
 bool pollKey(Key& key)
 {
-    if (!activeBackend) return false;
-    while (const std::optional<InputEvent> event = activeBackend->pollInput()) {
+    if (!consoleBackend()) return false;
+    while (const std::optional<InputEvent> event = consoleBackend()->pollInput()) {
         switch (event->kind) {
         case InputEvent::Kind::Resize:
             handleResize();
@@ -259,9 +175,9 @@ void waitForKeyOrClick()
 
 void setMouseReporting(bool on, bool underScreenToo)
 {
-    if (!activeBackend) return;
-    activeBackend->reportMouseUnderScreen(underScreenToo);
-    activeBackend->reportMouse(on);
+    if (!consoleBackend()) return;
+    consoleBackend()->reportMouseUnderScreen(underScreenToo);
+    consoleBackend()->reportMouse(on);
 }
 
 void setResizeHandler(std::function<void()> handler) { resizeHandler = std::move(handler); }

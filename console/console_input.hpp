@@ -2,6 +2,7 @@
 // and its scan code on the next.
 #pragma once
 #include <functional>
+#include "console/frame_pacing.hpp"
 #include "terminal/console_backend.hpp"
 
 // The prefix of the separate cursor block. The PC's byte 0xE0 is a typeable character here
@@ -57,12 +58,3 @@ void setResizeHandler(std::function<void()> handler);
 void setTerminationHandler(std::function<void(int signal)> handler);
 // Drops keys typed ahead and any half-read extended key (used by tests between scripts).
 void resetKeyState();
-
-// The backend the console reads keys from and presents to; nullptr: none (the grid only).
-void setConsoleBackend(ConsoleBackend* backend);
-ConsoleBackend* consoleBackend();
-// Presents the grid now when it changed since the last present.
-void presentScreen();
-// Presents it when a frame is due: no key waiting, a frame time since the last present, the
-// terminal taking output; otherwise the next wait for a key presents it.
-void presentWhenDue();

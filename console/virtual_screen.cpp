@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include "console/console_input.hpp"
 #include "text/char_width.hpp"
 
 ScreenGrid screenGrid;
@@ -144,7 +143,12 @@ void resizeScreenGrid(int rows, int cols)
 
 namespace {
 bool gridFollowsWidth = false;
+ConsoleBackend* attachedBackend = nullptr;
 }
+
+ConsoleBackend* consoleBackend() { return attachedBackend; }
+
+void attachConsoleBackend(ConsoleBackend* backend) { attachedBackend = backend; }
 
 void setGridFollowsWidth(bool on)
 {
@@ -298,4 +302,3 @@ void ttyWrite(const Text& text)
 
 void ttyWrite(std::string_view ascii) { ttyWrite(toText(ascii)); }
 
-void ttyFlush() { presentWhenDue(); }

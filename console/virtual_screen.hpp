@@ -10,6 +10,11 @@
 
 extern ScreenGrid screenGrid;
 
+// The backend the grid is pushed to and keys come from; nullptr: none (the grid only).
+// setConsoleBackend (console/frame_pacing.hpp) attaches one.
+ConsoleBackend* consoleBackend();
+void attachConsoleBackend(ConsoleBackend* backend);
+
 // Gives the grid a new size; rows 0..n-2 keep their content, the last row moves to the new last
 // row (it holds the status line or an open question), new cells are blank in attribute 7.
 void resizeScreenGrid(int rows, int cols);
@@ -55,6 +60,4 @@ bool drawnWithoutColours();
 // ESC [2J clears and homes. Writes characters only: cells keep their attributes.
 void ttyWrite(const Text& text);
 void ttyWrite(std::string_view ascii);
-// Pushes the grid to the terminal when a frame is due (presentWhenDue); a wait for a key
-// pushes what is left.
-void ttyFlush();
+// ttyFlush (console/frame_pacing.hpp) pushes it to the terminal.

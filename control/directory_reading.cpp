@@ -42,7 +42,7 @@ bool dotsFit(const Text& heading, int count)
 PcError scanDirectory(EntryTable& table)
 {
     beginWatchedWork();
-    const ScanReport report = listDirectory(table);
+    const ScanReport report = listDirectory(table, watchWork);
     const bool progressShown = endWatchedWork().shown;
     if (report.outcome != ScanOutcome::Listed) {
         reportScanFailure(report);
@@ -74,7 +74,7 @@ void sortEntries(EntryTable& table, bool progressShown)
 void readDescriptionFile(EntryTable& table)
 {
     beginWatchedWork();
-    const DescriptionLoad load = loadDescriptionFile(table);
+    const DescriptionLoad load = loadDescriptionFile(table, nullptr, watchWork);
     readStoppedPercent = percentDone(endWatchedWork().last);
     if (load.file == ReadStatus::Absent) writeFlushed(U"No DESCRIPT.ION file found\n");
     warnOverLongDescriptions(load.overLongCut);

@@ -14,6 +14,8 @@
 #include "host/host_directory_lock.hpp"
 #include "host/host_file_moves.hpp"
 #include "host/host_files.hpp"
+#include "host/host_paths.hpp"
+#include "host/host_save.hpp"
 #include "host/host_temp_file.hpp"
 #include "state/current_path.hpp"
 #include "state/program_settings.hpp"

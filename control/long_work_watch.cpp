@@ -23,6 +23,8 @@ void takeTypedKeys()
     }
 }
 
+}  // namespace
+
 bool watchWork(const WorkProgress& progress)
 {
     watch.last = progress;
@@ -37,19 +39,15 @@ bool watchWork(const WorkProgress& progress)
     return !watch.stopped;
 }
 
-}  // namespace
-
 void beginWatchedWork(bool progressShown)
 {
     watch = WorkWatch{};
     watch.started = now();
     watch.shown = progressShown;
-    setLongWorkWatcher(watchWork);
 }
 
 WorkWatch endWatchedWork()
 {
-    setLongWorkWatcher(nullptr);
     if (watch.shown) takeTypedKeys();
     return watch;
 }

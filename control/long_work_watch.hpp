@@ -20,10 +20,12 @@ struct WorkWatch {
     WorkProgress last;      // what it said when it last asked
 };
 
-// Starts the clock and becomes the long-work watcher. progressShown: the caller has put up a
-// row of its own for work that does not ask (the sort).
+// Starts the clock of a new watch. progressShown: the caller has put up a row of its own for
+// work that does not ask (the sort).
 void beginWatchedWork(bool progressShown = false);
-// The watcher is taken off. Once progress was shown, the keys typed up to now count as typed
+// The watcher to hand to the work between beginWatchedWork and endWatchedWork.
+bool watchWork(const WorkProgress& progress);
+// The watch ends. Once progress was shown, the keys typed up to now count as typed
 // during the work, so an Esc that came too late to stop it is dropped, not left for the list
 // to take as its own Esc. Returns the watch as it ended.
 WorkWatch endWatchedWork();

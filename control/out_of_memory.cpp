@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 #include "console/console_session.hpp"
-#include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 
 namespace {
 

@@ -38,7 +38,7 @@ bool takePageOption(std::vector<std::string>& args)
         const std::optional<FileEncoding> page =
             i + 1 < args.size() ? codePageNamed(decodeUtf8Lossless(args[i + 1])) : std::nullopt;
         if (!page) {
-            std::fprintf(stderr, "talvo2: --page needs a code page: 437 850 852 866 1250 1251 1252 gbk shift_jis big5\n");
+            std::fprintf(stderr, "talvo2: --page needs a code page: %s\n", codePageListText().c_str());
             return false;
         }
         programSettings.codePage = page;

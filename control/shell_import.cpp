@@ -5,6 +5,7 @@
 #include "control/shell_directory.hpp"
 #include "directory/description_writer.hpp"
 #include "host/host_files.hpp"
+#include "host/host_save.hpp"
 #include "text/text_encoding.hpp"
 
 using namespace shell;

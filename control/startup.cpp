@@ -8,6 +8,7 @@
 #include "control/settings_start.hpp"
 #include "control/switches.hpp"
 #include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
 #include "state/ini_file.hpp"

@@ -1,7 +1,12 @@
 #include "control/switches_help.hpp"
 
+#include <string>
+#include "text/code_page.hpp"
+
 const std::vector<SwitchHelp>& switchHelp()
 {
+    static const std::string pageSummary = "code page of DESCRIPT.ION files that are neither UTF-8 nor UTF-16, and of new "
+                                           "ones: " + codePageListText() + " (default: chosen per file)";
     static const std::vector<SwitchHelp> rows = {
         {"/A", "autosave: save on leaving a directory and on ending"},
         {"/E", "Editor mode: the cursor keeps its column from row to row"},
@@ -25,8 +30,7 @@ const std::vector<SwitchHelp>& switchHelp()
                    "as tintaro shows them"},
         {"/F3prog", "the F3 viewer (default: $PAGER, else less)"},
         {"/F4prog", "the F4 editor (default: $VISUAL, else $EDITOR, else vi)"},
-        {"/Ppage", "code page of DESCRIPT.ION files that are neither UTF-8 nor UTF-16, and of new "
-                   "ones: 437 850 852 866 1250 1251 1252 gbk shift_jis big5 (default: chosen per file)"},
+        {"/Ppage", pageSummary},
         {"/?", "the usage screen in the classic PC form, then start"},
     };
     return rows;

@@ -7,6 +7,7 @@
 #include "state/comment_text.hpp"
 #include "host/host_comment_attribute.hpp"
 #include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 #include "text/utf8_codec.hpp"
 
 using namespace shell;

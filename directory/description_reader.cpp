@@ -6,11 +6,12 @@
 #include <unordered_set>
 #include "directory/description_file_name.hpp"
 #include "directory/entry_lookup.hpp"
-#include "directory/line_scanner.hpp"
 #include "directory/line_breaks.hpp"
+#include "directory/line_scanner.hpp"
 #include "directory/other_page_names.hpp"
 #include "directory/page_choice.hpp"
 #include "host/host_files.hpp"
+#include "host/host_search.hpp"
 #include "state/long_work.hpp"
 #include "state/program_settings.hpp"
 #include "text/code_page.hpp"
@@ -58,6 +59,7 @@ struct ReadContext {
     std::unordered_set<std::string_view> droppedLines;
     // When set, lines of names the directory does not hold are dropped and their names kept.
     std::vector<Text>* foreignNames = nullptr;
+    LongWorkWatcher watcher = nullptr;
 };
 // The character code at byte offset i: one byte, or one UTF-16 code unit.
 unsigned codeAt(std::string_view bytes, size_t i, FileEncoding encoding)
@@ -466,8 +468,8 @@ bool readPass(ReadContext& ctx, const ByteSource& source, const FileLayout& layo
     LineScanner scanner = lineScanner(source, ctx.encoding, layout.dataStart, until);
     scanner.survey = pass.survey;
     if (pass.watched)
-        scanner.keepGoing = [&source](uint64_t done) {
-            return longWorkGoesOn(WorkProgress{WorkProgress::Kind::Read, done, source.size});
+        scanner.keepGoing = [&source, &ctx](uint64_t done) {
+            return longWorkGoesOn(ctx.watcher, WorkProgress{WorkProgress::Kind::Read, done, source.size});
         };
     bool matching = true;
     ScannedLine line;
@@ -529,11 +531,11 @@ void forgetFileModel(EntryTable& table)
 
 // The file's lines become the table's lines and descriptions; returns the over-long count.
 int readSource(EntryTable& table, const ByteSource& source, const HostNames& hostNames,
-               std::vector<Text>* foreignNames = nullptr)
+               std::vector<Text>* foreignNames = nullptr, LongWorkWatcher watcher = nullptr)
 {
     table.descriptionFileExisted = true;
     const std::optional<FileEncoding> marked = markedEncoding(source);
-    ReadContext ctx{table, marked.value_or(FileEncoding::Utf8), makeEntryLookup(table), true, 0, {}, {}, foreignNames};
+    ReadContext ctx{table, marked.value_or(FileEncoding::Utf8), makeEntryLookup(table), true, 0, {}, {}, foreignNames, watcher};
     for (const std::string& bytes : table.droppedLineBytes) ctx.droppedLines.insert(bytes);
     FileLayout layout = layoutOf(source, ctx.encoding);
     const ReadingPage fixed = readingPage();
@@ -581,7 +583,7 @@ int attachFromMemory(EntryTable& table, std::string_view bytes, FileEncoding enc
 
 } // namespace
 
-DescriptionLoad loadDescriptionFile(EntryTable& table, std::vector<Text>* foreignNames)
+DescriptionLoad loadDescriptionFile(EntryTable& table, std::vector<Text>* foreignNames, LongWorkWatcher watcher)
 {
     forgetFileModel(table);
     const HostNames hostNames = table.truncated ? readHostNames() : HostNames{};
@@ -602,7 +604,7 @@ DescriptionLoad loadDescriptionFile(EntryTable& table, std::vector<Text>* foreig
     std::string bytes;
     const bool inMemory = file.source.size <= kReadWholeBytes && readAt(file.source, 0, file.source.size, bytes) &&
                           bytes.size() == file.source.size;
-    const int cut = readSource(table, inMemory ? memorySource(bytes) : file.source, hostNames, foreignNames);
+    const int cut = readSource(table, inMemory ? memorySource(bytes) : file.source, hostNames, foreignNames, watcher);
     if (table.readStopped || digestUpTo(file.source, file.source.size)) table.linesChecksum = digestChecksum(digest);
     hostCloseSource(file.source);
     return DescriptionLoad{file.status, cut};

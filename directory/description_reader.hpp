@@ -3,6 +3,7 @@
 #include <vector>
 #include "host/host_files.hpp"
 #include "state/entry_table.hpp"
+#include "state/long_work.hpp"
 
 // What reading the description file found.
 struct DescriptionLoad {
@@ -19,7 +20,8 @@ struct DescriptionLoad {
 // that exists but cannot be read is not parsed: it sets descriptionFileUnreadable and
 // descriptionReadReason. Says nothing. With foreignNames, every line that has a name of its
 // own but names no entry is marked dropped (a save leaves it out) and its name added there.
-DescriptionLoad loadDescriptionFile(EntryTable& table, std::vector<Text>* foreignNames = nullptr);
+DescriptionLoad loadDescriptionFile(EntryTable& table, std::vector<Text>* foreignNames = nullptr,
+                                    LongWorkWatcher watcher = nullptr);
 // What loadDescriptionFile does with the file's bytes once it has read them, for bytes that
 // come from elsewhere (fuzzing); names beyond a cut table are not consulted. Returns the
 // over-long count.

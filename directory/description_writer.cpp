@@ -9,6 +9,8 @@
 #include "host/host_file_attributes.hpp"
 #include "host/host_file_stream.hpp"
 #include "host/host_files.hpp"
+#include "host/host_paths.hpp"
+#include "host/host_save.hpp"
 #include "state/program_settings.hpp"
 #include "text/code_page.hpp"
 

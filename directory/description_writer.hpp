@@ -1,6 +1,7 @@
 // Saving the table's descriptions to DESCRIPT.ION.
 #pragma once
 #include "host/host_files.hpp"
+#include "host/host_save.hpp"
 #include "state/entry_table.hpp"
 
 // What a save did.

@@ -1,7 +1,7 @@
 #include "directory/directory_scan.hpp"
 
 #include <utility>
-#include "host/host_files.hpp"
+#include "host/host_search.hpp"
 #include "state/current_path.hpp"
 #include "state/long_work.hpp"
 
@@ -33,15 +33,15 @@ ScanReport reportOf(ScanOutcome outcome, PcError code, const EntryTable& table)
     return ScanReport{outcome, code, table.truncated};
 }
 
-bool watcherLetsGoOn(const EntryTable& table)
+bool watcherLetsGoOn(const EntryTable& table, LongWorkWatcher watcher)
 {
     if (table.entries.size() % kEntriesPerProgress != 0) return true;
-    return longWorkGoesOn(WorkProgress{WorkProgress::Kind::Scan, table.entries.size(), 0});
+    return longWorkGoesOn(watcher, WorkProgress{WorkProgress::Kind::Scan, table.entries.size(), 0});
 }
 
 } // namespace
 
-ScanReport listDirectory(EntryTable& table)
+ScanReport listDirectory(EntryTable& table, LongWorkWatcher watcher)
 {
     HostSearch search;
     HostListedName listed;
@@ -50,7 +50,7 @@ ScanReport listDirectory(EntryTable& table)
     while (rc == PcError::NoError) {
         if (isListed(listed.bytes)) {
             fillFrom(table.entries.emplace_back(), listed);
-            if (!watcherLetsGoOn(table)) {
+            if (!watcherLetsGoOn(table, watcher)) {
                 table.truncated = true;
                 break;
             }

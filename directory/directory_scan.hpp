@@ -3,6 +3,7 @@
 #include "directory/entry_order.hpp"
 #include "host/pc_error.hpp"
 #include "state/entry_table.hpp"
+#include "state/long_work.hpp"
 
 enum class ScanOutcome {
     Listed,         // the table holds the directory's entries
@@ -16,9 +17,9 @@ struct ScanReport {
 };
 // Fills an empty table from the current directory, in the search's order; says nothing.
 // Names and which are directories come from the listing; the other details of most rows are
-// left to knowEntryDetails. Asks longWorkGoesOn every 4096 entries: told to stop, it keeps
+// left to knowEntryDetails. Asks the watcher every 4096 entries: told to stop, it keeps
 // what it has, marks the table truncated and reports Listed and stopped.
-ScanReport listDirectory(EntryTable& table);
+ScanReport listDirectory(EntryTable& table, LongWorkWatcher watcher = nullptr);
 // Index of the row whose name equals name exactly; failing that, the last row whose name
 // equals it with A-Z folded; -1 when none.
 int findEntry(const EntryTable& table, const Text& name);

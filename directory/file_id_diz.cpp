@@ -3,7 +3,7 @@
 #include <array>
 #include "directory/line_breaks.hpp"
 #include "host/host_archive_member.hpp"
-#include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 #include "state/description_limits.hpp"
 #include "text/cp437.hpp"
 #include "text/utf8_codec.hpp"

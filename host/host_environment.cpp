@@ -4,7 +4,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "host/host_process.hpp"
+#include "host/host_environment.hpp"
 #include "host/host_state_files.hpp"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
-#include "host/host_files.hpp"
 #include "host/host_link_walk.hpp"
+#include "host/host_paths.hpp"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 #include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 
 FileIdentity fileIdentityOfStatus(const struct stat& st)
 {

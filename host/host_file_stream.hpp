@@ -6,6 +6,7 @@
 #include "host/host_content_digest.hpp"
 #include "host/host_file_identity.hpp"
 #include "host/host_files.hpp"
+#include "host/host_save.hpp"
 
 // Bytes to read by position: an open file, or bytes already in memory (fd -1). With a
 // digest, every read that continues the bytes it has taken goes into it. A file's content

@@ -1,5 +1,6 @@
 // Single-file services: delete, existence, whole-file read, owner write permission.
 #include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 
 #include <cerrno>
 #include <fcntl.h>

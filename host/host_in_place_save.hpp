@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 #include "host/host_file_identity.hpp"
-#include "host/host_files.hpp"
+#include "host/host_save.hpp"
 
 // Above this the old and the new content are not held in memory for a rewrite.
 constexpr uint64_t kMaxInPlaceBytes = uint64_t(64) << 20;

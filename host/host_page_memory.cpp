@@ -2,8 +2,8 @@
 
 #include <sstream>
 #include <vector>
+#include "host/host_environment.hpp"
 #include "host/host_private_file.hpp"
-#include "host/host_process.hpp"
 #include "host/host_state_files.hpp"
 #include "text/code_page.hpp"
 #include "text/utf8_codec.hpp"

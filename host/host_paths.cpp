@@ -5,7 +5,8 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "host/host_files.hpp"
+#include "host/host_paths.hpp"
+#include "host/host_search.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace {

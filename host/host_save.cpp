@@ -7,9 +7,10 @@
 #include <unistd.h>
 #include "host/host_file_attributes.hpp"
 #include "host/host_file_stream.hpp"
-#include "host/host_files.hpp"
 #include "host/host_in_place_save.hpp"
 #include "host/host_link_walk.hpp"
+#include "host/host_paths.hpp"
+#include "host/host_save.hpp"
 #include "host/host_temp_file.hpp"
 
 namespace {

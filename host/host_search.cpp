@@ -5,7 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include "host/host_files.hpp"
+#include "host/host_search.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace {

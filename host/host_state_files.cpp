@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include "host/host_environment.hpp"
 #include "host/host_private_file.hpp"
-#include "host/host_process.hpp"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "screen/screen_primitives.hpp"
 
+#include "console/frame_pacing.hpp"
 #include "console/virtual_screen.hpp"
 #include "state/program_settings.hpp"
 

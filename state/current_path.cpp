@@ -1,6 +1,6 @@
 #include "state/current_path.hpp"
 
-#include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 
 uint32_t currentDrive = 0;
 uint32_t driveMap = 0;

@@ -1,7 +1,7 @@
 // Where the program is: drive, drive map, directory and the path text shown to the user.
 #pragma once
 #include <cstdint>
-#include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 #include "text/text.hpp"
 
 extern uint32_t currentDrive;       // 1 = A ... 26 = Z

@@ -4,6 +4,7 @@
 #include <optional>
 #include "host/host_file_stream.hpp"
 #include "host/host_files.hpp"
+#include "host/host_search.hpp"
 
 bool positionsInRange(const EntryTable& table)
 {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include "host/host_files.hpp"
-#include "host/host_process.hpp"
+#include "host/host_environment.hpp"
+#include "host/host_save.hpp"
 #include "state/program_settings.hpp"
 #include "text/code_page.hpp"
 #include "text/utf8_codec.hpp"

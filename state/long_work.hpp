@@ -1,5 +1,5 @@
 // Work that can take long (listing a directory, reading its DESCRIPT.ION) says how far it
-// is from time to time; whoever watches may show that and ask it to stop.
+// is from time to time to the watcher it was handed, which may show that and ask it to stop.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +12,8 @@ struct WorkProgress {
 // Returns false when the work is to stop where it is.
 using LongWorkWatcher = bool (*)(const WorkProgress&);
 
-void setLongWorkWatcher(LongWorkWatcher watcher);
-// What the watcher says; true when none is set. Cheap enough to ask every few thousand steps.
-bool longWorkGoesOn(const WorkProgress& progress);
+// What the watcher says; true when there is none. Cheap enough to ask every few thousand steps.
+inline bool longWorkGoesOn(LongWorkWatcher watcher, const WorkProgress& progress)
+{
+    return watcher == nullptr || watcher(progress);
+}

@@ -1,6 +1,6 @@
 #include "state/program_settings.hpp"
 
-#include "host/host_process.hpp"
+#include "host/host_environment.hpp"
 #include "state/description_limits.hpp"
 #include "text/utf8_codec.hpp"
 

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "terminal/cell_encoding.hpp"
 #include "terminal/console_backend.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/multiplexer.hpp"
-#include "terminal/row_patch.hpp"
+#include "terminal/frame_renderer.hpp"
+#include "terminal/input_reader.hpp"
 #include "terminal/terminal_output.hpp"
 
 struct screen;   // ncurses' SCREEN
@@ -51,17 +53,10 @@ private:
     void learnTerminal(const char* term);
     void learnKeys();
     void startColors();
-    Pen penFor(uint8_t attr) const;
     void draw(const ScreenGrid& grid);
     void startFullRepaint(int rows);
-    void replayScrolls(const std::vector<ScrollOp>& scrolls);
-    bool rowChanged(const ScreenGrid& grid, int row);
-    void drawRow(const ScreenGrid& grid, int row, int cursorRow, int cursorCol, TerminalOutput::Mark& back);
-    bool drawCell(const std::vector<Cell>& wanted, int row, int col);
-    std::string cellBytes(const Cell& cell, int width, bool& lineDrawing, bool& fillRight) const;
-    Cell* shadowRow(int row) { return &shadow_[static_cast<size_t>(row) * static_cast<size_t>(shadowCols_)]; }
+    VioMode cursesSize() const;
     std::string plainRow(const ScreenGrid& grid, int row) const;
-    void showCursor(CursorShape shape);
     void sendRaw(const std::string& bytes);
     void flushOutput();
     // The window is below 80 x 25: the notice shows, and keys and mouse reports are dropped but
@@ -79,8 +74,7 @@ private:
     InputEvent terminate(int signal);
     std::optional<InputEvent> signalledEvent();
     bool eventWaiting();
-    DecodedKey frontKey(bool escTimeout);
-    bool readInput();
+    std::optional<InputEvent> takeKey(const DecodedKey& key);
     void stopForShell();
 
     State state_ = State::Closed;
@@ -94,14 +88,13 @@ private:
     AttributeMap colourless_ = identityAttributes();   // how monochrome draws an attribute
     OutputStrings strings_;              // terminfo strings of the updates
     Multiplexer multiplexer_ = Multiplexer::None;
-    std::unique_ptr<TerminalOutput> output_;   // the update being composed, and what the terminal is in
-    bool shifts_ = false;                 // the terminal inserts and deletes characters
+    std::unique_ptr<FrameRenderer> renderer_;   // what the terminal shows, and the update being composed
     std::string clearScreen_;             // the normal screen's clear and home
     std::string enterLineDrawing_, leaveLineDrawing_;
+    LineDrawingSet lineDrawingSet_;       // the terminal's, once ncurses read it
     const ScreenGrid* presented_ = nullptr;
     const char* cursorStyle_ = nullptr;   // terminfo Ss, when the terminal has it
     std::string cursorStyleReset_;
-    bool cursorStyleSent_ = false;        // the terminal has a shape of ours to undo
     bool bracketedPaste_ = false;
     bool mouseSupported_ = false;         // the terminal sends SGR mouse reports when asked
     bool mouseWanted_ = false;            // reportMouse's setting
@@ -112,20 +105,11 @@ private:
     bool opening_ = false;                // what start sends waits for the first frame's write
     std::string emergencyReset_;
 
-    std::vector<Cell> shadow_;            // what the terminal shows, rows x its columns (the grid may be narrower)
-    int shadowRows_ = 0, shadowCols_ = 0;
     bool noticeShown_ = false;
     bool scrollsDrawn_ = false;           // the grid's pending scrolls are on the terminal already (resume drew it)
-    int shownCursor_ = -1;                // a CursorShape, -1 when unknown
 
-    KeyDecoder decoder_{KeyTrie{}};        // the terminal's own keys go in before the first key is decoded
+    InputReader reader_;
     char eraseChar_ = 0;                  // the tty's erase character as found at open
-    std::string input_;                   // bytes read; those from inputUsed_ on are not decoded yet
-    size_t inputUsed_ = 0;
     bool escTimedOut_ = false;
     bool resizePending_ = false;
-    bool terminalGone_ = false;
 };
-
-// Puts the key strings terminfo gives for the terminal in use before the table's entries.
-void addTerminfoKeys(KeyTable& table);

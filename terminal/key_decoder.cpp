@@ -3,49 +3,14 @@
 #include <array>
 #include <cwchar>
 #include <optional>
+#include "terminal/pc_keys.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace {
 
+using namespace pc;
 using Status = DecodedKey::Status;
 constexpr char kEsc = '\x1b';
-constexpr int E0 = 0xE0;
-
-// A PC key and what Shift, Ctrl and Alt make of it. The PC gives Shift with the cursor keys
-// the unshifted code, and Alt with the cursor block the prefix 0.
-struct PcKey {
-    Key plain, shift, ctrl, alt;
-};
-
-constexpr PcKey cursorKey(int plain, int ctrl, int alt)
-{
-    return {{E0, plain}, {E0, plain}, {E0, ctrl}, {0, alt}};
-}
-
-constexpr PcKey functionKey(int plain, int shift, int ctrl, int alt)
-{
-    return {{0, plain}, {0, shift}, {0, ctrl}, {0, alt}};
-}
-
-constexpr PcKey kUp = cursorKey(scan::Up, scan::CtrlUp, scan::AltUp);
-constexpr PcKey kDown = cursorKey(scan::Down, scan::CtrlDown, scan::AltDown);
-constexpr PcKey kLeft = cursorKey(scan::Left, scan::CtrlLeft, 0x9B);
-constexpr PcKey kRight = cursorKey(scan::Right, scan::CtrlRight, 0x9D);
-constexpr PcKey kHome = cursorKey(scan::Home, scan::CtrlHome, 0x97);
-constexpr PcKey kEnd = cursorKey(scan::End, scan::CtrlEnd, 0x9F);
-constexpr PcKey kPgUp = cursorKey(scan::PgUp, scan::CtrlPgUp, 0x99);
-constexpr PcKey kPgDn = cursorKey(scan::PgDn, scan::CtrlPgDn, 0xA1);
-constexpr PcKey kIns = cursorKey(scan::Ins, 0x92, 0xA2);
-constexpr PcKey kDel = cursorKey(scan::Del, scan::CtrlDel, scan::AltDel);
-
-// F1-F10 run in steps of one in each column; F11 and F12 came later and sit elsewhere.
-constexpr PcKey fKey(int n)
-{
-    if (n == 11) return functionKey(scan::F11, 0x87, 0x89, 0x8B);
-    if (n == 12) return functionKey(scan::F12, 0x88, 0x8A, 0x8C);
-    return functionKey(scan::F1 + n - 1, 0x54 + n - 1, 0x5E + n - 1, 0x68 + n - 1);
-}
-
 // xterm's modifier parameter is 1 + the bits Shift 1, Alt 2, Ctrl 4, Meta 8.
 Key withModifier(const PcKey& key, int parameter)
 {
@@ -417,7 +382,7 @@ KeyTable xtermKeyTable()
         table.push_back({std::string("\x1b[") + final, key.shift});
         table.push_back({std::string("\x1bO") + final, key.ctrl});
     }
-    table.push_back({"\x1b[Z", {0, 0x0F}});   // Shift-Tab
+    table.push_back({"\x1b[Z", kShiftTab});
     addApplicationKeypad(table);
     return table;
 }

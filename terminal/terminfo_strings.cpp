@@ -30,3 +30,7 @@ std::string terminfoText(const char* name)
     const char* value = terminfoString(name);
     return value ? withoutPadding(value) : std::string();
 }
+
+std::string withParameters(const char* cap, int a) { return withoutPadding(tiparm(cap, a)); }
+
+std::string withParameters(const char* cap, int a, int b) { return withoutPadding(tiparm(cap, a, b)); }

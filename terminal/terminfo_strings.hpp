@@ -8,3 +8,7 @@ const char* terminfoString(const char* name);
 std::string withoutPadding(const char* value);
 // The capability's bytes; empty when the terminal lacks it.
 std::string terminfoText(const char* name);
+// A parametrised string (cup, csr, ech ...) with its parameters put in, without its padding.
+// Needs no terminal: the string is taken as given.
+std::string withParameters(const char* cap, int a);
+std::string withParameters(const char* cap, int a, int b);

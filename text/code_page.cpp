@@ -38,24 +38,7 @@ PageTables::~PageTables()
     if (isOpen(fromUnicode)) iconv_close(fromUnicode);
 }
 
-// glibc's SHIFT_JIS reads 0x5C and 0x7E as the yen sign and the overline, which would turn
-// every backslash of a description into another character; CP932 is the Shift_JIS that
-// Windows writes and keeps ASCII as ASCII.
-const char* iconvName(FileEncoding page)
-{
-    switch (page) {
-    case FileEncoding::Cp850: return "CP850";
-    case FileEncoding::Cp852: return "CP852";
-    case FileEncoding::Cp866: return "CP866";
-    case FileEncoding::Windows1250: return "CP1250";
-    case FileEncoding::Windows1251: return "CP1251";
-    case FileEncoding::Windows1252: return "CP1252";
-    case FileEncoding::Gbk: return "GBK";
-    case FileEncoding::ShiftJis: return "CP932";
-    case FileEncoding::Big5: return "BIG5";
-    default: return nullptr;
-    }
-}
+const char* iconvName(FileEncoding page) { return codePageInfo(page).iconvName; }
 
 // The bytes iconv gives for c ("" when it has none).
 std::string iconvEncode(const PageTables& t, char32_t c)
@@ -105,8 +88,8 @@ std::unique_ptr<PageTables> openTables(FileEncoding page)
 PageTables& tablesOf(FileEncoding page)
 {
     assert(isLegacyCodePage(page) && page != FileEncoding::Cp437);
-    static std::array<std::unique_ptr<PageTables>, kLegacyCodePages.size()> open;
-    std::unique_ptr<PageTables>& slot = open[static_cast<size_t>(page) - static_cast<size_t>(FileEncoding::Cp437)];
+    static std::array<std::unique_ptr<PageTables>, kCodePages.size()> open;
+    std::unique_ptr<PageTables>& slot = open[codePageIndex(page)];
     if (!slot) slot = openTables(page);
     return *slot;
 }
@@ -197,35 +180,17 @@ std::string nameKey(const Text& name)
     return key;
 }
 
-struct PageNames {
-    FileEncoding page;
-    const char* switchName;
-    std::array<const char*, 6> keys;   // nameKey forms; nullptr ends the list
-};
-
-constexpr PageNames kPageNames[] = {
-    {FileEncoding::Cp437, "cp437", {"437", "cp437", "ibm437", "oem437"}},
-    {FileEncoding::Cp850, "cp850", {"850", "cp850", "ibm850", "oem850"}},
-    {FileEncoding::Cp852, "cp852", {"852", "cp852", "ibm852", "oem852"}},
-    {FileEncoding::Cp866, "cp866", {"866", "cp866", "ibm866", "oem866"}},
-    {FileEncoding::Windows1250, "cp1250", {"1250", "cp1250", "windows1250", "win1250"}},
-    {FileEncoding::Windows1251, "cp1251", {"1251", "cp1251", "windows1251", "win1251"}},
-    {FileEncoding::Windows1252, "cp1252", {"1252", "cp1252", "windows1252", "win1252"}},
-    {FileEncoding::Gbk, "gbk", {"gbk", "cp936", "936", "gb2312"}},
-    {FileEncoding::ShiftJis, "shift_jis", {"shiftjis", "sjis", "cp932", "932", "mskanji", "windows31j"}},
-    {FileEncoding::Big5, "big5", {"big5", "cp950", "950"}},
-};
-
 }  // namespace
 
 bool isLegacyCodePage(FileEncoding encoding)
 {
-    return static_cast<int>(encoding) >= static_cast<int>(FileEncoding::Cp437);
+    return static_cast<int>(encoding) >= static_cast<int>(FileEncoding::Cp437) &&
+           static_cast<int>(encoding) <= static_cast<int>(kLastCodePage);
 }
 
 bool isMultiByteCodePage(FileEncoding page)
 {
-    return page == FileEncoding::Gbk || page == FileEncoding::ShiftJis || page == FileEncoding::Big5;
+    return isLegacyCodePage(page) && codePageInfo(page).multiByte;
 }
 
 Text decodeCodePage(std::string_view bytes, FileEncoding page)
@@ -258,16 +223,21 @@ bool codePageHolds(char32_t c, FileEncoding page)
 std::optional<FileEncoding> codePageNamed(const Text& name)
 {
     const std::string key = nameKey(name);
-    for (const PageNames& names : kPageNames)
-        for (const char* candidate : names.keys)
-            if (candidate && key == candidate) return names.page;
+    for (const CodePageInfo& info : kCodePages)
+        for (const char* candidate : info.aliases)
+            if (candidate && key == candidate) return info.page;
     return std::nullopt;
 }
 
 Text codePageSwitchName(FileEncoding page)
 {
-    for (const PageNames& names : kPageNames)
-        if (names.page == page) return toText(names.switchName);
-    assert(false && "not a legacy code page");
-    return Text();
+    assert(isLegacyCodePage(page));
+    return toText(codePageInfo(page).switchName);
+}
+
+std::string codePageListText()
+{
+    std::string list;
+    for (const CodePageInfo& info : kCodePages) list += (list.empty() ? "" : " ") + std::string(info.listName);
+    return list;
 }

@@ -107,22 +107,14 @@ FileEncoding encodingForNewFile(const Text& text, std::optional<FileEncoding> co
 
 Text encodingLabel(FileEncoding encoding)
 {
+    if (isLegacyCodePage(encoding)) return toText(codePageInfo(encoding).label);
     switch (encoding) {
     case FileEncoding::Ascii: return U"ASCII";
     case FileEncoding::Utf8: return U"UTF-8";
     case FileEncoding::Utf8Bom: return U"UTF-8 BOM";
     case FileEncoding::Utf16Le: return U"UTF-16LE";
     case FileEncoding::Utf16Be: return U"UTF-16BE";
-    case FileEncoding::Cp437: return U"CP437";
-    case FileEncoding::Cp850: return U"CP850";
-    case FileEncoding::Cp852: return U"CP852";
-    case FileEncoding::Cp866: return U"CP866";
-    case FileEncoding::Windows1250: return U"CP1250";
-    case FileEncoding::Windows1251: return U"CP1251";
-    case FileEncoding::Windows1252: return U"CP1252";
-    case FileEncoding::Gbk: return U"GBK";
-    case FileEncoding::ShiftJis: return U"Shift_JIS";
-    case FileEncoding::Big5: return U"Big5";
+    default: break;
     }
     return U"?";
 }

@@ -9,6 +9,8 @@ enum class FileEncoding {
     Ascii, Utf8, Utf8Bom, Utf16Le, Utf16Be,
     Cp437, Cp850, Cp852, Cp866, Windows1250, Windows1251, Windows1252, Gbk, ShiftJis, Big5,
 };
+// A page added to the enumeration moves this and gets a row in kCodePages; the build checks both.
+constexpr FileEncoding kLastCodePage = FileEncoding::Big5;
 
 // BOM first (EF BB BF, FF FE, FE FF), then all-valid UTF-8 (Ascii when no byte is >= 0x80), else
 // CP437. chooseFileEncoding (text/encoding_detection.hpp) also reads around other programs'

@@ -1,4 +1,5 @@
 #include "e2e/e2e_fixture.hpp"
+#include "support/temp_dir.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -95,10 +96,10 @@ bool kernelHas(const std::string& fs) {
 }  // namespace
 
 void E2ETest::SetUp() {
-    char pattern[] = "/tmp/talvo2-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr) << strerror(errno);
+    const std::string made = makeTempDir("talvo2-e2e");
+    ASSERT_FALSE(made.empty()) << strerror(errno);
     char real[PATH_MAX];
-    ASSERT_NE(realpath(pattern, real), nullptr) << strerror(errno);
+    ASSERT_NE(realpath(made.c_str(), real), nullptr) << strerror(errno);
     base = real;
     root = base + "/tree";
     home = base + "/home";

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include "support/pty_terminal.hpp"
+#include "support/temp_dir.hpp"
 
 using testing::HasSubstr;
 
@@ -293,9 +294,8 @@ TEST(PtyTerminal, TermiosIsReadableAfterTheEnd) {
 }
 
 TEST(PtyTerminal, EnvironmentAndDirectoryAreTheTestsChoice) {
-    char dirTemplate[] = "/tmp/harness-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    std::string dir = dirTemplate;
+    std::string dir = makeTempDir("harness");
+    ASSERT_FALSE(dir.empty());
     setenv("COLUMNS", "132", 1);
     PtyTerminal t(shell("echo \"T=$TERM L=$LANG C=${COLUMNS-unset} F=$FOO H=${HOME-unset} D=$(pwd)\"; sleep 5"),
                   {.term = "xterm", .env = {"FOO=bar", "HOME"}, .workingDirectory = dir});

@@ -44,7 +44,7 @@ long stoppedCount(const std::string& row)
     return digits.empty() ? -1 : std::stol(digits);
 }
 
-// Enabled once the scan asks longWorkGoesOn and sorts in n log n.
+// Enabled once the scan asks its watcher and sorts in n log n.
 TEST_F(LongWork, EscStopsALongScanAndTheListSaysItIsIncomplete)
 {
     makeDir("many");

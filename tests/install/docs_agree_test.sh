@@ -76,4 +76,14 @@ for spelling in "${spellings[@]}"; do
         done
     done
 done
+
+# The code pages --help lists after /P: the man page lists the same, and completion offers each.
+pages=$(tr '\n' ' ' <"$scratch/help" | tr -s ' ' | sed -n 's|.*and of new ones: \(.*\) (default: chosen per file).*|\1|p')
+[[ -n $pages ]] || fail "no list of code pages in --help"
+grep -qF -- "$pages" "$scratch/man" || fail "man page lacks the code page list \"$pages\""
+for page in $pages; do
+    for form in "/P$page" "-P$page"; do
+        offered "$form" | grep -qx -- "$form" || fail "completion does not offer $form"
+    done
+done
 exit $status

@@ -13,6 +13,7 @@
 #include "state/current_path.hpp"
 #include "state/program_buffers.hpp"
 #include "state/program_settings.hpp"
+#include "support/temp_dir.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace fs = std::filesystem;
@@ -21,10 +22,8 @@ void ConsoleFixture::SetUp()
 {
     char buffer[4096];
     previousDir = getcwd(buffer, sizeof buffer) ? buffer : "/";
-    char pattern[] = "/tmp/talvo2-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    ASSERT_NE(made, nullptr);
-    tempDir = made;
+    tempDir = makeTempDir("talvo2-test");
+    ASSERT_FALSE(tempDir.empty());
     ASSERT_EQ(chdir(tempDir.c_str()), 0);
     // The developer's own INI file is never read or written by a test.
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) {

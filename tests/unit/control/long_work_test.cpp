@@ -45,7 +45,6 @@ protected:
     }
     void TearDown() override
     {
-        setLongWorkWatcher(nullptr);
         setWorkClock(nullptr);
         ConsoleFixture::TearDown();
     }
@@ -54,7 +53,7 @@ protected:
     static bool workStep(milliseconds step, WorkProgress progress)
     {
         fakeNow += step;
-        return longWorkGoesOn(progress);
+        return watchWork(progress);
     }
     std::string bottomRow() const { return rowText(screenRows - 1); }
     std::string readKeys(int count)
@@ -92,7 +91,6 @@ TEST_F(LongWorkTest, QuietForHalfASecondThenProgressAtMostFiveTimesASecond)
     const WorkWatch watch = endWatchedWork();
     EXPECT_TRUE(watch.shown);
     EXPECT_FALSE(watch.stopped);
-    EXPECT_TRUE(longWorkGoesOn({}));   // no watcher any more
 }
 
 TEST_F(LongWorkTest, ReadShowsABarAndThePercentage)

@@ -7,7 +7,7 @@
 #include "directory/directory_scan.hpp"
 #include "directory/entry_lookup.hpp"
 #include "directory_fixture.hpp"
-#include "host/host_files.hpp"
+#include "host/host_search.hpp"
 #include "screen/list_view.hpp"
 #include "state/long_work.hpp"
 
@@ -181,10 +181,8 @@ TEST_F(ScanTest, WatcherHearsEvery4096EntriesAndCanStopTheScan)
     for (const Row& row : rows) {
         heard.clear();
         stopAtCall = row.stopAt;
-        setLongWorkWatcher(recordingWatcher);
         auto table = std::make_unique<EntryTable>();
-        const ScanReport report = listDirectory(*table);
-        setLongWorkWatcher(nullptr);
+        const ScanReport report = listDirectory(*table, recordingWatcher);
         EXPECT_EQ(report.outcome, ScanOutcome::Listed) << row.what;
         EXPECT_EQ(report.stopped, row.stopped) << row.what;
         EXPECT_EQ(table->truncated, row.stopped) << row.what;

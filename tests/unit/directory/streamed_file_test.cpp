@@ -174,9 +174,7 @@ bool stopAtOnce(const WorkProgress& progress)
 void loadStoppedAtOnce(EntryTable& table)
 {
     watcherCalls = 0;
-    setLongWorkWatcher(stopAtOnce);
-    loadDescriptionFile(table);
-    setLongWorkWatcher(nullptr);
+    loadDescriptionFile(table, nullptr, stopAtOnce);
     EXPECT_EQ(watcherCalls, 1);
 }
 

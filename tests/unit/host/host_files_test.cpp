@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "host/host_files.hpp"
-#include "text/utf8_codec.hpp"
 #include "host_fixture.hpp"
+#include "text/utf8_codec.hpp"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "host_fixture.hpp"
+#include "support/temp_dir.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace {
@@ -37,9 +38,8 @@ void enterPrivateMountNamespace()
 
 void HostDirTest::SetUp()
 {
-    char pattern[] = "/tmp/talvo2-host-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = makeTempDir("talvo2-host");
+    ASSERT_FALSE(root.empty());
     chmod(root.c_str(), 0755);
     previous = currentDirectory();
     ASSERT_EQ(chdir(root.c_str()), 0);

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 #include "host_fixture.hpp"
 #include "text/utf8_codec.hpp"
 

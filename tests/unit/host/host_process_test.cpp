@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
+#include "host/host_environment.hpp"
 #include "host/host_process.hpp"
 #include "host_fixture.hpp"
 

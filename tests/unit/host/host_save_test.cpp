@@ -3,7 +3,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "host/host_files.hpp"
+#include "host/host_save.hpp"
 #include "host_fixture.hpp"
 
 namespace {

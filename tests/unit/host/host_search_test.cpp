@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 #include "host/host_files.hpp"
+#include "host/host_search.hpp"
 #include "host_fixture.hpp"
 #include "text/utf8_codec.hpp"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "support/test_locales.hpp"
+#include "support/temp_dir.hpp"
 #include "terminal/key_decoder.hpp"
 #include "testing/scripted_console.hpp"
 
@@ -189,9 +190,8 @@ class LocaleKeys : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/talvo2-locale-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = makeTempDir("talvo2-locale");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override
     {

@@ -210,6 +210,28 @@ TEST(CodePage, SwitchNamesInTheCommonSpellings)
     for (const Case& c : cases)
         EXPECT_EQ(codePageNamed(c.name), c.page) << encodeUtf8Lossless(c.name);
     for (FileEncoding page : kLegacyCodePages) EXPECT_EQ(codePageNamed(codePageSwitchName(page)), page);
+    // Every name a page's row holds leads back to that page, so no two rows share a name.
+    for (const CodePageInfo& info : kCodePages) {
+        EXPECT_EQ(codePageNamed(toText(info.listName)), info.page) << info.listName;
+        for (const char* alias : info.aliases) {
+            if (!alias) continue;
+            EXPECT_EQ(codePageNamed(toText(alias)), info.page) << alias;
+        }
+    }
+}
+
+TEST(CodePage, ChoiceOrderAndTheListOfNames)
+{
+    const std::array<FileEncoding, 10> choice = {
+        FileEncoding::Cp437,       FileEncoding::Cp850,       FileEncoding::Windows1252, FileEncoding::Cp852,
+        FileEncoding::Windows1250, FileEncoding::Cp866,       FileEncoding::Windows1251, FileEncoding::Gbk,
+        FileEncoding::Big5,        FileEncoding::ShiftJis,
+    };
+    EXPECT_EQ(kLegacyCodePages, choice);
+    EXPECT_EQ(codePageListText(), "437 850 852 866 1250 1251 1252 gbk shift_jis big5");
+    for (FileEncoding page : kLegacyCodePages)
+        EXPECT_EQ(isMultiByteCodePage(page),
+                  page == FileEncoding::Gbk || page == FileEncoding::ShiftJis || page == FileEncoding::Big5);
 }
 
 TEST(CodePage, Labels)

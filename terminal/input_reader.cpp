@@ -1,0 +1,54 @@
+#include "terminal/input_reader.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <unistd.h>
+#include "terminal/signal_events.hpp"
+
+DecodedKey InputReader::front(bool escTimeout)
+{
+    while (used_ < input_.size()) {
+        const DecodedKey d = decodeKey(decoder, std::string_view(input_).substr(used_), escTimeout);
+        if (d.status != DecodedKey::Status::Invalid) return d;
+        used_ += d.used;
+    }
+    return {};
+}
+
+InputReader::Woke InputReader::wait(int timeoutMs, const Wait& what)
+{
+    lastRead_ = false;
+    pollfd fds[3] = {{what.input ? inFd_ : -1, POLLIN, 0},
+                     {what.outFd, POLLOUT, 0},
+                     {what.signals ? signalEventFd() : -1, POLLIN, 0}};
+    const int ready = poll(fds, 3, timeoutMs);
+    if (ready < 0) return Woke::Interrupted;   // EINTR: a signal; its flag is for the caller
+    if (ready == 0) return Woke::Timeout;
+    if (fds[1].revents) return Woke::Output;   // an error too: the write will find it
+    if (fds[2].revents) drainSignalEvents();
+    if (fds[0].revents) lastRead_ = readInput();
+    return Woke::Ready;
+}
+
+InputEvent InputReader::eventOf(const DecodedKey& key)
+{
+    if (!key.isMouse) return {InputEvent::Kind::KeyPress, key.key, 0, {}};
+    InputEvent event{InputEvent::Kind::Mouse, {}, 0, key.mouse};
+    event.mouse.atMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return event;
+}
+
+// Appends what the terminal has; false when nothing came. Consumed bytes are dropped first, so
+// the buffer stays one read long however long the burst.
+bool InputReader::readInput()
+{
+    input_.erase(0, used_);
+    used_ = 0;
+    char buffer[4096];
+    const ssize_t n = read(inFd_, buffer, sizeof buffer);
+    if (n > 0) input_.append(buffer, static_cast<size_t>(n));
+    else if (n == 0 || (errno != EINTR && errno != EAGAIN)) gone_ = true;
+    return n > 0;
+}
