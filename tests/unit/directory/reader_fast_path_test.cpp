@@ -76,9 +76,7 @@ TEST_F(ReaderFastPathTest, MatchesWhatDecodingEveryLineFinds)
         const RandomFile file = randomFile(random, round % 4 == 3, round % 5 == 4 || stop);
         writeFile("DESCRIPT.ION", file.bytes);
         auto read = tableOf(textNames(file));
-        if (stop) setLongWorkWatcher(stopAtOnce);
-        const DescriptionLoad load = loadDescriptionFile(*read);
-        setLongWorkWatcher(nullptr);
+        const DescriptionLoad load = loadDescriptionFile(*read, nullptr, stop ? stopAtOnce : nullptr);
         ASSERT_EQ(read->readStopped, stop) << round;
         const std::string_view bytes = std::string_view(file.bytes).substr(0, stop ? read->readEnd : file.bytes.size());
         auto decoded = tableOf(textNames(file));
