@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include "control/settings_start.hpp"
+#include "control/shell_directory.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "directory/directory_scan.hpp"
@@ -16,7 +16,6 @@
 #include "host/host_files.hpp"
 #include "host/host_paths.hpp"
 #include "host/host_save.hpp"
-#include "host/host_temp_file.hpp"
 #include "state/current_path.hpp"
 #include "state/program_settings.hpp"
 #include "text/text_encoding.hpp"
@@ -300,24 +299,13 @@ Operands operandsOf(const std::vector<std::string>& args, bool takesRecursive)
     return o;
 }
 
-// Settings as every start builds them; each path is relative to where the command started.
-bool prepare(std::vector<std::string>& args)
-{
-    hostRemoveTempFilesOnTermination();
-    beginSettings(false);
-    const bool pageKnown = takePageOption(args);
-    finishSettings();
-    hostRememberCurrentDir();
-    return pageKnown;
-}
-
 std::string baseName(const std::string& path) { return placeOf(path).name; }
 
 int carryAll(Kind kind, const std::vector<std::string>& givenArgs)
 {
     const char* verb = kind == Kind::Move ? "move" : "copy";
     std::vector<std::string> args = givenArgs;
-    if (!prepare(args)) return 1;
+    if (!shell::prepare(args)) return 1;
     const Operands o = operandsOf(args, kind == Kind::Copy);
     if (!o.unknown.empty()) {
         say("invalid option " + o.unknown);
@@ -383,7 +371,7 @@ int copyFiles(const std::vector<std::string>& args) { return carryAll(Kind::Copy
 int removeFiles(const std::vector<std::string>& givenArgs)
 {
     std::vector<std::string> args = givenArgs;
-    if (!prepare(args)) return 1;
+    if (!shell::prepare(args)) return 1;
     const Operands o = operandsOf(args, true);
     if (!o.unknown.empty()) {
         say("invalid option " + o.unknown);
