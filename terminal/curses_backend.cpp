@@ -31,6 +31,8 @@
 //                        past U+007E, which terminals inside multiplexers do not repeat
 //   under GNU screen     ($STY, whatever TERM says inside) neither rep nor bce: screen repeats
 //                        nothing and erases in its own colours (terminal/multiplexer)
+//   under rxvt-unicode   ($COLORTERM rxvt..., outside a multiplexer) no rep, which it lacks
+//                        whatever TERM says (terminal/terminal_family)
 //   the rows' order      the rows of a key's update (up to four) in the order of fewest bytes
 //   clear                the screen in light grey on black before a whole redraw
 //   rmacs, sgr0, cnorm   when the terminal is handed back (an outside program, a stop, the end)
@@ -97,6 +99,7 @@
 #include "terminal/terminfo_keys.hpp"
 #include "terminal/terminfo_strings.hpp"
 #include "terminal/signal_events.hpp"
+#include "terminal/terminal_family.hpp"
 #include "terminal/size_notice.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
@@ -235,6 +238,7 @@ void CursesBackend::learnTerminal(const char* term)
     strings_ = readOutputStrings(translatesNewline);
     multiplexer_ = multiplexerOfEnvironment();
     fitOutputToMultiplexer(strings_, multiplexer_);
+    if (multiplexer_ == Multiplexer::None) fitOutputToTerminal(strings_, terminalFamilyOfEnvironment());
     cursorStyle_ = terminfoString("Ss");
     const char* styleReset = terminfoString("Se");
     cursorStyleReset_ = styleReset ? withoutPadding(styleReset) : "\x1b[0 q";

@@ -1,7 +1,8 @@
 // What the user sees through the real terminals: tmux and GNU screen keep their own copy of
 // the screen built from the program's updates (save and restore of the cursor with its colours,
 // repeats, scrolls inside a region, inserts and deletes, erases with the background) and draw it
-// on the outer terminal; xterm draws them itself. After each key of recorded key scripts the
+// on the outer terminal; xterm draws them itself, and libvterm what the Linux console's terminfo
+// has the program send (TERM=linux, the console's own keys). After each key of recorded key scripts the
 // screen must show what a whole redraw shows: a resize of the window and back makes the program
 // draw every cell, and a multiplexer its whole copy.
 #include <chrono>
@@ -64,28 +65,6 @@ testing::AssertionResult sameScreen(const ShownScreen& updated, const ShownScree
     return testing::AssertionSuccess();
 }
 
-// The process running this program with this working directory; 0 when there is none.
-pid_t processIn(const std::string& program, const std::string& directory) {
-    const std::filesystem::path exe = std::filesystem::canonical(program);
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code ignored;
-        if (std::filesystem::read_symlink(entry.path() / "exe", ignored) == exe &&
-            std::filesystem::read_symlink(entry.path() / "cwd", ignored) == directory)
-            return std::stoi(name);
-    }
-    return 0;
-}
-
-pid_t parentOf(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("PPid:", 0) == 0) return std::stoi(line.substr(5));
-    return 0;
-}
-
 // When the process began (clock ticks after boot), to know it again; -1 when it is gone.
 long long startTime(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -101,10 +80,22 @@ long long startTime(pid_t pid) {
 
 struct Multiplexer {
     const char* name;
-    std::string program;     // "tmux" or "screen"
+    std::string program;     // "tmux" or "screen"; empty: none, libvterm itself is the terminal
     std::string innerTerm;   // TERM inside it
     const char* locale;
 };
+
+// The bytes the Linux console sends for the keys of a key script.
+std::string linuxConsoleKeys(const std::string& keys) {
+    static const std::map<std::string, std::string> bytes{
+        {"Up", "\x1b[A"},   {"Down", "\x1b[B"},  {"Right", "\x1b[C"}, {"Left", "\x1b[D"},   {"Home", "\x1b[1~"},
+        {"Ins", "\x1b[2~"}, {"Del", "\x1b[3~"},  {"End", "\x1b[4~"},  {"PgUp", "\x1b[5~"},  {"PgDn", "\x1b[6~"},
+        {"F1", "\x1b[[A"},  {"F2", "\x1b[[B"},   {"Esc", "\x1b"},     {"BS", "\x7f"},       {"Enter", "\r"},
+        {"A-i", "\x1bi"}};
+    std::string out;
+    for (const KeyScriptToken& token : parseKeyScript(keys).tokens) out += token.isKey ? bytes.at(token.text) : token.text;
+    return out;
+}
 
 class RealTerminalsRender : public RecordedScripts, public testing::WithParamInterface<Multiplexer> {
 protected:
@@ -120,6 +111,7 @@ protected:
     // Status line off, private sockets, no user or system start files, a lone Esc passed on soon. The
     // locale is the program's; the multiplexer stays in UTF-8 as the outer terminal is.
     std::vector<std::string> wrapper(const Multiplexer& m) {
+        if (m.program.empty()) return {"env", std::string("LC_ALL=") + m.locale};
         const std::string term = "TERM=" + m.innerTerm, locale = std::string("LC_ALL=") + m.locale;
         if (m.program == "screen") {
             const std::string rc = base + "/screenrc";
@@ -132,8 +124,11 @@ protected:
     }
 
     // Esc is typed as any key: under GNU screen the mouse stays off, which would make screen
-    // keep a lone Esc until the next key.
-    void press(PtyTerminal& t, const Multiplexer&, const std::string& keys) { t.type(keys); }
+    // keep a lone Esc until the next key. The Linux console sends keys of its own.
+    void press(PtyTerminal& t, const Multiplexer& m, const std::string& keys) {
+        if (m.innerTerm == "linux") t.send(linuxConsoleKeys(keys));
+        else t.type(keys);
+    }
 
     std::string sockets() const { return base + "/screens"; }
 
@@ -147,7 +142,7 @@ void PrintTo(const Multiplexer& m, std::ostream* out) { *out << m.name; }
 
 TEST_P(RealTerminalsRender, EachKeysUpdateShowsWhatAWholeRedrawShows) {
     const Multiplexer& m = GetParam();
-    if (std::system(("command -v " + m.program + " >/dev/null 2>&1").c_str()) != 0) {
+    if (!m.program.empty() && std::system(("command -v " + m.program + " >/dev/null 2>&1").c_str()) != 0) {
         GTEST_SKIP() << m.program << " is not installed (scripts/test installs it)";
     }
     ASSERT_EQ(mkdir(sockets().c_str(), 0700), 0);
@@ -155,21 +150,22 @@ TEST_P(RealTerminalsRender, EachKeysUpdateShowsWhatAWholeRedrawShows) {
     for (const RecordedScript& script : recordedScripts()) {
         auto t = start({.directory = "d",
                         .env = {"SCREENDIR=" + sockets(), "SYSSCREENRC=/dev/null"},
-                        .wrapper = wrapper(m)});
+                        .wrapper = wrapper(m),
+                        .term = m.program.empty() ? m.innerTerm : "xterm-256color"});
         ASSERT_TRUE(waitForList(*t, 20000)) << script.name;
         pid_t program = 0;
         ASSERT_TRUE(t->waitUntil([&] { return (program = processIn(TALVO2_BINARY, at("d"))) > 0; }, 20000,
                                  "talvo2 inside " + m.program));
-        const pid_t multiplexer = parentOf(program);
-        endAtTearDown(multiplexer);
+        const pid_t multiplexer = m.program.empty() ? 0 : parentOf(program);
+        if (multiplexer) endAtTearDown(multiplexer);
         // The program waiting for a key and the multiplexer done drawing what it wrote.
         auto settle = [&](long sleepsBefore) -> testing::AssertionResult {
             if (testing::AssertionResult settled = t->waitForSettled(program, sleepsBefore); !settled) return settled;
-            return t->waitForIdle(multiplexer);
+            return multiplexer ? t->waitForIdle(multiplexer) : testing::AssertionSuccess();
         };
         if (!script.before.empty()) {
             const long sleeps = processSleepCount(program);
-            t->type(script.before);
+            press(*t, m, script.before);
             ASSERT_TRUE(settle(sleeps)) << script.name;
         }
         for (size_t i = 0; i < script.keys.size(); ++i) {
@@ -201,8 +197,34 @@ INSTANTIATE_TEST_SUITE_P(
                     Multiplexer{"ScreenInScreenUtf8", "screen", "screen", "C.UTF-8"},
                     Multiplexer{"ScreenInScreen256colorUtf8", "screen", "screen-256color", "C.UTF-8"},
                     Multiplexer{"ScreenInScreenC", "screen", "screen", "C"},
-                    Multiplexer{"ScreenInXterm256colorUtf8", "screen", "xterm-256color", "C.UTF-8"}),
+                    Multiplexer{"ScreenInXterm256colorUtf8", "screen", "xterm-256color", "C.UTF-8"},
+                    Multiplexer{"LinuxConsoleUtf8", "", "linux", "C.UTF-8"},
+                    Multiplexer{"LinuxConsoleC", "", "linux", "C"}),
     [](const testing::TestParamInfo<Multiplexer>& info) { return std::string(info.param.name); });
+
+// The Linux console's own keys under TERM=linux: F1 (CSI [ A) opens the help window and Esc
+// closes it, Alt-I (ESC i) writes the INI file, a lone Esc ends. Its terminfo names a mouse
+// (kmous), but the console's reports belong to gpm: none are asked for.
+namespace {
+class LinuxConsole : public RecordedScripts {};
+}  // namespace
+
+TEST_F(LinuxConsole, ItsKeysArriveAsThemselves) {
+    makeDescribedDirectory();
+    auto t = start({.directory = "d", .term = "linux"});
+    ASSERT_TRUE(waitForList(*t));
+    EXPECT_FALSE(t->mouseReports());
+    t->send(linuxConsoleKeys("<F1>"));
+    ASSERT_TRUE(t->waitForText("ENTER changes to Sub/Top-Directory"));
+    t->send(linuxConsoleKeys("<Esc>"));
+    ASSERT_TRUE(t->waitForTextGone("ENTER changes to Sub/Top-Directory"));
+    t->send(linuxConsoleKeys("<A-i>"));
+    ASSERT_TRUE(t->waitUntil([&] { return access((configHome + "/talvo2/talvo2.ini").c_str(), F_OK) == 0; }, 5000,
+                             "the INI file"));
+    t->send(linuxConsoleKeys("<Esc>"));
+    ASSERT_TRUE(t->waitForExit());
+    EXPECT_EQ(t->exitCode(), 0);
+}
 
 // ---- a real xterm under Xvfb, typed at through XTEST (xdotool). Its screen is read with its
 // own print facility: a media copy (CSI 0 i) written to its terminal after the program's output
@@ -250,16 +272,6 @@ std::vector<std::string> printedCells(const std::string& row) {
         }
     }
     return cells;
-}
-
-// The keys of the scripts as X key names.
-std::string keysym(const std::string& key) {
-    static const std::map<std::string, std::string> names{
-        {"<Down>", "Down"}, {"<Up>", "Up"},         {"<Left>", "Left"},   {"<Right>", "Right"}, {"<Home>", "Home"},
-        {"<End>", "End"},   {"<PgDn>", "Next"},     {"<PgUp>", "Prior"},  {"<F1>", "F1"},       {"<Esc>", "Escape"},
-        {"<BS>", "BackSpace"}, {"<Del>", "Delete"}, {"<Ins>", "Insert"}};
-    const auto found = names.find(key);
-    return found != names.end() ? found->second : key;
 }
 
 class RealXtermRender : public RecordedScripts {
@@ -330,17 +342,8 @@ TEST_F(RealXtermRender, EachKeysUpdateShowsWhatAWholeRedrawShows) {
         ASSERT_TRUE(settled(program, -1)) << "the first frame";
         xdotool({"search", "--sync", "--class", "xterm", "windowfocus", "--sync", "%1"});
         auto press = [&](const std::string& keys) {
-            const KeyScript parsed = parseKeyScript(keys);
             std::vector<std::string> args{"key", "--delay", "0"};
-            for (const KeyScriptToken& token : parsed.tokens) {
-                if (token.isKey) {
-                    args.push_back(keysym("<" + token.text + ">"));
-                    continue;
-                }
-                for (size_t at = 0; at < token.text.size(); ++at)   // F12 types é (its translation above)
-                    if (token.text.compare(at, 2, "\xC3\xA9") == 0) args.push_back("F12"), ++at;
-                    else args.push_back(std::string(1, token.text[at]));
-            }
+            for (const std::string& name : xKeyNames(keys, "F12")) args.push_back(name);   // é: its translation above
             xdotool(args);
         };
         if (!script.before.empty()) {

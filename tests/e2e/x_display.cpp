@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <map>
 #include <fstream>
 #include <poll.h>
 #include <spawn.h>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include "support/pty_key_sequences.hpp"
 
 namespace {
 
@@ -81,6 +84,29 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+pid_t processIn(const std::string& program, const std::string& directory)
+{
+    const std::filesystem::path exe = std::filesystem::canonical(program);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(entry.path() / "exe", ignored) == exe &&
+            std::filesystem::read_symlink(entry.path() / "cwd", ignored) == directory)
+            return std::stoi(name);
+    }
+    return 0;
+}
+
+pid_t parentOf(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("PPid:", 0) == 0) return std::stoi(line.substr(5));
+    return 0;
+}
+
 // Xvfb writes the display's number to the pipe once it takes clients.
 pid_t startXvfb(std::string& display)
 {
@@ -105,4 +131,24 @@ std::vector<std::string> xEnvironment(const std::string& display, const std::str
 {
     return {"DISPLAY=" + display, "PATH=" + pathVariable(), "HOME=" + home,
             "XDG_CONFIG_HOME=" + configHome, "LANG=C.UTF-8", "TZ=UTC", "SHELL=/bin/sh"};
+}
+
+std::vector<std::string> xKeyNames(const std::string& keys, const std::string& eacuteKey)
+{
+    static const std::map<std::string, std::string> names{
+        {"Down", "Down"}, {"Up", "Up"},         {"Left", "Left"},   {"Right", "Right"}, {"Home", "Home"},
+        {"End", "End"},   {"PgDn", "Next"},     {"PgUp", "Prior"},  {"F1", "F1"},       {"F2", "F2"},
+        {"Esc", "Escape"}, {"BS", "BackSpace"}, {"Del", "Delete"},  {"Ins", "Insert"},  {"A-i", "alt+i"}};
+    std::vector<std::string> out;
+    for (const KeyScriptToken& token : parseKeyScript(keys).tokens) {
+        if (token.isKey) {
+            const auto found = names.find(token.text);
+            out.push_back(found != names.end() ? found->second : token.text);
+            continue;
+        }
+        for (size_t at = 0; at < token.text.size(); ++at)
+            if (token.text.compare(at, 2, "\xC3\xA9") == 0) out.push_back(eacuteKey), ++at;
+            else out.push_back(std::string(1, token.text[at]));
+    }
+    return out;
 }

@@ -18,9 +18,14 @@ pid_t spawnProcess(const std::vector<std::string>& argv, const std::vector<std::
 void stopProcess(pid_t& pid);
 std::string slurp(const std::string& path);
 bool waitFor(const std::function<bool()>& done, int timeoutMs = kSlowWaitMs);
+// The process running this program with this working directory; 0 when there is none.
+pid_t processIn(const std::string& program, const std::string& directory);
+pid_t parentOf(pid_t pid);
 
 // Xvfb on a display it picks; display becomes its name (":3"), empty when it did not start.
 pid_t startXvfb(std::string& display);
 // What programs on that display run with.
 std::vector<std::string> xEnvironment(const std::string& display, const std::string& home,
                                       const std::string& configHome);
+// The keys of a key script ("x<Down>") as X key names for xdotool key, é as eacuteKey.
+std::vector<std::string> xKeyNames(const std::string& keys, const std::string& eacuteKey);
