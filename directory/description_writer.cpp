@@ -273,6 +273,14 @@ Text lineHead(Writer& w, const DescriptionLine& line)
     return decodeEncodedText(head, w.plan.from);
 }
 
+// A text that ends in a CR keeps it only before CR LF: an LF after it reads as one CR LF end.
+LineEnd endAfterText(const Writer& w, LineEnd end)
+{
+    if (end != LineEnd::Lf) return end;
+    const std::string cr = encodeFileText(U"\r", w.plan.to).value_or("\r");
+    return std::string_view(w.sink.tail).ends_with(cr) ? LineEnd::CrLf : end;
+}
+
 // An edited entry's own line: its name as the line spells it, one blank, the description and
 // the line's data after 0x04. False when the line goes.
 bool writeEditedLine(Writer& w, const DescriptionLine& line, int row)
@@ -296,7 +304,12 @@ bool writeEditedLine(Writer& w, const DescriptionLine& line, int row)
         }
     }
     written.size = w.sink.offset - start;
-    sinkWrite(w.sink, lineEndBytes(line.end, w.plan.to));
+    written.end = endAfterText(w, line.end);
+    if (written.end != line.end) {
+        --w.model.counts[static_cast<int>(line.end)];
+        ++w.model.counts[static_cast<int>(written.end)];
+    }
+    sinkWrite(w.sink, lineEndBytes(written.end, w.plan.to));
     keepNewLine(w, row, written);
     return true;
 }
@@ -406,6 +419,7 @@ bool endsInLineEnd(const Writer& w)
 void endLastLine(Writer& w, LineEnd end)
 {
     if (w.sink.offset <= byteOrderMark(w.plan.to).size() || endsInLineEnd(w)) return;
+    end = endAfterText(w, end);
     if (!w.model.lines.empty()) {
         DescriptionLine& last = w.model.lines.back();
         if (last.start + last.size == w.sink.offset) last.end = end;
@@ -426,9 +440,10 @@ void writeNewLines(Writer& w)
         first = false;
         const uint64_t start = w.sink.offset;
         writeText(w, newLineText(entry, w.plan.to));
-        keepNewLine(w, row, DescriptionLine{start, w.sink.offset - start, kNoFarData, end, false, false});
-        sinkWrite(w.sink, lineEndBytes(end, w.plan.to));
-        ++w.model.counts[static_cast<int>(end)];
+        const LineEnd lineEnd = endAfterText(w, end);
+        keepNewLine(w, row, DescriptionLine{start, w.sink.offset - start, kNoFarData, lineEnd, false, false});
+        sinkWrite(w.sink, lineEndBytes(lineEnd, w.plan.to));
+        ++w.model.counts[static_cast<int>(lineEnd)];
     }
 }
 

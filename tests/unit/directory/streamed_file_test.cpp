@@ -272,3 +272,33 @@ TEST_F(StreamedFileTest, DataOfAnOverLongLineIsReencodedPieceByPiece)
 }
 
 }  // namespace
+
+namespace {
+
+// A description that ends in a CR comes back with it: its line ends in CR LF, since an LF
+// right after the CR would read as one CR LF end and take the CR with it.
+TEST_F(StreamedFileTest, ADescriptionEndingInACrKeepsItInAnLfFile)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a old\nc kept\n", "a new\r\r\nc kept\nd new\r\r\n"},   // edited and new lines
+        {"a old\nc kept", "a new\r\r\nc kept\nd new\r\r\n"},     // after a last line without an end
+    };
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        writeFile("DESCRIPT.ION", before);
+        auto table = tableOf({U"a", U"c", U"d"});
+        loadDescriptionFile(*table);
+        setEntryDescription(table->entries[0], U"new\r");
+        markEdited(table->entries[0]);
+        setEntryDescription(table->entries[2], U"new\r");
+        table->modified = 1;
+        ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved);
+        EXPECT_EQ(readFile("DESCRIPT.ION"), after);
+        auto again = tableOf({U"a", U"c", U"d"});
+        loadDescriptionFile(*again);
+        EXPECT_EQ(entryDescription(again->entries[0]), U"new\r");
+        EXPECT_EQ(entryDescription(again->entries[2]), U"new\r");
+    }
+}
+
+}  // namespace
