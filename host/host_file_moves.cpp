@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -96,4 +97,9 @@ void hostReleaseEndingSignals()
 {
     const sigset_t set = endingSignals();
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+std::string hostCreateRefusal(const std::string& directory)
+{
+    return access(directory.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
 }
