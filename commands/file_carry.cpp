@@ -8,6 +8,7 @@
 #include "host/host_paths.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
+#include "screen/passing_note.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/current_path.hpp"
 #include "state/program_buffers.hpp"
@@ -56,6 +57,10 @@ Text neighbourName(const EntryTable& table)
 
 bool carryCurrentFile(EntryTable& table, bool move)
 {
+    if (entryName(currentEntry(table)) == table.descriptionFileName) {
+        showPassingNote(U"F5 and F6 leave the description file itself where it is");
+        return false;
+    }
     if (!passUnsavedGuard(table, move ? CommandCode::MoveFile : CommandCode::CopyFile)) return false;
     const Text typed = askTarget(table, move);
     if (typed.empty()) return false;
@@ -70,6 +75,10 @@ bool carryCurrentFile(EntryTable& table, bool move)
     if (hostPathKind(target) == PathKind::Directory && !hostSameFile(source, target))
         target = pathInDirectory(target, name);
     if (hostSameFile(source, target)) return false;   // nothing to do
+    if (entry.isDirectory && hostPathWithin(target, source)) {
+        showBottomError(table, pad79(U"ERROR : a directory cannot go into itself (Hit any key)"));
+        return false;
+    }
     if (hostPathKind(target) != PathKind::None && !confirmReplace(table, typed)) return false;
     const std::string reason = carryDescribedFile(move ? CarryKind::Move : CarryKind::Copy, source, target, true);
     returnToRememberedDirectory();

@@ -127,3 +127,46 @@ TEST_F(FileCarry, AReadOnlyTargetIsNamedWithTheReason) {
     EXPECT_EQ(namesIn("d/ro"), std::vector<std::string>{});
     EXPECT_EQ(readFile("d/DESCRIPT.ION"), "a.txt one\r\n");
 }
+
+// A directory is renamed with its line and what it holds; a copy into itself is refused.
+TEST_F(FileCarry, DirectoriesAreRenamedAndNotCopiedIntoThemselves) {
+    makeDir("d");
+    makeDir("d/sub");
+    writeFile("d/sub/x.txt", "X");
+    writeFile("d/sub/DESCRIPT.ION", "x.txt inside\r\n");
+    writeFile("d/DESCRIPT.ION", "sub a folder\r\n");
+    auto t = start({.directory = "d"});
+    ASSERT_TRUE(waitForList(*t));
+    t->type("<Down>");
+    ASSERT_TRUE(waitForStatus(*t, "sub"));
+    t->type("<F5>");
+    ASSERT_TRUE(waitForBottom(*t, kCopyPrompt));
+    t->type("sub/deeper<Enter>");
+    ASSERT_TRUE(waitForBottom(*t, "ERROR : a directory cannot go into itself"));
+    t->type("x");
+    ASSERT_TRUE(waitForStatus(*t, "sub"));
+    EXPECT_EQ(namesIn("d/sub"), (std::vector<std::string>{"DESCRIPT.ION", "x.txt"}));
+
+    t->type("<F6>");
+    ASSERT_TRUE(waitForBottom(*t, kMovePrompt + "sub"));
+    t->type("box<Enter>");
+    ASSERT_TRUE(waitForStatus(*t, "box"));
+    EXPECT_EQ(readFile("d/box/x.txt"), "X");
+    EXPECT_EQ(readFile("d/box/DESCRIPT.ION"), "x.txt inside\r\n");
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "box a folder\r\n");
+}
+
+// An unsaved edit is saved after the question, so the moved line carries it.
+TEST_F(FileCarry, UnsavedEditsPassTheQuestionFirst) {
+    auto t = startOnA();
+    t->type("<End> more");
+    ASSERT_TRUE(t->waitUntil([&] { return modifiedMark(*t); }, 5000, "the modified mark"));
+    t->type("<F6>");
+    ASSERT_TRUE(waitForBottom(*t, "WARNING: Descriptionfile not saved. Save before copying/moving? (Yes/No/Cancel)"));
+    t->type("y");
+    ASSERT_TRUE(waitForBottom(*t, kMovePrompt + "a.txt"));
+    t->type("c.txt<Enter>");
+    ASSERT_TRUE(waitForStatus(*t, "c.txt"));
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "b.txt two\r\nc.txt one more\r\n");
+    EXPECT_FALSE(modifiedMark(*t));
+}
