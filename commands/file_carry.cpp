@@ -66,8 +66,8 @@ bool carryCurrentFile(EntryTable& table, bool move)
     if (typed.empty()) return false;
     const DirEntry& entry = currentEntry(table);
     const std::string here = hostCurrentDirBytes();
-    const std::string name = hostNameBytes(entryName(entry));
-    const std::string source = pathInDirectory(here, name);
+    const std::string source = entryHostPath(entryName(entry));
+    const std::string name = lastPathName(source);
     std::string target = encodeUtf8Lossless(typed);
     if (!target.starts_with('/')) target = pathInDirectory(here, target);
     while (target.size() > 1 && target.ends_with('/') && hostPathKind(target) == PathKind::Directory)
