@@ -4,6 +4,7 @@
 #include "commands/archive_description.hpp"
 #include "commands/attribute_sync.hpp"
 #include "commands/directory_messages.hpp"
+#include "commands/file_carry.hpp"
 #include "commands/file_commands.hpp"
 #include "commands/navigation.hpp"
 #include "commands/outside_programs.hpp"
@@ -163,6 +164,12 @@ void saveCommand(EntryTable& table)
     if (!table.modified) showPassingNote(savedNoteText(table));
 }
 
+// F5 and F6: the list is read again, here, with the carried entry selected.
+void carryCommand(LoopState& s, bool move)
+{
+    if (carryCurrentFile(s.table, move)) endPass(s, 1);
+}
+
 void changeDriveCommand(LoopState& s)
 {
     if (passUnsavedGuard(s.table, CommandCode::ChangeDrive) && promptDrive(s.table)) endPass(s, 1);
@@ -226,6 +233,8 @@ void carryOut(LoopState& s, CommandCode code)
     case CommandCode::SearchAgain: if (!searchText.empty()) moveToFound(table, searchNext(table)); break;
     case CommandCode::ChangeDrive: changeDriveCommand(s); break;
     case CommandCode::Reread: rereadCommand(s); break;
+    case CommandCode::CopyFile: carryCommand(s, false); break;
+    case CommandCode::MoveFile: carryCommand(s, true); break;
     case CommandCode::Undo: undoCommand(s, false); break;
     case CommandCode::Redo: undoCommand(s, true); break;
     case CommandCode::Exit: if (passUnsavedGuard(table, CommandCode::Exit)) endPass(s, 0); break;
@@ -244,6 +253,7 @@ int runCommandLoop(EntryTable& table)
     forgetDescriptionChange();
     layOutRows(table);
     selectLastDir(table);
+    selectCarriedEntry(table);
     drawList(table);
     announceUnreadableDescriptionFile(table);
     announceOtherSpelling(table);

@@ -12,6 +12,8 @@ const char32_t* guardQuestion(CommandCode command)
     switch (command) {
     case CommandCode::Enter: return U"WARNING: Descriptionfile not saved. Save before changing dir.?  (Yes/No/Cancel)";
     case CommandCode::ChangeDrive: return U"WARNING: Descriptionfile not saved. Save before changing drive? (Yes/No/Cancel)";
+    case CommandCode::CopyFile:
+    case CommandCode::MoveFile: return U"WARNING: Descriptionfile not saved. Save before copying/moving? (Yes/No/Cancel)";
     case CommandCode::Reread: return U"WARNING: Descriptionfile not saved. Save before rereading dir.? (Yes/No/Cancel)";
     default: return U"WARNING: Descriptionfile not saved. Save before exit ?          (Yes/No/Cancel)";
     }

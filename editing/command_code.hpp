@@ -34,6 +34,8 @@ enum class CommandCode : int {
     ChoosePage = 34,  // Alt-T: the code page DESCRIPT.ION is read in
     TakeFileIdDiz = 36,   // Alt-Z: the archive's FILE_ID.DIZ as its description
     TakeAttributeTexts = 37,   // Alt-G: the user.xdg.comment texts /X shows, as descriptions
+    CopyFile = 38,    // F5: the file copied with its description
+    MoveFile = 39,    // F6: the file renamed or moved with its description
     PointRow = 40,    // a click on another entry's row: pointedRow says where
     WheelUp = 41,
     WheelDown = 42,

@@ -303,6 +303,8 @@ void handlePrefixZeroKey(EditState& s, int code)
     case scan::F2: s.result = CommandCode::Save; break;
     case scan::F3: fileCommand(s, CommandCode::ViewFile); break;
     case scan::F4: fileCommand(s, CommandCode::EditFile); break;
+    case scan::F5: if (entryName(currentEntry(s.table)) != U"..") s.result = CommandCode::CopyFile; break;
+    case scan::F6: if (entryName(currentEntry(s.table)) != U"..") s.result = CommandCode::MoveFile; break;
     case scan::F8: fileCommand(s, CommandCode::DeleteFile); break;
     case scan::F9: s.result = CommandCode::Shell; break;
     case 0x2D: s.result = CommandCode::Exit; break;          // Alt-X

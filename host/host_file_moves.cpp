@@ -1,11 +1,13 @@
 #include "host/host_file_moves.hpp"
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -96,4 +98,18 @@ void hostReleaseEndingSignals()
 {
     const sigset_t set = endingSignals();
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+std::string hostCreateRefusal(const std::string& directory)
+{
+    return access(directory.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
+}
+
+bool hostPathWithin(const std::string& path, const std::string& directory)
+{
+    std::error_code error;
+    const fs::path inner = fs::weakly_canonical(path, error), outer = fs::weakly_canonical(directory, error);
+    if (error) return false;
+    auto [end, unused] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    return end == outer.end();
 }

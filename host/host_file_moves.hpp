@@ -13,6 +13,10 @@ std::string hostRenamePath(const std::string& from, const std::string& to, bool&
 // Copies a file (its bytes, mode and, with keepTimes, its times), or a directory with all it
 // holds when recursive; links are copied as links. An existing file at to is replaced.
 std::string hostCopyPath(const std::string& from, const std::string& to, bool recursive, bool keepTimes);
+// Why no file can be made in the directory (its write and search permission), empty when it can.
+std::string hostCreateRefusal(const std::string& directory);
+// True when path lies inside directory (or is it), links and ".." resolved.
+bool hostPathWithin(const std::string& path, const std::string& directory);
 // Removes a file, or a directory with all it holds when recursive.
 std::string hostRemovePath(const std::string& path, bool recursive);
 // The catchable ending signals are held back until hostReleaseEndingSignals: the steps

@@ -4,6 +4,7 @@ Text clipboard;
 Text searchText;
 char32_t searchScope = U'B';
 Text lastDirName;
+Text carriedName;
 
 void resetProgramBuffers()
 {
@@ -11,4 +12,5 @@ void resetProgramBuffers()
     searchText.clear();
     searchScope = U'B';
     lastDirName.clear();
+    carriedName.clear();
 }

@@ -106,7 +106,8 @@ TEST_F(RowEditorTest, KeysThatEndEditing)
         {{0, 0x15}, true, DeleteLine}, {{0, 0x1F}, true, Search},
         {{0, 0x31}, true, SearchAgain}, {{0, 0x20}, true, ChangeDrive},
         {{0, 0x13}, true, Reread}, {{0, 0x17}, true, SaveSetup},
-        {{0, scan::F5}, false, Enter}, {{E0, 0x2D}, false, Enter},
+        {{0, scan::F5}, false, CopyFile}, {{0, scan::F6}, true, MoveFile},
+        {{0, scan::F7}, false, Enter}, {{E0, 0x2D}, false, Enter},
     };
     for (const Case& c : cases) {
         show({{U"entry", U"text", c.onDirectory}});
