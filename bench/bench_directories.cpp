@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <vector>
 #include <system_error>
 #include "bench/temporary_roots.hpp"
 
@@ -94,7 +97,58 @@ std::string shapedName(int i, int digits)
     return name;
 }
 
-std::string benchFileName(int i) { return shapedName(i, 4); }
+namespace {
+
+constexpr const char* kWords[] = {
+    "report", "holiday", "budget", "invoice", "summer", "draft", "final", "meeting", "notes", "photo",
+    "backup", "project", "kitchen", "garden", "letter", "minutes", "scan", "recipe", "tax", "contract",
+    "Berlin", "family", "presentation", "quarterly", "review", "old", "new", "copy", "wedding", "school",
+    "music", "invoice", "Jahresabschluss", "slides", "config", "readme", "travel", "bank", "statement", "map"};
+constexpr const char* kExtensions[] = {".txt", ".pdf", ".jpg", ".docx", ".md", ".xlsx", ".zip", ".mp3", ".c", ""};
+constexpr const char* kJoins[] = {" ", "-", "_", ""};
+
+// A name of one to four words, now and then a year or a number, joined as people name files.
+std::string madeName(int i)
+{
+    unsigned state = 2654435761u * static_cast<unsigned>(i + 1);
+    const auto next = [&](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    const int words = 1 + static_cast<int>(next(4));
+    const char* join = kJoins[next(4)];
+    std::string name;
+    for (int w = 0; w < words; ++w) name += (w ? join : "") + std::string(kWords[next(std::size(kWords))]);
+    if (next(3) == 0) name += join + std::to_string(next(2) ? 1995 + next(30) : next(120));
+    return isBenchDirectory(i) ? name : name + kExtensions[next(std::size(kExtensions))];
+}
+
+std::string foldedAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return text;
+}
+
+// The names of the bench's small directories, each unique without regard to case.
+const std::vector<std::string>& madeNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> made;
+        std::set<std::string> folded;
+        for (int i = 0; i < kFullFiles; ++i) {
+            std::string name = madeName(i);
+            for (int n = 2; !folded.insert(foldedAscii(name)).second; ++n) name = madeName(i) + " (" + std::to_string(n) + ")";
+            made.push_back(name);
+        }
+        return made;
+    }();
+    return names;
+}
+
+}  // namespace
+
+std::string benchFileName(int i) { return i < kFullFiles ? madeNames()[static_cast<size_t>(i)] : shapedName(i, 4); }
 
 BenchDirectories makeBenchDirectories()
 {

@@ -21,7 +21,8 @@ struct BenchDirectories {
 BenchDirectories makeBenchDirectories();
 void removeBenchDirectories(const BenchDirectories& dirs);
 
-// The name of the i-th file of a bench directory: five name shapes, some with blanks.
+// The name of the i-th file of a bench directory: one to four words of varied lengths, some
+// joined by blanks, some with a year or a number, unique without regard to case.
 std::string benchFileName(int i);
 // The i-th name in those shapes with its number in digits digits.
 std::string shapedName(int i, int digits);

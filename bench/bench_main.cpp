@@ -17,6 +17,7 @@
 #include "bench/large_directories.hpp"
 #include "bench/large_figures.hpp"
 #include "bench/peer_first_frame.hpp"
+#include "bench/peer_keystrokes.hpp"
 #include "bench/queued_keys.hpp"
 #include "bench/render_bytes.hpp"
 #include "bench/slow_link.hpp"
@@ -87,6 +88,7 @@ void addStartFigures(std::vector<Figure>& table, const WholeProgramFigures& w, i
     const std::string of = " (median of " + std::to_string(runs) + ")";
     table.push_back(timeFigure("first list frame, " + std::to_string(kStartRows) + " rows, 600-line DESCRIPT.ION" + of, w.firstFrame));
     table.push_back(timeFigure("ls -l on the same directory, to its last line" + of, w.lsLong));
+    table.push_back(timeFigure("ls -f on the same directory, to its last line" + of, w.lsUnsorted));
     const std::string name = "first frame / ls -l";
     if (w.firstFrame < 0 || w.lsLong <= 0) table.push_back(notMeasured(name, "<= 3x", "-"));
     else table.push_back(judged(name, ratioText(w.firstFrame / w.lsLong), "<= 3x", w.firstFrame <= 3 * w.lsLong));
@@ -130,18 +132,21 @@ void addMemoryFigure(std::vector<Figure>& table, const WholeProgramFigures& w)
     else table.push_back(judged(name, kilobytesText(w.peakKilobytes), "< 16 MiB", w.peakKilobytes < 16 * 1024));
 }
 
-// The rows of the key and start figures that talvo2's peer, mc, is measured beside.
+// The rows of the key and start figures that talvo2's peers, mc and nnn, are measured beside.
 std::vector<Figure> measureAgainstPeer(const BenchDirectories& dirs, const WholeProgramOptions& options,
                                        std::vector<std::string>& problems)
 {
     const BenchProgram program = talvo2Program(dirs);
-    const BenchProgram peer = peerProgram(dirs);
-    if (peer.name.empty()) problems.push_back("mc is not installed: the peer's figures are left out");
-    std::vector<Figure> figures = measureRenderBytes(program, peer, options.sessions, problems);
-    figures.push_back(measureQueuedDowns(program, peer, options.sessions, problems));
-    figures.push_back(measureSlowLink(program, peer, options.sessions, problems));
-    figures.push_back(measureWriteCalls(program, peer, problems));
-    const std::vector<Figure> start = measureFirstFrameAgainstPeer(program, peer, options.startRuns, problems);
+    const std::vector<BenchProgram> peers = peerPrograms(dirs);
+    for (size_t p = 0; p < peers.size(); ++p)
+        if (peers[p].name.empty()) problems.push_back(kPeerNames[p] + " is not installed: its figures are left out");
+    std::vector<Figure> figures = measureRenderBytes(program, peers, options.sessions, problems);
+    figures.push_back(measureQueuedDowns(program, peers, options.sessions, problems));
+    figures.push_back(measureSlowLink(program, peers, options.sessions, problems));
+    figures.push_back(measureWriteCalls(program, peers, problems));
+    const std::vector<Figure> moves = measureMovesAgainstPeers(program, peers, options.sessions, problems);
+    figures.insert(figures.end(), moves.begin(), moves.end());
+    const std::vector<Figure> start = measureFirstFrameAgainstPeer(program, peers, options.startRuns, problems);
     figures.insert(figures.end(), start.begin(), start.end());
     return figures;
 }
@@ -174,7 +179,7 @@ int main(int argc, char** argv)
     }
     std::vector<Figure> againstPeer;
     if (smallPty) {
-        std::fprintf(stderr, "measuring talvo2 beside mc...\n");
+        std::fprintf(stderr, "measuring talvo2 beside mc and nnn...\n");
         againstPeer = measureAgainstPeer(dirs, options.wholeProgram, whole.problems);
     }
     LargeFigures large;
@@ -200,7 +205,7 @@ int main(int argc, char** argv)
     }
     if (smallPty) addMemoryFigure(table, whole);
     if (options.large) addLargeFigures(table, large, options.largeRuns);
-    printFigureTable(table);
+    printFigureTable(table, kPeerNames);
     if (options.dump) printDump(whole);
     for (const std::string& problem : whole.problems) std::fprintf(stderr, "\n%s\n", problem.c_str());
     for (const std::string& problem : large.problems) std::fprintf(stderr, "\n%s\n", problem.c_str());

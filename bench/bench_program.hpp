@@ -1,6 +1,6 @@
 // A program the pseudo-terminal figures are taken of: how to start it on the bench's listing
-// and how to tell that its first frame is complete. talvo2 and its peer, the two-panel file
-// manager mc, are started the same way, so their figures can stand side by side.
+// and how to tell that its first frame is complete. talvo2 and its peers, the two-panel file
+// manager mc and the one-panel nnn, are started the same way, so their figures stand side by side.
 #pragma once
 #include <functional>
 #include <string>
@@ -9,7 +9,7 @@
 #include "support/pty_terminal.hpp"
 
 struct BenchProgram {
-    std::string name;                       // "talvo2", "mc"
+    std::string name;                       // "talvo2", "mc", "nnn"; empty: not installed
     std::vector<std::string> argv;
     TerminalOptions options;                // 80x25 xterm-256color, its own HOME under the bench root
     std::function<bool(const PtyTerminal&)> frameShown;   // the whole first frame is on the screen
@@ -20,6 +20,12 @@ BenchProgram talvo2Program(const BenchDirectories& dirs);
 // mc -u -d on the listing: no subshell, no mouse, its configuration, data and cache under
 // the bench root. name is empty when mc is not installed.
 BenchProgram peerProgram(const BenchDirectories& dirs);
+// nnn on the listing, with its configuration under the bench root; empty name when not installed.
+BenchProgram nnnProgram(const BenchDirectories& dirs);
+// The peers in the order of the table's columns, mc then nnn; one not installed has an empty name.
+std::vector<BenchProgram> peerPrograms(const BenchDirectories& dirs);
+// The peers' names as the table's columns.
+inline const std::vector<std::string> kPeerNames = {"mc", "nnn"};
 
 // Starts the program's session and waits for its first frame; false (with why in problem)
 // when it did not come within 10 s.
@@ -27,10 +33,11 @@ bool awaitFirstFrame(PtyTerminal& t, const BenchProgram& program, std::string& p
 // As above, with why added to problems.
 bool awaitFirstFrame(PtyTerminal& t, const BenchProgram& program, std::vector<std::string>& problems);
 
-// A figure of both programs: each measured sessions times, alternating, the medians kept (-1
-// where a run was not measured, and for the peer when mc is not installed).
+// A figure of talvo2 and its peers: each measured sessions times, alternating, the medians kept
+// (-1 where a run was not measured, and for a peer that is not installed).
 struct SideBySide {
-    double value = -1, peer = -1;
+    double value = -1;
+    std::vector<double> peers;   // in the order of the peers given
 };
-SideBySide measuredSideBySide(const BenchProgram& program, const BenchProgram& peer, int sessions,
+SideBySide measuredSideBySide(const BenchProgram& program, const std::vector<BenchProgram>& peers, int sessions,
                               const std::function<double(const BenchProgram&)>& measure);

@@ -28,26 +28,37 @@ std::string formatted(const char* format, double value)
 
 Figure judged(std::string name, std::string value, std::string target, bool met)
 {
-    return {std::move(name), std::move(value), std::move(target), met ? Verdict::Ok : Verdict::Missed, {}, {}};
+    return {std::move(name), std::move(value), std::move(target), met ? Verdict::Ok : Verdict::Missed, {}, {}, {}};
 }
 
 Figure informative(std::string name, std::string value)
 {
-    return {std::move(name), std::move(value), "", Verdict::None, {}, {}};
+    return {std::move(name), std::move(value), "", Verdict::None, {}, {}, {}};
 }
 
 Figure notMeasured(std::string name, std::string target, std::string why)
 {
-    return {std::move(name), std::move(why), std::move(target), Verdict::NotMeasured, {}, {}};
+    return {std::move(name), std::move(why), std::move(target), Verdict::NotMeasured, {}, {}, {}};
 }
 
-Figure limited(std::string name, double value, double limit, std::string (*text)(double), double peer)
+Figure limited(std::string name, double value, double limit, std::string (*text)(double),
+               const std::vector<double>& peers)
 {
     std::string target = "<= " + text(limit);
     Figure figure = value < 0 ? notMeasured(std::move(name), std::move(target), "-")
                               : judged(std::move(name), text(value), std::move(target), value <= limit);
     if (value >= 0) figure.ofTarget = ratioText(value / limit);
-    figure.peer = peer < 0 ? "-" : text(peer);
+    return withPeers(std::move(figure), value, peers, text);
+}
+
+Figure withPeers(Figure figure, double value, const std::vector<double>& peers, std::string (*text)(double))
+{
+    double better = -1;
+    for (double peer : peers) {
+        figure.peers.push_back(peer < 0 ? "-" : text(peer));
+        if (peer > 0 && (better < 0 || peer < better)) better = peer;
+    }
+    if (value >= 0 && better > 0) figure.ofPeer = ratioText(value / better);
     return figure;
 }
 
@@ -69,26 +80,48 @@ std::string kilobytesText(long kilobytes)
     return formatted("%.1f MiB", kilobytes / 1024.0) + " (" + std::to_string(kilobytes) + " kB)";
 }
 
-void printFigureTable(const std::vector<Figure>& figures)
+namespace {
+
+// A row's cells in the table's column order: figure, value, the peers, of the better peer,
+// target, of target, verdict.
+std::vector<std::string> cellsOf(const Figure& f, size_t peerCount)
 {
-    size_t nameWidth = 6, valueWidth = 5, peerWidth = 9, targetWidth = 6, ofWidth = 9;
-    for (const Figure& f : figures) {
-        nameWidth = std::max(nameWidth, f.name.size());
-        valueWidth = std::max(valueWidth, f.value.size());
-        peerWidth = std::max(peerWidth, f.peer.size());
-        targetWidth = std::max(targetWidth, f.target.size());
-        ofWidth = std::max(ofWidth, f.ofTarget.size());
+    std::vector<std::string> cells{f.name, f.value};
+    for (size_t p = 0; p < peerCount; ++p) cells.push_back(p < f.peers.size() ? f.peers[p] : "");
+    cells.insert(cells.end(), {f.ofPeer, f.target, f.ofTarget, verdictText(f.verdict)});
+    return cells;
+}
+
+// Left-aligned: the figure's name, the target and the verdict; the numbers to the right.
+void printRow(const std::vector<std::string>& cells, const std::vector<size_t>& widths)
+{
+    std::string line = "|";
+    for (size_t c = 0; c < cells.size(); ++c) {
+        const bool left = c == 0 || c + 3 == cells.size() || c + 1 == cells.size();
+        const std::string pad(widths[c] - cells[c].size(), ' ');
+        line += " " + (left ? cells[c] + pad : pad + cells[c]) + " |";
     }
-    const int n = static_cast<int>(nameWidth), v = static_cast<int>(valueWidth), p = static_cast<int>(peerWidth),
-              t = static_cast<int>(targetWidth), o = static_cast<int>(ofWidth);
-    std::printf("\n| %-*s | %-*s | %-*s | %-*s | %-*s | %-12s |\n", n, "figure", v, "value", p, "peer (mc)", t, "target",
-                o, "of target", "ok/MISSED");
-    const auto rule = [](size_t width) { return std::string(width + 2, '-'); };
-    std::printf("|%s|%s|%s|%s|%s|%s|\n", rule(nameWidth).c_str(), rule(valueWidth).c_str(), rule(peerWidth).c_str(),
-                rule(targetWidth).c_str(), rule(ofWidth).c_str(), rule(12).c_str());
-    for (const Figure& f : figures)
-        std::printf("| %-*s | %*s | %*s | %-*s | %*s | %-12s |\n", n, f.name.c_str(), v, f.value.c_str(), p,
-                    f.peer.c_str(), t, f.target.c_str(), o, f.ofTarget.c_str(), verdictText(f.verdict));
+    std::printf("%s\n", line.c_str());
+}
+
+}  // namespace
+
+void printFigureTable(const std::vector<Figure>& figures, const std::vector<std::string>& peerNames)
+{
+    std::vector<std::string> header{"figure", "value"};
+    for (const std::string& name : peerNames) header.push_back(name);
+    header.insert(header.end(), {"of better peer", "target", "of target", "ok/MISSED"});
+    std::vector<std::vector<std::string>> rows{header};
+    for (const Figure& f : figures) rows.push_back(cellsOf(f, peerNames.size()));
+    std::vector<size_t> widths(header.size(), 0);
+    for (const std::vector<std::string>& row : rows)
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+    std::printf("\n");
+    printRow(rows[0], widths);
+    std::string rule = "|";
+    for (size_t width : widths) rule += std::string(width + 2, '-') + "|";
+    std::printf("%s\n", rule.c_str());
+    for (size_t r = 1; r < rows.size(); ++r) printRow(rows[r], widths);
     std::printf("\n%d of the targets MISSED\n", missedCount(figures));
 }
 

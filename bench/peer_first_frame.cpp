@@ -21,26 +21,31 @@ double timeToFirstFrame(const BenchProgram& program, std::vector<std::string>& p
 
 }  // namespace
 
-std::vector<Figure> measureFirstFrameAgainstPeer(const BenchProgram& program, const BenchProgram& peer, int runs,
-                                                 std::vector<std::string>& problems)
+std::vector<Figure> measureFirstFrameAgainstPeer(const BenchProgram& program, const std::vector<BenchProgram>& peers,
+                                                 int runs, std::vector<std::string>& problems)
 {
-    const std::string name = "first frame, " + std::to_string(kStartRows) + " rows, beside the peer (median of " +
+    const std::string name = "first frame, " + std::to_string(kStartRows) + " rows, beside the peers (median of " +
                              std::to_string(runs) + ")";
-    const std::string ratioName = "first frame / the peer's";
+    const std::string ratioName = "first frame / mc's";
     const std::string target = "<= " + ratioText(kTargetRatio);
-    if (peer.name.empty()) return {notMeasured(name, "", "no mc"), notMeasured(ratioName, target, "no mc")};
-    std::vector<double> own, peers;
+    std::vector<double> own;
+    std::vector<std::vector<double>> peerTimes(peers.size());
     timeToFirstFrame(program, problems);
-    timeToFirstFrame(peer, problems);
+    for (const BenchProgram& peer : peers)
+        if (!peer.name.empty()) timeToFirstFrame(peer, problems);
     for (int i = 0; i < runs; ++i) {
         own.push_back(timeToFirstFrame(program, problems));
-        peers.push_back(timeToFirstFrame(peer, problems));
+        for (size_t p = 0; p < peers.size(); ++p)
+            if (!peers[p].name.empty()) peerTimes[p].push_back(timeToFirstFrame(peers[p], problems));
     }
-    if (std::find(own.begin(), own.end(), -1.0) != own.end() || std::find(peers.begin(), peers.end(), -1.0) != peers.end())
-        return {notMeasured(name, "", "-"), notMeasured(ratioName, target, "-")};
-    Figure times = informative(name, timeText(median(own)));
-    times.peer = timeText(median(peers));
-    const double ratio = median(own) / median(peers);
+    const double value = medianOfAll(own);
+    std::vector<double> peerValues;
+    for (const std::vector<double>& times : peerTimes) peerValues.push_back(medianOfAll(times));
+    Figure times = withPeers(value < 0 ? notMeasured(name, "", "-") : informative(name, timeText(value)), value,
+                             peerValues, timeText);
+    const double mc = peerValues.empty() ? -1 : peerValues[0];
+    if (value < 0 || mc <= 0) return {times, notMeasured(ratioName, target, "-")};
+    const double ratio = value / mc;
     Figure ratioFigure = judged(ratioName, ratioText(ratio), target, ratio <= kTargetRatio);
     ratioFigure.ofTarget = ratioText(ratio / kTargetRatio);
     return {times, ratioFigure};

@@ -21,6 +21,15 @@ bool panelsShown(const PtyTerminal& t)
            countOf(t.rowText(3), "/..") == 2;
 }
 
+// The path in the top row, the window's last list row and the status row of the first entry
+// of kStartRows - 1 (nnn lists no ".."): what nnn shows once it has started.
+bool nnnListShown(const PtyTerminal& t, const std::string& dir)
+{
+    const std::string counter = "1/" + std::to_string(kStartRows - 1) + " ";
+    return t.rowText(0).find(dir) != std::string::npos && t.rowText(24).rfind(counter, 0) == 0 &&
+           t.rowText(22).find_first_not_of(' ') != std::string::npos;
+}
+
 bool installed(const char* command)
 {
     for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
@@ -44,3 +53,21 @@ BenchProgram peerProgram(const BenchDirectories& dirs)
             panelsShown,
             16};
 }
+
+BenchProgram nnnProgram(const BenchDirectories& dirs)
+{
+    if (!installed("nnn")) return {};
+    const std::string home = dirs.root + "/nnn-home";
+    std::error_code ignored;
+    for (const char* sub : {"/.config", "/.local/share", "/.cache"}) std::filesystem::create_directories(home + sub, ignored);
+    const std::string dir = dirs.start;
+    return {"nnn",
+            {"nnn", dir},
+            {.env = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "XDG_DATA_HOME=" + home + "/.local/share",
+                     "XDG_CACHE_HOME=" + home + "/.cache", "SHELL=/bin/sh"},
+             .workingDirectory = dir},
+            [dir](const PtyTerminal& t) { return nnnListShown(t, dir); },
+            21};
+}
+
+std::vector<BenchProgram> peerPrograms(const BenchDirectories& dirs) { return {peerProgram(dirs), nnnProgram(dirs)}; }

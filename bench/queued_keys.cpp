@@ -29,11 +29,11 @@ double bytesForQueuedDowns(const BenchProgram& program, std::vector<std::string>
 
 }  // namespace
 
-Figure measureQueuedDowns(const BenchProgram& program, const BenchProgram& peer, int sessions,
+Figure measureQueuedDowns(const BenchProgram& program, const std::vector<BenchProgram>& peers, int sessions,
                           std::vector<std::string>& problems)
 {
     const auto measure = [&](const BenchProgram& measured) { return bytesForQueuedDowns(measured, problems); };
-    const SideBySide figures = measuredSideBySide(program, peer, sessions, measure);
+    const SideBySide figures = measuredSideBySide(program, peers, sessions, measure);
     return limited(std::to_string(kDowns) + " Downs queued in one write: bytes until quiet",
-                   figures.value, kTargetBytes, bytesText, figures.peer);
+                   figures.value, kTargetBytes, bytesText, figures.peers);
 }

@@ -38,24 +38,40 @@ double outputOf(PtyTerminal& t, const std::string& keys)
     return static_cast<double>(t.rawOutput().size());
 }
 
-// The list's first row still shows "..": the window has not moved. talvo2 keeps it on row 1
-// and its cursor on the list; mc's cursor stays on its command line, the left panel's ".." on row 3.
-bool windowUnmoved(const PtyTerminal& t, const BenchProgram& program)
+// The list's first row still shows what it showed at the start: the window has not moved.
+// talvo2 keeps ".." on row 1 and its cursor on the list; mc's cursor stays on its command
+// line, the left panel's ".." on row 3; nnn lists no "..", its first entry on row 2.
+bool windowUnmoved(const PtyTerminal& t, const BenchProgram& program, const std::string& nnnTop)
 {
+    if (program.name == "nnn") return t.rowText(2) == nnnTop;
     return program.name == "mc" ? t.rowText(3).rfind("│/..", 0) == 0
                                 : t.rowText(1).find("..") != std::string::npos;
+}
+
+// nnn keeps its cursor off the window's last rows: the bytes of the first Down that moves its
+// window, -1 when none of a window's worth did.
+double firstScrollingDown(PtyTerminal& t, const BenchProgram& program, const std::string& top)
+{
+    for (int down = 0; down < program.windowRows; ++down) {
+        const double bytes = outputOf(t, "<Down>");
+        if (t.rowText(2) != top) return bytes;
+    }
+    return -1;
 }
 
 bool measureSession(const BenchProgram& program, std::vector<std::vector<double>>& bytes, std::string& problem)
 {
     PtyTerminal t(program.argv, program.options);
     if (!awaitFirstFrame(t, program, problem)) return false;
+    const std::string nnnTop = t.rowText(2);
     outputOf(t, "<Down>");
     const double inside = outputOf(t, kKeys[DownInside].keys);
-    const double first = outputOf(t, kKeys[FirstTyped].keys);
-    const double next = outputOf(t, kKeys[NextTyped].keys);
-    const double back = outputOf(t, kKeys[Backspace].keys);
-    outputOf(t, "<BS>");
+    // nnn has no line to type into: its letters are commands, its Backspace goes up a directory.
+    const bool types = program.name != "nnn";
+    const double first = types ? outputOf(t, kKeys[FirstTyped].keys) : -1;
+    const double next = types ? outputOf(t, kKeys[NextTyped].keys) : -1;
+    const double back = types ? outputOf(t, kKeys[Backspace].keys) : -1;
+    if (types) outputOf(t, "<BS>");
     int downs = 2;
     double firstAtEnd = -1, nextAtEnd = -1;
     if (program.name == "talvo2") {   // mc's End goes to its last file
@@ -66,17 +82,16 @@ bool measureSession(const BenchProgram& program, std::vector<std::vector<double>
         outputOf(t, "<BS><BS>");
         ++downs;
     }
-    for (; downs < program.windowRows - 1; ++downs) outputOf(t, "<Down>");
-    const bool atLastRow = windowUnmoved(t, program);
-    const double edge = outputOf(t, kKeys[DownAtEdge].keys);
-    if (!atLastRow || windowUnmoved(t, program)) {
+    if (program.name != "nnn")
+        for (; downs < program.windowRows - 1; ++downs) outputOf(t, "<Down>");
+    const bool atLastRow = windowUnmoved(t, program, nnnTop);
+    const double edge = program.name == "nnn" ? firstScrollingDown(t, program, nnnTop) : outputOf(t, kKeys[DownAtEdge].keys);
+    if (!atLastRow || edge < 0 || windowUnmoved(t, program, nnnTop)) {
         problem = program.name + ": the Down past the window's last row did not move the window:\n" + t.screenDump();
         return false;
     }
     bytes[DownInside].push_back(inside);
-    bytes[FirstTyped].push_back(first);
-    bytes[NextTyped].push_back(next);
-    bytes[Backspace].push_back(back);
+    if (types) bytes[FirstTyped].push_back(first), bytes[NextTyped].push_back(next), bytes[Backspace].push_back(back);
     if (firstAtEnd >= 0) bytes[FirstAtEnd].push_back(firstAtEnd), bytes[NextAtEnd].push_back(nextAtEnd);
     bytes[DownAtEdge].push_back(edge);
     return true;
@@ -84,28 +99,34 @@ bool measureSession(const BenchProgram& program, std::vector<std::vector<double>
 
 }  // namespace
 
-std::vector<Figure> measureRenderBytes(const BenchProgram& program, const BenchProgram& peer, int sessions,
+std::vector<Figure> measureRenderBytes(const BenchProgram& program, const std::vector<BenchProgram>& peers, int sessions,
                                        std::vector<std::string>& problems)
 {
-    std::vector<std::vector<double>> bytes(kRenderKeys), peerBytes(kRenderKeys);
-    bool measured = true, peerMeasured = !peer.name.empty();
-    for (int i = 0; i < sessions && (measured || peerMeasured); ++i) {
+    std::vector<std::vector<double>> bytes(kRenderKeys);
+    std::vector<std::vector<std::vector<double>>> peerBytes(peers.size(), std::vector<std::vector<double>>(kRenderKeys));
+    bool measured = true;
+    std::vector<bool> peerMeasured;
+    for (const BenchProgram& peer : peers) peerMeasured.push_back(!peer.name.empty());
+    for (int i = 0; i < sessions; ++i) {
         std::string problem;
         if (measured && !measureSession(program, bytes, problem)) measured = false, problems.push_back(problem);
-        if (peerMeasured && !measureSession(peer, peerBytes, problem)) peerMeasured = false, problems.push_back(problem);
+        for (size_t p = 0; p < peers.size(); ++p)
+            if (peerMeasured[p] && !measureSession(peers[p], peerBytes[p], problem))
+                peerMeasured[p] = false, problems.push_back(problem);
     }
     std::vector<Figure> figures;
     for (int k = 0; k < kRenderKeys; ++k) {
         const std::string name = std::string("bytes per key: ") + kKeys[k].name;
         const double value = measured && !bytes[k].empty() ? median(bytes[k]) : -1;
-        const double peerValue = peerMeasured && !peerBytes[k].empty() ? median(peerBytes[k]) : -1;
+        std::vector<double> peerValues;
+        for (size_t p = 0; p < peers.size(); ++p)
+            peerValues.push_back(peerMeasured[p] && !peerBytes[p][k].empty() ? median(peerBytes[p][k]) : -1);
         if (kKeys[k].target > 0) {
-            figures.push_back(limited(name, value, kKeys[k].target, bytesText, peerValue));
+            figures.push_back(limited(name, value, kKeys[k].target, bytesText, peerValues));
             continue;
         }
         Figure figure = value < 0 ? notMeasured(name, "", "-") : informative(name, bytesText(value));
-        figure.peer = peerValue < 0 ? "-" : bytesText(peerValue);
-        figures.push_back(figure);
+        figures.push_back(withPeers(figure, value, peerValues, bytesText));
     }
     return figures;
 }

@@ -93,11 +93,11 @@ double settleTime(const BenchProgram& program, std::vector<std::string>& problem
 
 }  // namespace
 
-Figure measureSlowLink(const BenchProgram& program, const BenchProgram& peer, int sessions,
+Figure measureSlowLink(const BenchProgram& program, const std::vector<BenchProgram>& peers, int sessions,
                        std::vector<std::string>& problems)
 {
     const auto measure = [&](const BenchProgram& measured) { return settleTime(measured, problems); };
-    const SideBySide figures = measuredSideBySide(program, peer, sessions, measure);
+    const SideBySide figures = measuredSideBySide(program, peers, sessions, measure);
     return limited("slow link (20 KB/s, 590 Downs at 200 keys/s): settled after the last key",
-                   figures.value, kTargetSeconds, timeText, figures.peer);
+                   figures.value, kTargetSeconds, timeText, figures.peers);
 }

@@ -40,13 +40,17 @@ bool awaitFirstFrame(PtyTerminal& t, const BenchProgram& program, std::vector<st
     return false;
 }
 
-SideBySide measuredSideBySide(const BenchProgram& program, const BenchProgram& peer, int sessions,
+SideBySide measuredSideBySide(const BenchProgram& program, const std::vector<BenchProgram>& peers, int sessions,
                               const std::function<double(const BenchProgram&)>& measure)
 {
-    std::vector<double> values, peerValues;
+    std::vector<double> values;
+    std::vector<std::vector<double>> peerValues(peers.size());
     for (int i = 0; i < sessions; ++i) {
         values.push_back(measure(program));
-        if (!peer.name.empty()) peerValues.push_back(measure(peer));
+        for (size_t p = 0; p < peers.size(); ++p)
+            if (!peers[p].name.empty()) peerValues[p].push_back(measure(peers[p]));
     }
-    return {medianOfAll(values), medianOfAll(peerValues)};
+    SideBySide figures{medianOfAll(values), {}};
+    for (const std::vector<double>& v : peerValues) figures.peers.push_back(medianOfAll(v));
+    return figures;
 }

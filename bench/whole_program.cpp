@@ -40,7 +40,8 @@ double timeToFirstFrame(const BenchDirectories& dirs, std::vector<std::string>& 
     return startedToList(t, dirs, problems) ? secondsSince(start) : -1;
 }
 
-// ls -l's output is complete with its "total" line and one line per entry, all but "..".
+// ls -l's output is complete with its "total" line and one line per entry, all but "..";
+// ls -f's with one line per entry, "." and ".." among them.
 // Waiting for that rather than for the exit keeps the reaping's polling out of the figure.
 bool lsOutputComplete(const PtyTerminal& t)
 {
@@ -48,28 +49,32 @@ bool lsOutputComplete(const PtyTerminal& t)
     return std::count(out.begin(), out.end(), '\n') >= kStartRows;
 }
 
-double timeOfLsLong(const BenchDirectories& dirs, std::vector<std::string>& problems)
+double timeOfLs(const BenchDirectories& dirs, const char* option, std::vector<std::string>& problems)
 {
     const auto start = Clock::now();
-    PtyTerminal t({"ls", "-l"}, {.workingDirectory = dirs.start});
-    const bool complete = t.waitUntil([&] { return lsOutputComplete(t); }, kStartTimeoutMs, "ls -l's output");
+    PtyTerminal t({"ls", option}, {.workingDirectory = dirs.start});
+    const bool complete = t.waitUntil([&] { return lsOutputComplete(t); }, kStartTimeoutMs, "ls's output");
     const double seconds = secondsSince(start);
     const testing::AssertionResult ended = t.waitForExit(kStartTimeoutMs);
     if (complete && ended && t.exitCode() == 0) return seconds;
-    problems.push_back("ls -l did not list the directory: " + std::string(ended.message()) + "\n" + t.rawOutput());
+    problems.push_back(std::string("ls ") + option + " did not list the directory: " + ended.message() + "\n" +
+                       t.rawOutput());
     return -1;
 }
 
 // One unmeasured run of each first, so neither pays for a cold cache; then the two alternate.
 void measureStart(const BenchDirectories& dirs, int runs, WholeProgramFigures& out)
 {
-    std::vector<double> program, ls;
-    timeOfLsLong(dirs, out.problems);
+    std::vector<double> program, ls, lsUnsorted;
+    timeOfLs(dirs, "-l", out.problems);
+    timeOfLs(dirs, "-f", out.problems);
     timeToFirstFrame(dirs, out.problems);
     for (int i = 0; i < runs; ++i) {
-        ls.push_back(timeOfLsLong(dirs, out.problems));
+        ls.push_back(timeOfLs(dirs, "-l", out.problems));
+        lsUnsorted.push_back(timeOfLs(dirs, "-f", out.problems));
         program.push_back(timeToFirstFrame(dirs, out.problems));
     }
+    out.lsUnsorted = medianOfAll(lsUnsorted);
     if (std::count(ls.begin(), ls.end(), -1.0) + std::count(program.begin(), program.end(), -1.0) > 0) return;
     out.lsLong = median(ls);
     out.firstFrame = median(program);

@@ -25,6 +25,7 @@ enum KeyCase { DownInside, TypedChar, NextTypedChar, DownAtEdge, PageDown, HelpW
 struct WholeProgramFigures {
     double firstFrame = -1;     // median seconds from start to the first complete list frame
     double lsLong = -1;         // median seconds of ls -l on the same directory to its last line
+    double lsUnsorted = -1;     // the same of ls -f (no sort, no stat)
     std::vector<KeyOutput> keys;   // indexed by KeyCase
     double perKeystroke = -1;   // median CPU seconds of the program per key of the key cycle
     int silentKeys = 0;         // keys of those runs that brought no output within 250 ms

@@ -29,9 +29,13 @@ double writesPerKey(const BenchProgram& program, std::vector<std::string>& probl
 
 }  // namespace
 
-Figure measureWriteCalls(const BenchProgram& program, const BenchProgram& peer, std::vector<std::string>& problems)
+Figure measureWriteCalls(const BenchProgram& program, const std::vector<BenchProgram>& peers,
+                         std::vector<std::string>& problems)
 {
-    const double peerCalls = peer.name.empty() ? -1 : writesPerKey(peer, problems);
+    std::vector<double> peerCalls;
+    // nnn's letters and Backspace are commands, not typing: it has no such update.
+    for (const BenchProgram& peer : peers)
+        peerCalls.push_back(peer.name.empty() || peer.name == "nnn" ? -1 : writesPerKey(peer, problems));
     return limited("write() calls per update (median of 9 single keys)", writesPerKey(program, problems), 1, countText,
                    peerCalls);
 }
