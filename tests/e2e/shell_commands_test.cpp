@@ -2,74 +2,22 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include "e2e/e2e_fixture.hpp"
-
-extern char** environ;
+#include "e2e/shell_run.hpp"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = ShellOutcome;
 
 class ShellCommandsTest : public E2ETest {
 protected:
     // talvo2 with args in root, standard output and error to pipes, no terminal at all.
     Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& wrapper = {})
     {
-        std::vector<std::string> argv = wrapper;
-        argv.push_back(TALVO2_BINARY);
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> cargv;
-        for (std::string& a : argv) cargv.push_back(a.data());
-        cargv.push_back(nullptr);
-        std::vector<std::string> env = {"HOME=" + home, "XDG_CONFIG_HOME=" + configHome, "PATH=/usr/bin:/bin",
-                                        "LANG=C.UTF-8"};
-        std::vector<char*> cenv;
-        for (std::string& e : env) cenv.push_back(e.data());
-        cenv.push_back(nullptr);
-        int out[2], err[2];
-        EXPECT_EQ(pipe(out), 0);
-        EXPECT_EQ(pipe(err), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-        posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        close(err[1]);
-        Outcome result;
-        pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-        for (int open = 2; open > 0;) {
-            if (poll(fds, 2, 10000) <= 0) break;
-            for (pollfd& f : fds) {
-                if (f.fd < 0 || !(f.revents & (POLLIN | POLLHUP))) continue;
-                char buffer[4096];
-                const ssize_t n = read(f.fd, buffer, sizeof buffer);
-                if (n <= 0) {
-                    close(f.fd);
-                    f.fd = -1;
-                    --open;
-                    continue;
-                }
-                (f.fd == out[0] ? result.out : result.err).append(buffer, static_cast<size_t>(n));
-            }
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return result;
+        return runShell(root, {"HOME=" + home, "XDG_CONFIG_HOME=" + configHome, "PATH=/usr/bin:/bin", "LANG=C.UTF-8"},
+                        args, wrapper);
     }
 };
 

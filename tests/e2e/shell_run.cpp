@@ -40,9 +40,10 @@ void readBoth(int out, int err, ShellOutcome& result)
 }  // namespace
 
 ShellOutcome runShell(const std::string& directory, const std::vector<std::string>& env,
-                      const std::vector<std::string>& args)
+                      const std::vector<std::string>& args, const std::vector<std::string>& wrapper)
 {
-    std::vector<std::string> argv = {TALVO2_BINARY};
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(TALVO2_BINARY);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> environment = env;
     std::vector<char*> cargv = pointersOf(argv), cenv = pointersOf(environment);

@@ -10,6 +10,6 @@ struct ShellOutcome {
 };
 
 // talvo2 with args, started in directory with standard input from /dev/null and the
-// environment env (nothing else).
+// environment env (nothing else); through wrapper (setpriv ...) when one is given.
 ShellOutcome runShell(const std::string& directory, const std::vector<std::string>& env,
-                      const std::vector<std::string>& args);
+                      const std::vector<std::string>& args, const std::vector<std::string>& wrapper = {});
