@@ -25,13 +25,7 @@ protected:
     }
 
     // The medium at dir: "tmpfs" or an image kind; false with the reason in mountFailure.
-    bool medium(const std::string& kind, const std::string& dir)
-    {
-        if (kind != "tmpfs") return mountImage(dir, kind);
-        if (tryMountTmpfs(dir, "size=4m,mode=0777") == 0) return true;
-        mountFailure = "mounting a tmpfs is not permitted here";
-        return false;
-    }
+    bool medium(const std::string& kind, const std::string& dir) { return mountMedium(dir, kind, "size=4m,mode=0777"); }
 
     Outcome talvo2(const std::string& dir, std::vector<std::string> args, std::vector<std::string> wrapper = {})
     {

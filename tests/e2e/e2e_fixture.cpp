@@ -206,6 +206,13 @@ bool E2ETest::mountTmpfs(const std::string& relative, const std::string& options
     return true;
 }
 
+bool E2ETest::mountMedium(const std::string& relative, const std::string& kind, const std::string& tmpfsOptions) {
+    if (kind != "tmpfs") return mountImage(relative, kind);
+    if (mountTmpfs(relative, tmpfsOptions)) return true;
+    mountFailure = "mounting a tmpfs is not permitted here";
+    return false;
+}
+
 bool E2ETest::mountImage(const std::string& relative, const std::string& kind) {
     const ImageKind* found = nullptr;
     for (const ImageKind& k : kImageKinds)

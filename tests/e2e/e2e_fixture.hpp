@@ -103,6 +103,8 @@ protected:
     // is missing here:
     //   if (!mountImage("usb", "fusefat")) GTEST_SKIP() << mountFailure;
     bool mountImage(const std::string& relative, const std::string& kind);
+    // mountImage, or for "tmpfs" a tmpfs with tmpfsOptions; false with the reason in mountFailure.
+    bool mountMedium(const std::string& relative, const std::string& kind, const std::string& tmpfsOptions);
     std::string mountFailure;
 
     // talvo2 in the tree with HOME, XDG_CONFIG_HOME, TZ=UTC, SHELL=/bin/sh, no PAGER,

@@ -19,11 +19,7 @@ protected:
     // dir as a medium of this kind ("tmpfs" or an image kind), holding a.txt and b.txt.
     bool medium(const std::string& kind, const std::string& dir)
     {
-        if (kind == "tmpfs" && tryMountTmpfs(dir, "size=4m") != 0) {
-            mountFailure = "mounting a tmpfs is not permitted here";
-            return false;
-        }
-        if (kind != "tmpfs" && !mountImage(dir, kind)) return false;
+        if (!mountMedium(dir, kind, "size=4m")) return false;
         writeFile(dir + "/a.txt");
         writeFile(dir + "/b.txt");
         return true;

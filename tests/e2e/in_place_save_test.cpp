@@ -30,14 +30,7 @@ protected:
         // A run as nobody reaches the tree and writes its log.
         chmod(base.c_str(), 0755);
         chmod(records.c_str(), 0777);
-        if (kind == "tmpfs") {
-            if (tryMountTmpfs(dir, "size=4m") != 0) {
-                mountFailure = "mounting a tmpfs is not permitted here";
-                return false;
-            }
-        } else if (!mountImage(dir, kind)) {
-            return false;
-        }
+        if (!mountMedium(dir, kind, "size=4m")) return false;
         for (const char* name : {"a.txt", "b.txt", "c.txt"}) writeFile(dir + "/" + name);
         writeFile(dir + "/DESCRIPT.ION", kOld);
         if (refuse) {
