@@ -95,16 +95,11 @@
 #include "terminal/pc_keys.hpp"
 #include "terminal/locale_chars.hpp"
 #include "terminal/multiplexer.hpp"
-#include "terminal/pc_colors.hpp"
 #include "terminal/terminfo_keys.hpp"
 #include "terminal/terminfo_strings.hpp"
 #include "terminal/signal_events.hpp"
 #include "terminal/terminal_family.hpp"
 #include "terminal/size_notice.hpp"
-#include "text/char_width.hpp"
-#include "text/cp437.hpp"
-#include "text/display_char.hpp"
-#include "text/utf8_codec.hpp"
 
 namespace {
 
@@ -236,7 +231,7 @@ void CursesBackend::learnTerminal(const char* term)
     termios modes {};
     const bool translatesNewline = tcgetattr(outFd_, &modes) != 0 || ((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR));
     strings_ = readOutputStrings(translatesNewline);
-    multiplexer_ = multiplexerOfEnvironment();
+    multiplexer_ = multiplexerOfEnvironment(term);
     fitOutputToMultiplexer(strings_, multiplexer_);
     if (multiplexer_ == Multiplexer::None) fitOutputToTerminal(strings_, terminalFamilyOfEnvironment());
     cursorStyle_ = terminfoString("Ss");

@@ -198,10 +198,7 @@ void FrameRenderer::replayScrolls(const std::vector<ScrollOp>& scrolls, VioMode 
         std::string whole = withParameters(strings_.csr, 0, size.rows - 1);
         if (whole == "\x1b[1;" + std::to_string(size.rows) + "r") whole = "\x1b[r";
         out.rawMovingCursor(whole);
-        const std::optional<Pen>& pen = out.pen();
-        Cell freed = kUnknownCell;
-        if (pen && strings_.bce && !pen->reverse) freed = Cell{U" ", static_cast<uint8_t>(pen->attr)};
-        if (pen && pen->attr < 0) freed = kUnknownCell;
+        const Cell freed = freedCell(out.pen(), strings_.bce);
         if (op.lines > 0) {
             std::copy(rowStart(op.top + n), rowStart(op.bottom + 1), rowStart(op.top));
             std::fill(rowStart(op.bottom + 1 - n), rowStart(op.bottom + 1), freed);

@@ -16,9 +16,9 @@ Multiplexer multiplexerOf(const char* sty, const char* tmux, const char* term)
     return Multiplexer::None;
 }
 
-Multiplexer multiplexerOfEnvironment()
+Multiplexer multiplexerOfEnvironment(const char* term)
 {
-    return multiplexerOf(std::getenv("STY"), std::getenv("TMUX"), std::getenv("TERM"));
+    return multiplexerOf(std::getenv("STY"), std::getenv("TMUX"), term);
 }
 
 void fitOutputToMultiplexer(OutputStrings& strings, Multiplexer multiplexer)

@@ -9,7 +9,7 @@ enum class Multiplexer { None, Tmux, Screen };
 // one of screen's own "screen.<outer>" names; tmux where $TMUX is set; None otherwise. Null or
 // empty strings count as unset.
 Multiplexer multiplexerOf(const char* sty, const char* tmux, const char* term);
-Multiplexer multiplexerOfEnvironment();
+Multiplexer multiplexerOfEnvironment(const char* term);
 
 // Takes out of the strings what the multiplexer does not do of what the terminfo of its TERM
 // promises: GNU screen repeats no character (rep) and erases in the terminal's own colours,
