@@ -8,9 +8,6 @@
 
 namespace {
 
-void say(const std::string& what) { std::fprintf(stderr, "talvo2: %s\n", what.c_str()); }
-
-
 // The options' own operands taken out of args, up to "--".
 struct Operands {
     std::vector<std::string> paths;
@@ -48,18 +45,18 @@ int carryAll(CarryKind kind, const std::vector<std::string>& givenArgs)
     if (!shell::prepare(args)) return 1;
     const Operands o = operandsOf(args, kind == CarryKind::Copy);
     if (!o.unknown.empty()) {
-        say("invalid option " + o.unknown);
+        shell::complain("invalid option " + o.unknown);
         return 1;
     }
     if (o.paths.size() < 2) {
-        say(std::string("--") + (kind == CarryKind::Move ? "mv" : "cp") + " needs SRC and DST");
+        shell::complain(std::string("--") + (kind == CarryKind::Move ? "mv" : "cp") + " needs SRC and DST");
         return 1;
     }
     const std::string destination = o.paths.back();
     const bool intoDirectory = hostPathKind(destination) == PathKind::Directory ||
                                (hostPathKind(destination) == PathKind::None && destination.ends_with('/'));
     if (o.paths.size() > 2 && !intoDirectory) {
-        say("target '" + destination + "' is not a directory");
+        shell::complain("target '" + destination + "' is not a directory");
         return 1;
     }
     int status = 0;
@@ -78,7 +75,7 @@ int carryAll(CarryKind kind, const std::vector<std::string>& givenArgs)
         else if (o.dryRun) std::printf("'%s' -> '%s'\n", source.c_str(), target.c_str());
         else reason = carryDescribedFile(kind, source, target, o.recursive);
         if (reason.empty()) continue;
-        say(std::string("cannot ") + verb + " '" + source + "' to '" + target + "': " + reason);
+        shell::complain(std::string("cannot ") + verb + " '" + source + "' to '" + target + "': " + reason);
         status = 1;
     }
     return status;
@@ -97,11 +94,11 @@ int removeFiles(const std::vector<std::string>& givenArgs)
     if (!shell::prepare(args)) return 1;
     const Operands o = operandsOf(args, true);
     if (!o.unknown.empty()) {
-        say("invalid option " + o.unknown);
+        shell::complain("invalid option " + o.unknown);
         return 1;
     }
     if (o.paths.empty()) {
-        say("--rm needs FILE");
+        shell::complain("--rm needs FILE");
         return 1;
     }
     int status = 0;
@@ -114,7 +111,7 @@ int removeFiles(const std::vector<std::string>& givenArgs)
         else if (o.dryRun) std::printf("removed '%s'\n", path.c_str());
         else reason = removeDescribedFile(path, o.recursive);
         if (reason.empty()) continue;
-        say("cannot remove '" + path + "': " + reason);
+        shell::complain("cannot remove '" + path + "': " + reason);
         status = 1;
     }
     return status;

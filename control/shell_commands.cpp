@@ -108,6 +108,12 @@ bool prepare(std::vector<std::string>& args)
     return pageKnown;
 }
 
+void printNames(const std::vector<Text>& names)
+{
+    const bool terminal = isatty(STDOUT_FILENO);
+    for (const Text& name : names) std::printf("%s\n", (terminal ? shown(name, true) : bytesOf(name)).c_str());
+}
+
 }  // namespace shell
 
 using namespace shell;
@@ -403,12 +409,6 @@ int listDescriptions(const std::vector<std::string>& givenArgs)
 
 
 namespace {
-
-void printNames(const std::vector<Text>& names)
-{
-    const bool terminal = isatty(STDOUT_FILENO);
-    for (const Text& name : names) std::printf("%s\n", (terminal ? shown(name, true) : bytesOf(name)).c_str());
-}
 
 int pruneOnce(const std::string& directory, bool dryRun, DirectoryLock& lock, bool& changed)
 {

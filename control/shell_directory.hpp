@@ -33,6 +33,8 @@ int rowNamed(const EntryLookup& lookup, const std::string& name);
 int rowNamed(const EntryTable& table, const std::string& name);
 // To a terminal, a text as the list draws it; to a pipe, as stored.
 std::string shown(const Text& text, bool terminal);
+// Each name on a line of its own on standard output, shown as shown() shows it.
+void printNames(const std::vector<Text>& names);
 // The editor's start settings and the INI file, with --page taken out of args as the command
 // line's /P; remembers where the command started. False when --page names no code page.
 bool prepare(std::vector<std::string>& args);

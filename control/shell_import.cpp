@@ -60,12 +60,6 @@ void takeOffer(EntryTable& table, DirEntry& entry, const ImportOptions& options,
     taking.names.push_back(entryName(entry));
 }
 
-void printNames(const std::vector<Text>& names)
-{
-    const bool terminal = isatty(STDOUT_FILENO);
-    for (const Text& name : names) std::printf("%s\n", (terminal ? shown(name, true) : bytesOf(name)).c_str());
-}
-
 int saveTaken(EntryTable& table, const Taking& taking, const ImportOptions& options, bool& changed)
 {
     // The texts come from UTF-8 (attributes) or from anywhere (archives): a file of only
