@@ -1,3 +1,4 @@
+#include "host/host_file_writing.hpp"
 #include "host/host_directory_lock.hpp"
 
 #include <algorithm>
@@ -120,8 +121,5 @@ void hostUnlockDirectories(DirectoryLock& lock)
 std::string hostDirectoryOfSavedFile(const std::string& name)
 {
     WalkedPath walked;
-    const std::string& path = walkPath(name, walked) ? walked.path : name;
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return directoryOf(walkPath(name, walked) ? walked.path : name);
 }

@@ -25,3 +25,10 @@ bool writeAllAt(int fd, std::string_view bytes, uint64_t at)
 }
 
 bool writeAllFromStart(int fd, std::string_view bytes) { return writeAllAt(fd, bytes, 0); }
+
+std::string directoryOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}

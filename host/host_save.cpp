@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host/host_file_writing.hpp"
 #include "host/host_file_attributes.hpp"
 #include "host/host_file_stream.hpp"
 #include "host/host_in_place_save.hpp"
@@ -14,13 +15,6 @@
 #include "host/host_temp_file.hpp"
 
 namespace {
-
-std::string directoryOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // What fopen would have given a new file.
 mode_t newFileMode()

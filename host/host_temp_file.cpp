@@ -39,13 +39,6 @@ void remember(const std::string& path)
     pendingNamed = 1;
 }
 
-std::string directoryOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string procLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // linkat of an O_TMPFILE file needs /proc, or for AT_EMPTY_PATH a capability root has.
