@@ -264,6 +264,22 @@ bool nextScannedLine(LineScanner& s, ScannedLine& line)
     return false;
 }
 
+uint64_t plainLinesEnd(LineScanner& s)
+{
+    if (s.wide || s.position >= bufferEnd(s)) return s.position;
+    const uint64_t mark = nextFound(s, s.markAhead, s.position, [](std::string_view b) { return b.find('\x04'); });
+    const uint64_t high = nextFound(s, s.highAhead, s.position, firstHighByte);
+    const uint64_t stop = std::min({mark, high, bufferEnd(s)});
+    if (stop <= s.position) return s.position;
+    const void* lf = memrchr(at(s, s.position), '\n', static_cast<size_t>(stop - s.position));
+    return lf ? s.bufferStart + (static_cast<const char*>(lf) - s.buffer.data()) + 1 : s.position;
+}
+
+std::string_view bufferedBytes(const LineScanner& s, uint64_t from, uint64_t to)
+{
+    return std::string_view(at(s, from), static_cast<size_t>(to - from));
+}
+
 std::string_view lineEndBytes(LineEnd end, FileEncoding encoding)
 {
     static constexpr std::string_view kBytes[3][3] = {
