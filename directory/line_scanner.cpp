@@ -127,6 +127,12 @@ size_t firstHighByte(std::string_view bytes)
 {
     const char* p = bytes.data();
     size_t i = 0;
+    // Four words a step until one holds such a byte.
+    for (; i + 32 <= bytes.size(); i += 32) {
+        uint64_t words[4];
+        std::memcpy(words, p + i, 32);
+        if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) != 0) break;
+    }
     for (; i + 8 <= bytes.size(); i += 8) {
         uint64_t word;
         std::memcpy(&word, p + i, 8);
