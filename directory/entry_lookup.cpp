@@ -46,10 +46,18 @@ uint64_t wordAt(std::string_view name, size_t i)
 // Of the folded name, so that a name and its other cases start their search at one slot.
 uint64_t nameHash(std::string_view name)
 {
-    uint64_t h = name.size() * 0x9E3779B97F4A7C15ull;
-    for (size_t i = 0; i < name.size(); i += 8) {
-        h = (h ^ foldedWord(wordAt(name, i))) * 0xBF58476D1CE4E5B9ull;
+    const size_t n = name.size();
+    uint64_t h = n * 0x9E3779B97F4A7C15ull;
+    const auto mix = [&h](uint64_t word) {
+        h = (h ^ foldedWord(word)) * 0xBF58476D1CE4E5B9ull;
         h ^= h >> 31;
+    };
+    if (n > 0 && n < 8) {
+        mix(wordAt(name, 0));
+    } else if (n >= 8) {
+        // Whole words, the last one overlapping the one before.
+        for (size_t i = 0; i + 8 < n; i += 8) mix(load<uint64_t>(name.data() + i));
+        mix(load<uint64_t>(name.data() + n - 8));
     }
     h *= 0x94D049BB133111EBull;
     return h ^ (h >> 29);
@@ -60,10 +68,15 @@ uint16_t tagOf(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
 // Folding touches only A-Z, which never occur inside another character's bytes.
 bool sameFolded(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i += 8)
-        if (foldedWord(wordAt(a, i)) != foldedWord(wordAt(b, i))) return false;
-    return true;
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n < 8) return n == 0 || foldedWord(wordAt(a, 0)) == foldedWord(wordAt(b, 0));
+    // Whole words, the last one overlapping the one before: no branch on the length's rest.
+    uint64_t differ = 0;
+    for (size_t i = 0; i + 8 < n; i += 8)
+        differ |= foldedWord(load<uint64_t>(a.data() + i)) ^ foldedWord(load<uint64_t>(b.data() + i));
+    differ |= foldedWord(load<uint64_t>(a.data() + n - 8)) ^ foldedWord(load<uint64_t>(b.data() + n - 8));
+    return differ == 0;
 }
 
 std::string_view rowName(const EntryLookup& lookup, int32_t row) { return lookup.table->entries[row - 1].name; }
