@@ -499,10 +499,51 @@ int plainLineEntry(const ReadContext& ctx, std::string_view bytes, size_t& start
     return index;
 }
 
+// A plain line that named an entry, held until the run ends: the last line for a name wins,
+// so of the lines a run has for one entry only the last is attached.
+struct PendingLine {
+    int32_t index = -1;
+    uint32_t descriptionSize = 0;
+    const char* description = nullptr;
+    uint64_t start = 0;
+    uint64_t size = 0;
+    LineEnd end = LineEnd::None;
+};
+
+struct PendingLines {
+    static constexpr size_t kSlots = 1024;   // by entry index; another entry in a slot is attached first
+    std::vector<PendingLine> slots = std::vector<PendingLine>(kSlots);
+    std::vector<uint32_t> taken;
+};
+
+void attachPending(ReadContext& ctx, PendingLine& line)
+{
+    attachPacked(ctx, line.index, std::string_view(line.description, line.descriptionSize),
+                 DescriptionLine{line.start, line.size, kNoFarData, line.end, false, false});
+    line.index = -1;
+}
+
+void holdLine(ReadContext& ctx, PendingLines& pending, const PendingLine& line)
+{
+    const uint32_t slot = static_cast<uint32_t>(line.index) % PendingLines::kSlots;
+    PendingLine& held = pending.slots[slot];
+    if (held.index < 0) pending.taken.push_back(slot);
+    else if (held.index != line.index) attachPending(ctx, held);
+    held = line;
+}
+
+void attachHeldLines(ReadContext& ctx, PendingLines& pending)
+{
+    for (const uint32_t slot : pending.taken)
+        if (pending.slots[slot].index >= 0) attachPending(ctx, pending.slots[slot]);
+    pending.taken.clear();
+}
+
 // The lines of a run without 0x04 and bytes >= 0x80, read on their bytes in one loop: a line
 // that names no entry costs its end's search and its name's hash. Returns the end of what it
 // took: a line too long to be whole, or whose description is cut, stops it.
-uint64_t readPlainLines(ReadContext& ctx, const LineScanner& scanner, uint64_t from, uint64_t to, bool matching)
+uint64_t readPlainLines(ReadContext& ctx, PendingLines& pending, const LineScanner& scanner, uint64_t from,
+                        uint64_t to, bool matching)
 {
     const std::string_view run = bufferedBytes(scanner, from, to);
     const char* const base = run.data();
@@ -521,13 +562,16 @@ uint64_t readPlainLines(ReadContext& ctx, const LineScanner& scanner, uint64_t f
             if (index >= 0) {
                 const std::string_view description = start == std::string_view::npos ? std::string_view() : bytes.substr(start);
                 if (description.size() > static_cast<size_t>(kMaxDescription)) break;
-                attachPacked(ctx, index, description,
-                             DescriptionLine{from + at, size, kNoFarData, crLf ? LineEnd::CrLf : LineEnd::Lf, false, false});
+                holdLine(ctx, pending,
+                         PendingLine{index, static_cast<uint32_t>(description.size()), description.data(), from + at,
+                                     size, crLf ? LineEnd::CrLf : LineEnd::Lf});
             }
         }
         ++ends[crLf ? 1 : 0];
         at = lineEnd + 1;
     }
+    // The held lines point into the buffer, which the next read moves.
+    attachHeldLines(ctx, pending);
     ctx.table.lineEndCounts[static_cast<int>(LineEnd::Lf)] += ends[0];
     ctx.table.lineEndCounts[static_cast<int>(LineEnd::CrLf)] += ends[1];
     return from + at;
@@ -545,9 +589,11 @@ bool readPass(ReadContext& ctx, const ByteSource& source, const FileLayout& layo
     bool matching = true;
     // Lines are matched on their bytes, every line read for what it is: plain runs in one loop.
     const bool plainRuns = ctx.keepLines && isByteName(ctx.encoding) && ctx.droppedLines.empty() && !ctx.foreignNames;
+    PendingLines pending;
     ScannedLine line;
     for (;;) {
-        if (plainRuns) scanner.position = readPlainLines(ctx, scanner, scanner.position, plainLinesEnd(scanner), matching);
+        if (plainRuns)
+            scanner.position = readPlainLines(ctx, pending, scanner, scanner.position, plainLinesEnd(scanner), matching);
         if (!nextScannedLine(scanner, line)) break;
         if (ctx.keepLines) ++table.lineEndCounts[static_cast<int>(line.end)];
         if (pass.survey) {
