@@ -46,20 +46,23 @@ uint64_t wordAt(std::string_view name, size_t i)
 // Of the folded name, so that a name and its other cases start their search at one slot.
 uint64_t nameHash(std::string_view name)
 {
+    // Each word is weighed on its own (a multiply by a constant of its place) and the sums
+    // mixed once at the end: the words of a name are hashed side by side, not one after the
+    // other.
+    static constexpr uint64_t kWeights[4] = {0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull, 0xD6E8FEB86659FD93ull,
+                                             0xFF51AFD7ED558CCDull};
     const size_t n = name.size();
     uint64_t h = n * 0x9E3779B97F4A7C15ull;
-    const auto mix = [&h](uint64_t word) {
-        h = (h ^ foldedWord(word)) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    };
     if (n > 0 && n < 8) {
-        mix(wordAt(name, 0));
+        h += foldedWord(wordAt(name, 0)) * kWeights[0];
     } else if (n >= 8) {
         // Whole words, the last one overlapping the one before.
-        for (size_t i = 0; i + 8 < n; i += 8) mix(load<uint64_t>(name.data() + i));
-        mix(load<uint64_t>(name.data() + n - 8));
+        size_t k = 0;
+        for (size_t i = 0; i + 8 < n; i += 8, ++k) h += foldedWord(load<uint64_t>(name.data() + i)) * kWeights[k % 4];
+        h += foldedWord(load<uint64_t>(name.data() + n - 8)) * kWeights[k % 4];
     }
-    h *= 0x94D049BB133111EBull;
+    h ^= h >> 32;
+    h *= 0x9E3779B97F4A7C15ull;
     return h ^ (h >> 29);
 }
 
