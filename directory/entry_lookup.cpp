@@ -69,7 +69,7 @@ uint64_t nameHash(std::string_view name)
 uint16_t tagOf(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
 
 // Folding touches only A-Z, which never occur inside another character's bytes.
-bool sameFolded(std::string_view a, std::string_view b)
+[[gnu::always_inline]] inline bool sameFolded(std::string_view a, std::string_view b)
 {
     const size_t n = a.size();
     if (n != b.size()) return false;
@@ -85,7 +85,7 @@ bool sameFolded(std::string_view a, std::string_view b)
 std::string_view rowName(const EntryLookup& lookup, int32_t row) { return lookup.table->entries[row - 1].name; }
 
 // The slot of name: the one holding a row of that folded name, else the free one where it goes.
-size_t foldedSlot(const EntryLookup& lookup, std::string_view name, uint64_t hash)
+[[gnu::always_inline]] inline size_t foldedSlot(const EntryLookup& lookup, std::string_view name, uint64_t hash)
 {
     const size_t mask = lookup.folded.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
