@@ -587,7 +587,7 @@ bool readPass(ReadContext& ctx, const ByteSource& source, const FileLayout& layo
             return longWorkGoesOn(ctx.watcher, WorkProgress{WorkProgress::Kind::Read, done, source.size});
         };
     bool matching = true;
-    // Lines are matched on their bytes, every line read for what it is: plain runs in one loop.
+    // Runs of plain lines are read in one loop; every other line comes from the scanner alone.
     const bool plainRuns = ctx.keepLines && isByteName(ctx.encoding) && ctx.droppedLines.empty() && !ctx.foreignNames;
     PendingLines pending;
     ScannedLine line;

@@ -270,6 +270,11 @@ bool nextScannedLine(LineScanner& s, ScannedLine& line)
     return false;
 }
 
+std::string_view bufferedBytes(const LineScanner& s, uint64_t from, uint64_t to)
+{
+    return std::string_view(at(s, from), static_cast<size_t>(to - from));
+}
+
 uint64_t plainLinesEnd(LineScanner& s)
 {
     if (s.wide || s.position >= bufferEnd(s)) return s.position;
@@ -277,13 +282,9 @@ uint64_t plainLinesEnd(LineScanner& s)
     const uint64_t high = nextFound(s, s.highAhead, s.position, firstHighByte);
     const uint64_t stop = std::min({mark, high, bufferEnd(s)});
     if (stop <= s.position) return s.position;
-    const void* lf = memrchr(at(s, s.position), '\n', static_cast<size_t>(stop - s.position));
-    return lf ? s.bufferStart + (static_cast<const char*>(lf) - s.buffer.data()) + 1 : s.position;
-}
-
-std::string_view bufferedBytes(const LineScanner& s, uint64_t from, uint64_t to)
-{
-    return std::string_view(at(s, from), static_cast<size_t>(to - from));
+    // The last LF lies a line's length before the stop, which is most often the buffer's end.
+    const size_t lf = bufferedBytes(s, s.position, stop).rfind('\n');
+    return lf == std::string_view::npos ? s.position : s.position + lf + 1;
 }
 
 std::string_view lineEndBytes(LineEnd end, FileEncoding encoding)
