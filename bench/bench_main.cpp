@@ -123,6 +123,10 @@ void addDirectoryFigures(std::vector<Figure>& table, const InProcessFigures& p)
     table.push_back(timeFigure("scan and sort, 600 entries (CPU)", p.scanAndSort));
     table.push_back(timeFigure("read DESCRIPT.ION, 10,000 lines, 600-entry table (CPU)", p.read10k));
     table.push_back(timeTarget("read DESCRIPT.ION, 1,000,000 lines, 600-entry table (CPU)", p.read1m, "< 1 s", 1.0));
+    table.push_back(timeFigure("wc -l on the same file (median of 7)", p.wc1m));
+    const std::string ratio = "read / wc -l, 1,000,000 lines";
+    if (p.read1m < 0 || p.wc1m <= 0) table.push_back(notMeasured(ratio, "<= 4x", "-"));
+    else table.push_back(judged(ratio, ratioText(p.read1m / p.wc1m), "<= 4x", p.read1m <= 4 * p.wc1m));
 }
 
 void addMemoryFigure(std::vector<Figure>& table, const WholeProgramFigures& w)

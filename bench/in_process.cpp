@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 #include "bench/key_cycle.hpp"
+#include "bench/median.hpp"
+#include "bench/peer_runs.hpp"
 #include "commands/command_loop.hpp"
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
@@ -128,6 +130,18 @@ double found(const std::map<std::string, double>& medians, const std::string& na
     return it == medians.end() ? -1 : it->second;
 }
 
+// The floor of reading a file's lines: wc -l on the same file, in the same run.
+double wcLines(const std::string& dir)
+{
+    std::string why;
+    const std::vector<std::string> wc = {"wc", "-l", "DESCRIPT.ION"};
+    timeOfCommand(wc, dir, 60, why);
+    std::vector<double> runs;
+    for (int r = 0; r < 7; ++r)
+        if (const double seconds = timeOfCommand(wc, dir, 60, why); seconds >= 0) runs.push_back(seconds);
+    return runs.empty() ? -1 : median(runs);
+}
+
 }  // namespace
 
 InProcessFigures runInProcessBenchmarks(const BenchDirectories& dirs)
@@ -143,6 +157,7 @@ InProcessFigures runInProcessBenchmarks(const BenchDirectories& dirs)
     figures.scanAndSort = found(reporter.medianSeconds, "scan_and_sort_600");
     figures.read10k = found(reporter.medianSeconds, "read_10000_lines");
     figures.read1m = found(reporter.medianSeconds, "read_1000000_lines");
+    if (figures.read1m >= 0) figures.wc1m = wcLines(dirs.lines1m);
     const double loop = found(reporter.medianSeconds, "keystrokes_10000");
     figures.perKeystroke = loop < 0 ? -1 : loop / (kKeystrokes + 1);
     return figures;

@@ -8,6 +8,7 @@ struct InProcessFigures {
     double scanAndSort = -1;        // scanDirectory of the kFullFiles entries
     double read10k = -1;            // readDescriptionFile of 10,000 lines against that table
     double read1m = -1;             // the same with 1,000,000 lines
+    double wc1m = -1;               // wc -l on that file, wall seconds, median of 7 after one unmeasured
     double perKeystroke = -1;       // runCommandLoop over the key cycle, per key
 };
 

@@ -1,6 +1,7 @@
 #include "directory/description_reader.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -325,6 +326,15 @@ bool readLongLine(ReadContext& ctx, const ScannedLine& line)
     return true;
 }
 
+void attachPacked(ReadContext& ctx, int index, std::string_view description, const DescriptionLine& record)
+{
+    DirEntry& entry = ctx.table.entries[index];
+    keepSourceLine(ctx.table, entry, record);
+    entry.edited = false;
+    entry.extension.clear();
+    entry.description.assign(description);
+}
+
 // A UTF-8 line without data after 0x04 is its own packed form: matched and attached on its
 // bytes as matchLine and attachLine would on its text. -1 when it is not such a line or its
 // description would be cut; else whether it named an entry.
@@ -354,11 +364,7 @@ int readPackedLine(ReadContext& ctx, const ScannedLine& line)
     // Without a byte >= 0x80 each byte is one character.
     const size_t length = line.highBytes ? packedLength(description) : description.size();
     if (length > static_cast<size_t>(kMaxDescription)) return -1;
-    DirEntry& entry = ctx.table.entries[index];
-    keepSourceLine(ctx.table, entry, lineRecord(line));
-    entry.edited = false;
-    entry.extension.clear();
-    entry.description.assign(description);
+    attachPacked(ctx, index, description, lineRecord(line));
     return 1;
 }
 
@@ -462,6 +468,115 @@ bool droppedHere(const ReadContext& ctx, const ScannedLine& line)
     return line.whole && !ctx.droppedLines.empty() && ctx.droppedLines.count(line.bytes) > 0;
 }
 
+// The entry a plain line names (as readPackedLine finds it) and where its description starts
+// (npos for none); -1 for none.
+int plainLineEntry(const ReadContext& ctx, std::string_view bytes, size_t& start)
+{
+    constexpr size_t npos = std::string_view::npos;
+    if (bytes.empty()) return -1;
+    int index = -1;
+    size_t end = npos;
+    if (bytes[0] == '"') {
+        const void* close = bytes.size() > 1 ? std::memchr(bytes.data() + 1, '"', bytes.size() - 1) : nullptr;
+        if (!close) return -1;
+        end = static_cast<size_t>(static_cast<const char*>(close) - bytes.data());
+        if (end == 1 || (index = findPackedEntry(ctx.lookup, bytes.substr(1, end - 1))) < 0) return -1;
+        ++end;
+    } else {
+        const void* blank = std::memchr(bytes.data(), ' ', bytes.size());
+        end = blank ? static_cast<size_t>(static_cast<const char*>(blank) - bytes.data()) : npos;
+        if (end != npos && end > 0) index = findPackedEntry(ctx.lookup, bytes.substr(0, end));
+        if (index < 0) {
+            // A tab before the first blank ends the name as well, after the exact reading.
+            const void* tab = std::memchr(bytes.data(), '\t', std::min(end, bytes.size()));
+            if (!tab) return -1;
+            end = static_cast<size_t>(static_cast<const char*>(tab) - bytes.data());
+            if (end == 0 || (index = findPackedEntry(ctx.lookup, bytes.substr(0, end))) < 0) return -1;
+        }
+    }
+    while (end < bytes.size() && (bytes[end] == ' ' || bytes[end] == '\t')) ++end;
+    start = end < bytes.size() ? end : npos;
+    return index;
+}
+
+// A plain line that named an entry, held until the run ends: the last line for a name wins,
+// so of the lines a run has for one entry only the last is attached.
+struct PendingLine {
+    int32_t index = -1;
+    uint32_t descriptionSize = 0;
+    const char* description = nullptr;
+    uint64_t start = 0;
+    uint64_t size = 0;
+    LineEnd end = LineEnd::None;
+};
+
+struct PendingLines {
+    static constexpr size_t kSlots = 1024;   // by entry index; another entry in a slot is attached first
+    std::vector<PendingLine> slots = std::vector<PendingLine>(kSlots);
+    std::vector<uint32_t> taken;
+};
+
+void attachPending(ReadContext& ctx, PendingLine& line)
+{
+    attachPacked(ctx, line.index, std::string_view(line.description, line.descriptionSize),
+                 DescriptionLine{line.start, line.size, kNoFarData, line.end, false, false});
+    line.index = -1;
+}
+
+void holdLine(ReadContext& ctx, PendingLines& pending, const PendingLine& line)
+{
+    const uint32_t slot = static_cast<uint32_t>(line.index) % PendingLines::kSlots;
+    PendingLine& held = pending.slots[slot];
+    if (held.index < 0) pending.taken.push_back(slot);
+    else if (held.index != line.index) attachPending(ctx, held);
+    held = line;
+}
+
+void attachHeldLines(ReadContext& ctx, PendingLines& pending)
+{
+    for (const uint32_t slot : pending.taken)
+        if (pending.slots[slot].index >= 0) attachPending(ctx, pending.slots[slot]);
+    pending.taken.clear();
+}
+
+// The lines of a run without 0x04 and bytes >= 0x80, read on their bytes in one loop: a line
+// that names no entry costs its end's search and its name's hash. Returns the end of what it
+// took: a line too long to be whole, or whose description is cut, stops it.
+uint64_t readPlainLines(ReadContext& ctx, PendingLines& pending, const LineScanner& scanner, uint64_t from,
+                        uint64_t to, bool matching)
+{
+    const std::string_view run = bufferedBytes(scanner, from, to);
+    const char* const base = run.data();
+    size_t at = 0;
+    int ends[2] = {0, 0};
+    while (at < run.size()) {
+        const char* lf = static_cast<const char*>(std::memchr(base + at, '\n', run.size() - at));
+        const size_t lineEnd = static_cast<size_t>(lf - base);
+        const bool crLf = lineEnd > at && base[lineEnd - 1] == '\r';
+        const size_t size = lineEnd - at - (crLf ? 1 : 0);
+        if (size > kWholeLineBytes) break;
+        if (matching) {
+            const std::string_view bytes(base + at, size);
+            size_t start = std::string_view::npos;
+            const int index = plainLineEntry(ctx, bytes, start);
+            if (index >= 0) {
+                const std::string_view description = start == std::string_view::npos ? std::string_view() : bytes.substr(start);
+                if (description.size() > static_cast<size_t>(kMaxDescription)) break;
+                holdLine(ctx, pending,
+                         PendingLine{index, static_cast<uint32_t>(description.size()), description.data(), from + at,
+                                     size, crLf ? LineEnd::CrLf : LineEnd::Lf});
+            }
+        }
+        ++ends[crLf ? 1 : 0];
+        at = lineEnd + 1;
+    }
+    // The held lines point into the buffer, which the next read moves.
+    attachHeldLines(ctx, pending);
+    ctx.table.lineEndCounts[static_cast<int>(LineEnd::Lf)] += ends[0];
+    ctx.table.lineEndCounts[static_cast<int>(LineEnd::CrLf)] += ends[1];
+    return from + at;
+}
+
 bool readPass(ReadContext& ctx, const ByteSource& source, const FileLayout& layout, uint64_t until, Pass& pass)
 {
     EntryTable& table = ctx.table;
@@ -472,8 +587,14 @@ bool readPass(ReadContext& ctx, const ByteSource& source, const FileLayout& layo
             return longWorkGoesOn(ctx.watcher, WorkProgress{WorkProgress::Kind::Read, done, source.size});
         };
     bool matching = true;
+    // Runs of plain lines are read in one loop; every other line comes from the scanner alone.
+    const bool plainRuns = ctx.keepLines && isByteName(ctx.encoding) && ctx.droppedLines.empty() && !ctx.foreignNames;
+    PendingLines pending;
     ScannedLine line;
-    while (nextScannedLine(scanner, line)) {
+    for (;;) {
+        if (plainRuns)
+            scanner.position = readPlainLines(ctx, pending, scanner, scanner.position, plainLinesEnd(scanner), matching);
+        if (!nextScannedLine(scanner, line)) break;
         if (ctx.keepLines) ++table.lineEndCounts[static_cast<int>(line.end)];
         if (pass.survey) {
             surveyScanned(pass, line, layout, ctx.encoding);

@@ -46,30 +46,46 @@ uint64_t wordAt(std::string_view name, size_t i)
 // Of the folded name, so that a name and its other cases start their search at one slot.
 uint64_t nameHash(std::string_view name)
 {
-    uint64_t h = name.size() * 0x9E3779B97F4A7C15ull;
-    for (size_t i = 0; i < name.size(); i += 8) {
-        h = (h ^ foldedWord(wordAt(name, i))) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
+    // Each word is weighed on its own (a multiply by a constant of its place) and the sums
+    // mixed once at the end: the words of a name are hashed side by side, not one after the
+    // other.
+    static constexpr uint64_t kWeights[4] = {0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull, 0xD6E8FEB86659FD93ull,
+                                             0xFF51AFD7ED558CCDull};
+    const size_t n = name.size();
+    uint64_t h = n * 0x9E3779B97F4A7C15ull;
+    if (n > 0 && n < 8) {
+        h += foldedWord(wordAt(name, 0)) * kWeights[0];
+    } else if (n >= 8) {
+        // Whole words, the last one overlapping the one before.
+        size_t k = 0;
+        for (size_t i = 0; i + 8 < n; i += 8, ++k) h += foldedWord(load<uint64_t>(name.data() + i)) * kWeights[k % 4];
+        h += foldedWord(load<uint64_t>(name.data() + n - 8)) * kWeights[k % 4];
     }
-    h *= 0x94D049BB133111EBull;
+    h ^= h >> 32;
+    h *= 0x9E3779B97F4A7C15ull;
     return h ^ (h >> 29);
 }
 
 uint16_t tagOf(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
 
 // Folding touches only A-Z, which never occur inside another character's bytes.
-bool sameFolded(std::string_view a, std::string_view b)
+[[gnu::always_inline]] inline bool sameFolded(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i += 8)
-        if (foldedWord(wordAt(a, i)) != foldedWord(wordAt(b, i))) return false;
-    return true;
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n < 8) return n == 0 || foldedWord(wordAt(a, 0)) == foldedWord(wordAt(b, 0));
+    // Whole words, the last one overlapping the one before: no branch on the length's rest.
+    uint64_t differ = 0;
+    for (size_t i = 0; i + 8 < n; i += 8)
+        differ |= foldedWord(load<uint64_t>(a.data() + i)) ^ foldedWord(load<uint64_t>(b.data() + i));
+    differ |= foldedWord(load<uint64_t>(a.data() + n - 8)) ^ foldedWord(load<uint64_t>(b.data() + n - 8));
+    return differ == 0;
 }
 
 std::string_view rowName(const EntryLookup& lookup, int32_t row) { return lookup.table->entries[row - 1].name; }
 
 // The slot of name: the one holding a row of that folded name, else the free one where it goes.
-size_t foldedSlot(const EntryLookup& lookup, std::string_view name, uint64_t hash)
+[[gnu::always_inline]] inline size_t foldedSlot(const EntryLookup& lookup, std::string_view name, uint64_t hash)
 {
     const size_t mask = lookup.folded.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {

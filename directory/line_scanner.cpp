@@ -127,6 +127,12 @@ size_t firstHighByte(std::string_view bytes)
 {
     const char* p = bytes.data();
     size_t i = 0;
+    // Four words a step until one holds such a byte.
+    for (; i + 32 <= bytes.size(); i += 32) {
+        uint64_t words[4];
+        std::memcpy(words, p + i, 32);
+        if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) != 0) break;
+    }
     for (; i + 8 <= bytes.size(); i += 8) {
         uint64_t word;
         std::memcpy(&word, p + i, 8);
@@ -262,6 +268,23 @@ bool nextScannedLine(LineScanner& s, ScannedLine& line)
         if (!refill(s, s.position)) return false;
     }
     return false;
+}
+
+std::string_view bufferedBytes(const LineScanner& s, uint64_t from, uint64_t to)
+{
+    return std::string_view(at(s, from), static_cast<size_t>(to - from));
+}
+
+uint64_t plainLinesEnd(LineScanner& s)
+{
+    if (s.wide || s.position >= bufferEnd(s)) return s.position;
+    const uint64_t mark = nextFound(s, s.markAhead, s.position, [](std::string_view b) { return b.find('\x04'); });
+    const uint64_t high = nextFound(s, s.highAhead, s.position, firstHighByte);
+    const uint64_t stop = std::min({mark, high, bufferEnd(s)});
+    if (stop <= s.position) return s.position;
+    // The last LF lies a line's length before the stop, which is most often the buffer's end.
+    const size_t lf = bufferedBytes(s, s.position, stop).rfind('\n');
+    return lf == std::string_view::npos ? s.position : s.position + lf + 1;
 }
 
 std::string_view lineEndBytes(LineEnd end, FileEncoding encoding)

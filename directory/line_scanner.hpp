@@ -66,6 +66,12 @@ struct LineScanner {
 LineScanner lineScanner(const ByteSource& source, FileEncoding encoding, uint64_t from, uint64_t dataEnd);
 // The next line; false at the end (or at a read error, which sets failed).
 bool nextScannedLine(LineScanner& scanner, ScannedLine& line);
+// For a caller that takes plain lines itself, a byte encoding's run of them from the position
+// on: lines that end (at LF) in the buffer, with no 0x04 and no byte >= 0x80. The offset just
+// past the run's last LF, the position itself for none; the caller moves position there.
+uint64_t plainLinesEnd(LineScanner& scanner);
+// The buffered bytes [from, to) of the file.
+std::string_view bufferedBytes(const LineScanner& scanner, uint64_t from, uint64_t to);
 // The bytes of a line end in encoding.
 std::string_view lineEndBytes(LineEnd end, FileEncoding encoding);
 // A cut at or before want that splits no character, so both sides decode as in the whole.

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <xxhash.h>
+#if defined(__x86_64__) && __has_include(<xxh_x86dispatch.h>)
+// The library picks the widest vector unit of the machine it runs on (same checksum).
+#include <xxh_x86dispatch.h>
+#endif
 
 void DigestStateFree::operator()(XXH3_state_s* state) const { XXH3_freeState(state); }
 

@@ -1,5 +1,6 @@
 // The reader matches most lines on their bytes: on random files it must find what decoding
 // every line finds, keep where each line lies, and take the checksum of the bytes it read.
+#include <algorithm>
 #include <random>
 #include "directory/description_reader.hpp"
 #include "directory/directory_scan.hpp"
@@ -25,16 +26,25 @@ std::string upperAscii(std::string text)
     return text;
 }
 
-RandomFile randomFile(std::mt19937& random, bool legacyBytes, bool hugeLine)
+// A file of lines that name the table's rows or not, in every shape the reader tells apart.
+// With manyLines, it is several MiB, so that lines cross the ends of the reads.
+RandomFile randomFile(std::mt19937& random, bool legacyBytes, bool hugeLine, bool manyLines = false)
 {
     const auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
-    static const char* const stems[] = {"file", "Read Me", "notes-", "IMG_", "data", "résumé", "中文", "x"};
+    // Names of every length around the words they are hashed in, with a quote or a tab inside.
+    static const char* const stems[] = {"file", "Read Me", "notes-", "IMG_", "data", "résumé", "中文", "x",
+                                        "q\"uote", "a\tb", "Jahresabschluss quarterly", "abcdefgh"};
     static const char* const words[] = {"alpha", "beta", "über", "日本", "a\\nb", "\"q\"", "tab\there", ""};
     RandomFile file;
-    for (int i = 0; i < 40; ++i) file.names.push_back(stems[pick(8)] + std::to_string(pick(60)) + ".txt");
+    for (int i = 0; i < 40; ++i) file.names.push_back(stems[pick(std::size(stems))] + std::to_string(pick(60)) + ".txt");
     file.names.push_back(upperAscii(file.names[0]));   // two rows that fold alike
-    const size_t lines = 200 + pick(3000);
+    file.names.push_back(std::string(8 + pick(40), 'n'));
+    const size_t lines = manyLines ? 60000 + pick(20000) : 200 + pick(3000);
     for (size_t k = 0; k < lines; ++k) {
+        if (pick(40) == 0) {
+            file.bytes += pick(2) ? "\n" : "\"\r\n";   // an empty line, a lone quote
+            continue;
+        }
         std::string name = pick(6) == 0 ? "gone" + std::to_string(k) : file.names[pick(file.names.size())];
         if (pick(3) == 0) name = upperAscii(name);
         // A name with a blank goes unquoted now and then: its line names nothing.
@@ -47,6 +57,8 @@ RandomFile randomFile(std::mt19937& random, bool legacyBytes, bool hugeLine)
         if (pick(15) == 0) line += std::string("\x04") + (pick(2) ? "data\x80\xFF" : "\xC2");
         if (hugeLine && k == lines / 2) line += std::string((size_t(1) << 20) + 100, 'h');
         if (legacyBytes && pick(50) == 0) line += "caf\xE9";   // the line's last byte
+        if (pick(40) == 0) line.insert(pick(line.size() + 1), 1, '\0');
+        if (pick(60) == 0) line += "\r";   // a CR that no LF follows is text
         file.bytes += line + (k + 1 == lines && pick(2) ? "" : pick(2) ? "\n" : "\r\n");
     }
     return file;
@@ -61,6 +73,13 @@ std::vector<Text> textNames(const RandomFile& file)
 
 bool stopAtOnce(const WorkProgress&) { return false; }
 
+size_t countOf(std::string_view bytes, std::string_view what)
+{
+    size_t count = 0;
+    for (size_t at = bytes.find(what); at != std::string_view::npos; at = bytes.find(what, at + 1)) ++count;
+    return count;
+}
+
 uint64_t checksumOf(std::string_view bytes)
 {
     ContentDigest digest = startDigest();
@@ -73,7 +92,7 @@ TEST_F(ReaderFastPathTest, MatchesWhatDecodingEveryLineFinds)
     std::mt19937 random(28);
     for (int round = 0; round < 40; ++round) {
         const bool stop = round % 10 == 9;
-        const RandomFile file = randomFile(random, round % 4 == 3, round % 5 == 4 || stop);
+        const RandomFile file = randomFile(random, round % 4 == 3, round % 5 == 4 || stop, round % 8 == 6);
         writeFile("DESCRIPT.ION", file.bytes);
         auto read = tableOf(textNames(file));
         const DescriptionLoad load = loadDescriptionFile(*read, nullptr, stop ? stopAtOnce : nullptr);
@@ -100,6 +119,12 @@ TEST_F(ReaderFastPathTest, MatchesWhatDecodingEveryLineFinds)
         EXPECT_EQ(read->linesChecksum.value, checksumOf(std::string_view(file.bytes).substr(0, read->linesChecksum.length)))
             << round;
         EXPECT_TRUE(stop || read->linesChecksum.length == file.bytes.size()) << round;
+        if (stop) continue;
+        // Every line end is counted, by its kind.
+        const size_t ends = std::count(file.bytes.begin(), file.bytes.end(), '\n');
+        const size_t crLfs = countOf(file.bytes, "\r\n");
+        EXPECT_EQ(read->lineEndCounts[static_cast<int>(LineEnd::CrLf)], static_cast<uint64_t>(crLfs)) << round;
+        EXPECT_EQ(read->lineEndCounts[static_cast<int>(LineEnd::Lf)], static_cast<uint64_t>(ends - crLfs)) << round;
     }
 }
 
