@@ -61,12 +61,13 @@ int carryAll(CarryKind kind, const std::vector<std::string>& givenArgs)
     }
     int status = 0;
     for (size_t i = 0; i + 1 < o.paths.size(); ++i) {
+        // A failed carry may leave another directory current; the paths start where the command did.
+        hostReturnToRememberedDir();
         const std::string& source = o.paths[i];
         const std::string target = intoDirectory && hostPathKind(destination) == PathKind::Directory
                                        ? pathInDirectory(destination, lastPathName(source))
                                        : destination;
         std::string reason;
-        hostReturnToRememberedDir();
         const PathKind sourceKind = hostPathKind(source);
         if (sourceKind == PathKind::None) reason = "No such file or directory";
         else if (kind == CarryKind::Copy && sourceKind == PathKind::Directory && !o.recursive)

@@ -214,3 +214,38 @@ TEST_F(FileCommandsShell, ASignalBetweenStepsLosesNoDescription)
         }
     }
 }
+
+// An operand that fails inside its directory (a DESCRIPT.ION that is no plain file) leaves the
+// next operands' paths where the command started: DST is still the directory.
+TEST_F(FileCommandsShell, AFailedOperandLeavesTheNextOnesRelativeToTheStart)
+{
+    makeTree("m");
+    fs::create_directories(at("m/s"));
+    writeFile("m/s/in.txt", "in data");
+    ASSERT_EQ(mkfifo(at("m/s/DESCRIPT.ION").c_str(), 0644), 0);
+    const ShellOutcome moved = talvo2("m", {"--mv", "a/x.txt", "s/in.txt", "a/y.txt", "b"});
+    EXPECT_EQ(moved.status, 1);
+    EXPECT_NE(moved.err.find("cannot move 's/in.txt' to 'b/in.txt'"), std::string::npos) << moved.err;
+    EXPECT_EQ(moved.err.find("a/y.txt"), std::string::npos) << moved.err;
+    EXPECT_TRUE(exists("m/s/in.txt"));
+    EXPECT_EQ(readFile("m/b/y.txt"), "y data");
+    EXPECT_EQ(readFile("m/b/DESCRIPT.ION"), "z.txt zed\r\nx.txt ex\x04OTHER\r\ny.txt why\r\n");
+    EXPECT_EQ(readFile("m/a/DESCRIPT.ION"), "sub a directory\r\n");
+}
+
+// Another program adds a line to the target's DESCRIPT.ION while the move saves it: the move
+// reads it again, and both that line and the moved description are there.
+TEST_F(FileCommandsShell, AnotherProgramsLineDuringTheMoveIsKept)
+{
+    makeTree("c");
+    const std::string theirs = "printf 'q.txt theirs\\r\\n' >> '" + at("c/b/DESCRIPT.ION") + "'";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
+    const ShellOutcome moved = talvo2("c", {"--mv", "a/x.txt", "b"},
+                                      {"LD_PRELOAD=" SYNC_CALLS_LOG_LIBRARY, "SYNC_CALLS_DURING_FLUSH=" + theirs,
+                                       "ASAN_OPTIONS=" + asanOptions});
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    EXPECT_EQ(readFile("c/b/x.txt"), "x data");
+    EXPECT_EQ(readFile("c/b/DESCRIPT.ION"), "z.txt zed\r\nq.txt theirs\r\nx.txt ex\x04OTHER\r\n");
+    EXPECT_EQ(readFile("c/a/DESCRIPT.ION"), "y.txt why\r\nsub a directory\r\n");
+}
