@@ -502,7 +502,7 @@ void takeModel(EntryTable& table, const SavePlan& plan, NewModel& model, bool fi
 // Nothing to describe: no file. A file that stays would still carry the removed descriptions.
 SaveOutcome removeDescriptionFile(const EntryTable& table)
 {
-    const PcError rc = hostDelete(table.descriptionFileName);
+    const PcError rc = hostDelete(table.directory, table.descriptionFileName);
     const bool gone = rc == PcError::NoError || rc == PcError::FileNotFound || rc == PcError::PathNotFound;
     return gone ? SaveOutcome::Saved : SaveOutcome::OpenFailed;
 }
@@ -525,7 +525,7 @@ OldFile openOldFile(const EntryTable& table)
         return old;
     }
     if (!table.descriptionFileExisted || !table.linesFileIdentity.present) return old;
-    HostOpenRead file = hostOpenForReading(table.descriptionFileName);
+    HostOpenRead file = hostOpenForReading(table.directory, table.descriptionFileName);
     if (file.status != ReadStatus::Read || file.identity != table.linesFileIdentity) {
         hostCloseSource(file.source);
         old.changed = true;
@@ -588,8 +588,9 @@ bool sameContent(ChangeWatch& watch, const ByteSource& source)
 bool sameIdentity(ChangeWatch& watch)
 {
     const Text& name = watch.table.descriptionFileName;
-    const bool same = hostFileIdentity(name) == watch.expected &&
-                      (watch.changeTimeNs == 0 || hostChangeTime(name) == watch.changeTimeNs);
+    const HostDirectory& directory = watch.table.directory;
+    const bool same = hostFileIdentity(directory, name) == watch.expected &&
+                      (watch.changeTimeNs == 0 || hostChangeTime(directory, name) == watch.changeTimeNs);
     watch.changed = watch.changed || !same;
     return same;
 }
@@ -616,7 +617,7 @@ void takeWrittenFile(EntryTable& table, const SavePlan& plan, NewModel& model, c
 DescriptionSave saveUnderLock(EntryTable& table, bool forceUtf8)
 {
     SavePlan plan = planSave(table, forceUtf8, true);
-    if (Text link = hostForeignLink(table.descriptionFileName); !link.empty()) {
+    if (Text link = hostForeignLink(table.directory, table.descriptionFileName); !link.empty()) {
         table.modified = 1;
         return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, false, false, std::move(link)};
     }
@@ -638,7 +639,7 @@ DescriptionSave saveUnderLock(EntryTable& table, bool forceUtf8)
         const bool unchanged = sameContent(watch, old.source) && sameIdentity(watch);
         outcome = unchanged ? removeDescriptionFile(table) : SaveOutcome::OpenFailed;
     } else {
-        outcome = hostSaveStreamed(table.descriptionFileName, [&](ByteSink& sink) {
+        outcome = hostSaveStreamed(table.directory, table.descriptionFileName, [&](ByteSink& sink) {
             Writer w{table, plan, old.source, sink, {}};
             writeFile(w);
             model = std::move(w.model);
@@ -659,7 +660,8 @@ DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8)
 {
     // The directory listed, and the one the file lies in when a link leads elsewhere.
     DirectoryLock lock =
-        hostLockDirectories({".", hostDirectoryOfSavedFile(hostNameBytes(table.descriptionFileName))});
+        hostLockDirectories({directoryPath(table.directory),
+                             hostDirectoryOfSavedFile(hostPathIn(table.directory, table.descriptionFileName))});
     const DescriptionSave save = saveUnderLock(table, forceUtf8);
     hostUnlockDirectories(lock);
     return save;
@@ -669,10 +671,10 @@ bool descriptionFileReplaceable(const EntryTable& table) { return !table.descrip
 
 void unprotectDescriptionFile(const EntryTable& table)
 {
-    hostMakeWritable(table.descriptionFileName);
+    hostMakeWritable(table.directory, table.descriptionFileName);
 }
 
-void hideDescriptionFile(const EntryTable& table) { hostHideFile(table.descriptionFileName); }
+void hideDescriptionFile(const EntryTable& table) { hostHideFile(table.directory, table.descriptionFileName); }
 
 std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, bool forceUtf8)
 {
