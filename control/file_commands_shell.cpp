@@ -4,7 +4,6 @@
 #include "control/shell_directory.hpp"
 #include "directory/described_file_moves.hpp"
 #include "host/host_file_moves.hpp"
-#include "host/host_paths.hpp"
 
 namespace {
 
@@ -61,8 +60,6 @@ int carryAll(CarryKind kind, const std::vector<std::string>& givenArgs)
     }
     int status = 0;
     for (size_t i = 0; i + 1 < o.paths.size(); ++i) {
-        // A failed carry may leave another directory current; the paths start where the command did.
-        hostReturnToRememberedDir();
         const std::string& source = o.paths[i];
         const std::string target = intoDirectory && hostPathKind(destination) == PathKind::Directory
                                        ? pathInDirectory(destination, lastPathName(source))
@@ -104,7 +101,6 @@ int removeFiles(const std::vector<std::string>& givenArgs)
     }
     int status = 0;
     for (const std::string& path : o.paths) {
-        hostReturnToRememberedDir();
         const PathKind kind = hostPathKind(path);
         if (kind == PathKind::None) continue;   // as rm -f
         std::string reason;

@@ -659,7 +659,7 @@ int readSource(EntryTable& table, const ByteSource& source, const HostNames& hos
     ReadContext ctx{table, marked.value_or(FileEncoding::Utf8), makeEntryLookup(table), true, 0, {}, {}, foreignNames, watcher};
     for (const std::string& bytes : table.droppedLineBytes) ctx.droppedLines.insert(bytes);
     FileLayout layout = layoutOf(source, ctx.encoding);
-    const ReadingPage fixed = readingPage();
+    const ReadingPage fixed = readingPage(ctx.table.directory);
     Pass first{!marked, {}, true, fixed.page && !fixed.chosen};
     bool whole = readPass(ctx, source, layout, layout.dataEnd, first);
     table.descriptionEncodingGuessed = false;
@@ -669,7 +669,7 @@ int readSource(EntryTable& table, const ByteSource& source, const HostNames& hos
         if (fixed.chosen && isLegacyCodePage(choice.encoding)) {
             // The user's choice holds while the file's bytes and names do not disown it.
             if (chosenPageStillFits(first.found, matcher, *fixed.page)) choice = {*fixed.page};
-            else forgetChosenPage();
+            else forgetChosenPage(ctx.table.directory);
         }
         table.descriptionEncodingGuessed = choice.guessed;
         const FileEncoding encoding = choice.encoding;

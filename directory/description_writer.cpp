@@ -53,12 +53,12 @@ Text nameToken(const Text& line, const DirEntry& entry)
 
 // The encoding the lines are written in; for a new or all-ASCII file, the one its new text
 // needs.
-FileEncoding targetEncoding(const EntryTable& table, bool forceUtf8, const Text& newText)
+FileEncoding targetEncoding(const EntryTable& table, const SaveEncoding& chosen, const Text& newText)
 {
-    if (forceUtf8) return FileEncoding::Utf8Bom;
+    if (chosen.forceUtf8) return FileEncoding::Utf8Bom;
     if (table.descriptionFileExisted && table.descriptionEncoding != FileEncoding::Ascii)
         return table.descriptionEncoding;
-    const std::optional<FileEncoding> widened = programSettings.widenedEncoding;
+    const std::optional<FileEncoding> widened = chosen.widened;
     if (!programSettings.codePage && widened && isLegacyCodePage(*widened)) return encodingForNewFile(newText, widened);
     return encodingForNewFile(newText, programSettings.codePage);
 }
@@ -194,7 +194,7 @@ void checkWrittenText(SavePlan& plan, const EntryTable& table)
     plan.empty = written == 0 && !oldLinesLeft;
 }
 
-SavePlan planSave(EntryTable& table, bool forceUtf8, bool useFile)
+SavePlan planSave(EntryTable& table, const SaveEncoding& chosen, bool useFile)
 {
     trimTrailingBlanksOfRows(table);
     SavePlan plan;
@@ -205,7 +205,7 @@ SavePlan planSave(EntryTable& table, bool forceUtf8, bool useFile)
         plan.dataEnd = std::max(table.dataEnd, plan.dataStart);
     }
     gatherRows(plan, table);
-    plan.to = targetEncoding(table, forceUtf8, newText(plan, table));
+    plan.to = targetEncoding(table, chosen, newText(plan, table));
     const bool asciiIntoUtf8 = plan.from == FileEncoding::Ascii &&
                                (plan.to == FileEncoding::Utf8 || plan.to == FileEncoding::Utf8Bom);
     plan.copyable = plan.to == plan.from || asciiIntoUtf8;
@@ -614,9 +614,9 @@ void takeWrittenFile(EntryTable& table, const SavePlan& plan, NewModel& model, c
     hideDescriptionFile(table);
 }
 
-DescriptionSave saveUnderLock(EntryTable& table, bool forceUtf8)
+DescriptionSave saveUnderLock(EntryTable& table, const SaveEncoding& chosen)
 {
-    SavePlan plan = planSave(table, forceUtf8, true);
+    SavePlan plan = planSave(table, chosen, true);
     if (Text link = hostForeignLink(table.directory, table.descriptionFileName); !link.empty()) {
         table.modified = 1;
         return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, false, false, std::move(link)};
@@ -627,7 +627,7 @@ DescriptionSave saveUnderLock(EntryTable& table, bool forceUtf8)
     ChangeWatch watch = watchFor(table, old);
     if (watch.checksummed) old.source.digest = &watch.digest;
     // A table that knows of no file it read (made by hand) has nothing to copy.
-    if (plan.useFile && !old.there) plan = planSave(table, forceUtf8, false);
+    if (plan.useFile && !old.there) plan = planSave(table, chosen, false);
     unprotectDescriptionFile(table);
     if (old.opened) watch.changeTimeNs = hostChangeTimeOfDescriptor(old.source.fd);
     NewModel model;
@@ -656,13 +656,13 @@ DescriptionSave saveUnderLock(EntryTable& table, bool forceUtf8)
 
 }  // namespace
 
-DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8)
+DescriptionSave saveDescriptions(EntryTable& table, const SaveEncoding& chosen)
 {
     // The directory listed, and the one the file lies in when a link leads elsewhere.
     DirectoryLock lock =
         hostLockDirectories({directoryPath(table.directory),
                              hostDirectoryOfSavedFile(hostPathIn(table.directory, table.descriptionFileName))});
-    const DescriptionSave save = saveUnderLock(table, forceUtf8);
+    const DescriptionSave save = saveUnderLock(table, chosen);
     hostUnlockDirectories(lock);
     return save;
 }
@@ -676,25 +676,28 @@ void unprotectDescriptionFile(const EntryTable& table)
 
 void hideDescriptionFile(const EntryTable& table) { hostHideFile(table.directory, table.descriptionFileName); }
 
-std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, bool forceUtf8)
+std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, const SaveEncoding& chosen)
 {
     // A file too big to hold, or no longer the one read, is not copied: the descriptions alone.
     OldFile old = openOldFile(table);
     const bool useFile = old.there && old.source.size <= kHeldImageBytes;
-    SavePlan plan = planSave(table, forceUtf8, useFile);
-    if (plan.needsUtf8 && !forceUtf8) plan = planSave(table, true, useFile);
+    SavePlan plan = planSave(table, chosen, useFile);
+    if (plan.needsUtf8 && !chosen.forceUtf8) plan = planSave(table, SaveEncoding{true, chosen.widened}, useFile);
     namesSkipped = plan.namesSkipped;
     std::string bytes = imageInMemory(table, plan, old.source);
     closeOldFile(old);
     return bytes;
 }
 
-bool saveNeedsUtf8(EntryTable& table) { return planSave(table, false, true).needsUtf8; }
+bool saveNeedsUtf8(EntryTable& table, std::optional<FileEncoding> widened)
+{
+    return planSave(table, SaveEncoding{false, widened}, true).needsUtf8;
+}
 
-std::optional<Text> textWideningTheFile(EntryTable& table)
+std::optional<Text> textWideningTheFile(EntryTable& table, std::optional<FileEncoding> widened)
 {
     if (table.descriptionFileExisted && table.descriptionEncoding != FileEncoding::Ascii) return std::nullopt;
-    if (programSettings.codePage || programSettings.widenedEncoding) return std::nullopt;
+    if (programSettings.codePage || widened) return std::nullopt;
     trimTrailingBlanksOfRows(table);
     SavePlan plan;
     plan.from = table.descriptionEncoding;

@@ -28,6 +28,12 @@ PcError deleteErrorCode(int err)
     }
 }
 
+// "dir/" of an open directory ("/" at the root).
+std::string pathInside(const HostDirectory& directory)
+{
+    return directory.path == "/" ? directory.path : directory.path + "/";
+}
+
 Text readErrorReason(int err)
 {
     switch (err) {
@@ -74,10 +80,14 @@ Text ownerWords(uid_t uid)
     return numberText(uid);   // as ls shows an owner without a name
 }
 
-// The walk of path stopped at walked, a link of another user.
-Text foreignLinkWords(const std::string& path, const WalkedPath& walked)
+// The walk of path stopped at walked, a link of another user; a link inside the directory is
+// named from there, as the user sees it.
+Text foreignLinkWords(const std::string& path, const WalkedPath& walked, const HostDirectory& directory)
 {
-    const Text which = walked.path == path ? Text() : decodeUtf8Lossless(walked.path) + U" ";
+    std::string where = walked.path;
+    const std::string inside = directory.descriptor ? pathInside(directory) : std::string();
+    if (!inside.empty() && where.starts_with(inside)) where.erase(0, inside.size());
+    const Text which = walked.path == path ? Text() : decodeUtf8Lossless(where) + U" ";
     return U"link " + which + U"owned by " + ownerWords(walked.status.st_uid);
 }
 
@@ -115,7 +125,7 @@ HostOpenRead hostOpenForReading(const HostDirectory& directory, const Text& name
     std::string path = hostPathIn(directory, name);
     WalkedPath walked;
     const bool followed = walkPath(path, walked);
-    if (walked.foreignLink) return HostOpenRead{ReadStatus::Unreadable, foreignLinkWords(path, walked), {}, {}};
+    if (walked.foreignLink) return HostOpenRead{ReadStatus::Unreadable, foreignLinkWords(path, walked, directory), {}, {}};
     if (followed && !walked.exists) return {};
     return openForReading(AT_FDCWD, followed ? walked.path : path, O_NOFOLLOW);
 }
@@ -142,7 +152,7 @@ Text hostForeignLink(const HostDirectory& directory, const Text& name)
     const std::string path = hostPathIn(directory, name);
     WalkedPath walked;
     if (walkPath(path, walked) || !walked.foreignLink) return {};
-    return foreignLinkWords(path, walked);
+    return foreignLinkWords(path, walked, directory);
 }
 
 void hostMakeWritable(const HostDirectory& directory, const Text& name)
