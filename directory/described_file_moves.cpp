@@ -4,16 +4,13 @@
 #include <memory>
 #include <optional>
 #include <vector>
-#include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
 #include "directory/directory_tables.hpp"
 #include "directory/entry_lookup.hpp"
-#include "directory/entry_order.hpp"
 #include "directory/page_choice.hpp"
 #include "host/host_directory_lock.hpp"
 #include "host/host_file_moves.hpp"
 #include "host/host_files.hpp"
-#include "host/host_paths.hpp"
 #include "host/host_save.hpp"
 #include "text/text_encoding.hpp"
 #include "text/utf8_codec.hpp"
@@ -70,7 +67,9 @@ bool changeTable(EntryTable& table, const std::vector<Change>& changes)
     const EntryLookup lookup = makeEntryLookup(table);
     bool changed = false;
     for (const Change& change : changes) {
-        DirEntry& entry = table.entries[rowNamed(lookup, change.name)];
+        const int row = rowNamed(lookup, change.name);
+        if (row < 0) continue;   // "." and "..": no file of their own to describe
+        DirEntry& entry = table.entries[row];
         if (!change.description) {
             if (entry.sourceLine < 0) continue;
             dropSourceLine(table, entry);
