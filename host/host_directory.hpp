@@ -18,7 +18,7 @@ private:
     int fd_;
 };
 
-// A directory and its host path bytes (absolute, as it was when opened). Copies share one
+// A directory and its host path bytes (absolute, its links resolved when it was opened). Copies share one
 // descriptor. The empty one stands for the process's working directory (AT_FDCWD, ".").
 struct HostDirectory {
     std::shared_ptr<const DirectoryDescriptor> descriptor;
