@@ -1,4 +1,5 @@
 #include "commands/directory_messages.hpp"
+#include "state/program_buffers.hpp"
 
 #include "commands/attribute_sync.hpp"
 #include "console/console_input.hpp"
@@ -88,7 +89,7 @@ Text widenQuestion(const EntryTable& table, FileEncoding page)
 // the text: UTF-8). False when Esc cancels the save.
 bool chooseWidenedEncoding(EntryTable& table)
 {
-    const std::optional<Text> text = textWideningTheFile(table);
+    const std::optional<Text> text = textWideningTheFile(table, editorWidenedEncoding);
     if (!text) return true;
     const std::optional<FileEncoding> offered = offeredLegacyPage(table);
     if (!offered || !charsEncodingCannotHold(*text, *offered).empty()) return true;
@@ -98,7 +99,7 @@ bool chooseWidenedEncoding(EntryTable& table)
     const char32_t answer = askLetters(answers);
     drawStatusLine(table);
     if (answer == 0x1B) return false;
-    programSettings.widenedEncoding = answer == U'U' ? FileEncoding::Utf8Bom : page;
+    editorWidenedEncoding = answer == U'U' ? FileEncoding::Utf8Bom : page;
     return true;
 }
 
@@ -123,16 +124,16 @@ void writeDescriptionFile(EntryTable& table)
     if (!takeOutsideChange(table)) return endCancelledSave(table);
     if (!chooseWidenedEncoding(table)) return endDeclinedSave(table);
     std::vector<AttributeWrite> writes = attributeWritesOf(table);
-    DescriptionSave save = saveDescriptions(table);
+    DescriptionSave save = saveDescriptions(table, {false, editorWidenedEncoding});
     // Changed in the moment since the question: asked once more.
     if (save.fileChanged) {
         if (!takeOutsideChange(table)) return endCancelledSave(table);
         writes = attributeWritesOf(table);
-        save = saveDescriptions(table);
+        save = saveDescriptions(table, {false, editorWidenedEncoding});
     }
     if (save.needsUtf8) {
         if (!askYesNo(table, utf8Question(table.descriptionEncoding))) return endDeclinedSave(table);
-        save = saveDescriptions(table, true);
+        save = saveDescriptions(table, {true, editorWidenedEncoding});
     }
     if (save.outcome == SaveOutcome::Saved) writeAttributes(table, writes);
     if (save.outcome == SaveOutcome::OpenFailed)
@@ -152,7 +153,7 @@ Text savedNoteText(const EntryTable& table)
         // A name no line can carry was skipped, and the warning before said so.
         if (!entry.description.empty() && isWritableName(entryName(entry), table.descriptionEncoding)) ++count;
     }
-    if (count == 0 && !hostFileExists(table.descriptionFileName)) return table.descriptionFileName + U" removed: no descriptions left";
+    if (count == 0 && !hostFileExists(table.directory, table.descriptionFileName)) return table.descriptionFileName + U" removed: no descriptions left";
     const Text descriptions = count == 1 ? U" description" : U" descriptions";
     return table.descriptionFileName + U" saved: " + numberText(count) + descriptions;
 }

@@ -81,7 +81,7 @@ void ViewFile(EntryTable& table)
     const std::string line = viewerCommandLine(currentEntry(table));
     ttyWrite(U"\n" + withControlGlyphs(decodeUtf8Lossless(line)) + U"\n\n");
     presentBeforeHandover();
-    runShellCommand(line);
+    runShellCommand(line, table.directory);
     drawList(table);
 }
 
@@ -89,7 +89,7 @@ void EditFile(EntryTable& table)
 {
     clearScreen();
     presentBeforeHandover();
-    runShellCommand(editorCommandLine(currentEntry(table)));
+    runShellCommand(editorCommandLine(currentEntry(table)), table.directory);
     drawList(table);
 }
 
@@ -99,7 +99,7 @@ void Shell(EntryTable& table)
     writeShellBanner();
     const std::string shell = shellProgram();
     presentBeforeHandover();
-    const ProgramEnd end = runProgram(shell);
+    const ProgramEnd end = runProgram(shell, table.directory);
     drawList(table);
     if (end.startError != 0) showBottomError(table, shellStartFailure(decodeUtf8Lossless(shell)));
 }

@@ -72,7 +72,7 @@ void choosePageCommand(EntryTable& table)
     hideCursor();
     const int chosen = pickPage(pageIndexOf(table.descriptionEncoding));
     if (chosen >= 0) {
-        rememberChosenPage(kLegacyCodePages[chosen]);
+        rememberChosenPage(kLegacyCodePages[chosen], table.directory);
         const DescriptionLoad load = mergeDescriptionFile(table);
         warnOverLongDescriptions(load.overLongCut);
         drawList(table);

@@ -132,7 +132,7 @@ std::vector<std::string> linesStillThere(const EntryTable& table, const std::vec
 {
     constexpr uint64_t kLargest = uint64_t(64) << 20;
     if (lines.empty() || table.descriptionFileUnreadable) return {};
-    HostOpenRead file = hostOpenForReading(table.descriptionFileName);
+    HostOpenRead file = hostOpenForReading(table.directory, table.descriptionFileName);
     std::string bytes;
     const bool read = file.status == ReadStatus::Read && file.source.size <= kLargest &&
                       readAt(file.source, 0, file.source.size, bytes);

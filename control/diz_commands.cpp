@@ -10,10 +10,10 @@ namespace {
 
 // An archive without FILE_ID.DIZ is named and skipped; one that cannot be read, or costs
 // more than the limits allow, is named as refused.
-ImportOffer offerDiz(const DirEntry& entry)
+ImportOffer offerDiz(const EntryTable& table, const DirEntry& entry)
 {
     if (entry.isDirectory || !hasArchiveEnding(entryName(entry))) return {};
-    const ArchiveDescription read = readArchiveDescription(entryName(entry));
+    const ArchiveDescription read = readArchiveDescription(entryName(entry), table.directory);
     if (read.taken) {
         return {ImportOffer::Kind::Text, read.description.text, bytesOf(dizCutNote(read.description))};
     }

@@ -1,4 +1,5 @@
 #include "control/emergency_save.hpp"
+#include "state/program_buffers.hpp"
 
 #include "directory/description_merge.hpp"
 #include "directory/description_writer.hpp"
@@ -31,7 +32,7 @@ void applyLiveEdit(EntryTable& table)
 bool savableWithoutQuestion(EntryTable& table)
 {
     return descriptionFileReplaceable(table) && descriptionFileChange(table) == FileChange::None &&
-           !saveNeedsUtf8(table);
+           !saveNeedsUtf8(table, editorWidenedEncoding);
 }
 
 BesideRefusal refusalOf(PrivateFileOutcome outcome)
@@ -114,7 +115,7 @@ EmergencyResult saveForTermination()
     applyLiveEdit(table);
     if (table.modified != 1) return {};
     if (programSettings.autoSave == 1 && savableWithoutQuestion(table) &&
-        saveDescriptions(table).outcome == SaveOutcome::Saved) {
+        saveDescriptions(table, {false, editorWidenedEncoding}).outcome == SaveOutcome::Saved) {
         removeTakenParkedFiles("");
         return {.outcome = EmergencyOutcome::Saved, .writtenTo = {}, .beside = BesideRefusal::None, .stateReason = {}};
     }

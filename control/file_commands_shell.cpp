@@ -4,7 +4,6 @@
 #include "control/shell_directory.hpp"
 #include "directory/described_file_moves.hpp"
 #include "host/host_file_moves.hpp"
-#include "host/host_paths.hpp"
 
 namespace {
 
@@ -66,7 +65,6 @@ int carryAll(CarryKind kind, const std::vector<std::string>& givenArgs)
                                        ? pathInDirectory(destination, lastPathName(source))
                                        : destination;
         std::string reason;
-        hostReturnToRememberedDir();
         const PathKind sourceKind = hostPathKind(source);
         if (sourceKind == PathKind::None) reason = "No such file or directory";
         else if (kind == CarryKind::Copy && sourceKind == PathKind::Directory && !o.recursive)
@@ -103,7 +101,6 @@ int removeFiles(const std::vector<std::string>& givenArgs)
     }
     int status = 0;
     for (const std::string& path : o.paths) {
-        hostReturnToRememberedDir();
         const PathKind kind = hostPathKind(path);
         if (kind == PathKind::None) continue;   // as rm -f
         std::string reason;

@@ -50,6 +50,9 @@ std::unique_ptr<EntryTable> scannedTable()
 {
     // 600 rows of texts: too large for the stack.
     auto table = std::make_unique<EntryTable>();
+    // The pass's work goes through its directory's descriptor (empty where it cannot be opened:
+    // then the working directory, as before).
+    table->directory = hostOpenCurrentDirectory();
     setOutOfMemoryLine("reading");
     if (scanDirectory(*table) != PcError::NoError) return nullptr;
     return table;

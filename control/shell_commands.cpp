@@ -11,33 +11,20 @@
 #include "control/xattr_commands.hpp"
 #include "directory/description_reader.hpp"
 #include "directory/description_writer.hpp"
-#include "directory/directory_scan.hpp"
 #include "directory/entry_lookup.hpp"
 #include "directory/page_choice.hpp"
 #include "directory/line_breaks.hpp"
 #include "directory/description_file_name.hpp"
 #include "host/host_directory_lock.hpp"
-#include "host/host_paths.hpp"
 #include "host/host_save.hpp"
 #include "host/host_temp_file.hpp"
-#include "state/current_path.hpp"
 #include "state/ini_file.hpp"
 #include "state/description_limits.hpp"
-#include "state/program_settings.hpp"
 #include "text/display_char.hpp"
 #include "text/text_encoding.hpp"
 #include "text/utf8_codec.hpp"
 
 namespace shell {
-
-// "DIR/" (as completion writes a directory) is the directory DIR itself.
-FilePlace placeOf(std::string file)
-{
-    while (file.size() > 1 && file.back() == '/') file.pop_back();
-    const size_t slash = file.find_last_of('/');
-    if (slash == std::string::npos) return {".", file};
-    return {slash == 0 ? "/" : file.substr(0, slash), file.substr(slash + 1)};
-}
 
 void complain(const std::string& what)
 {
@@ -51,38 +38,12 @@ std::string bytesOf(const Text& text) { return encodeUtf8Lossless(text); }
 std::unique_ptr<EntryTable> readDirectory(const std::string& directory, std::vector<Text>* foreignNames,
                                           DirectoryLock* lock)
 {
-    // Each FILE is relative to where the command started.
-    hostReturnToRememberedDir();
-    if (!hostSetCurrentDirBytes(directory)) {
-        complain(directory + ": cannot enter the directory");
-        return nullptr;
-    }
-    if (lock) *lock = hostLockDirectories({".", hostDirectoryOfSavedFile(hostNameBytes(kDescriptionFileName))});
-    refreshCurrentPath();
-    auto table = std::make_unique<EntryTable>();
-    if (listDirectory(*table).outcome != ScanOutcome::Listed) {
-        complain(directory + ": cannot list the directory");
-        return nullptr;
-    }
-    orderEntries(*table);
-    loadDescriptionFile(*table, foreignNames);
-    // The reader counts a description it cut to 511 characters as edited, for the editor's
-    // save; the shell changes only what it is asked to, so such a line is copied whole.
-    for (DirEntry& entry : table->entries) entry.edited = false;
+    // Each FILE is relative to where the command started, which stays the working directory.
+    std::string reason;
+    std::unique_ptr<EntryTable> table = readDirectoryTable(directory, reason, {{}, foreignNames, lock});
+    if (!table) complain(reason);
     return table;
 }
-
-// The row of exactly this name ("." and ".." are no files to describe); -1 for none. The
-// lookup gives the exact match when there is one.
-int rowNamed(const EntryLookup& lookup, const std::string& name)
-{
-    if (name.empty() || name == "." || name == "..") return -1;
-    const Text text = decodeUtf8Lossless(name);
-    const int row = findEntry(lookup, text);
-    return row >= 0 && lookup.table->entries[row].name == packText(text) ? row : -1;
-}
-
-int rowNamed(const EntryTable& table, const std::string& name) { return rowNamed(makeEntryLookup(table), name); }
 
 // Like ls: to a terminal a text shows as the list draws it; to a pipe it is the text as
 // stored, so one line stays one line.
@@ -104,7 +65,6 @@ bool prepare(std::vector<std::string>& args)
     beginSettings(false);
     const bool pageKnown = takePageOption(args);
     finishSettings();
-    hostRememberCurrentDir();
     return pageKnown;
 }
 
@@ -190,10 +150,6 @@ std::string saveFailure(const DescriptionSave& save)
     return "";
 }
 
-// Rounds of read, change and save before a shell option gives up on a file that another
-// program (one that takes no lock) keeps changing under it.
-constexpr int kSaveRounds = 5;
-
 // The description file of a directory as the user named it.
 std::string descriptionFileIn(const std::string& directory)
 {
@@ -205,13 +161,15 @@ std::string descriptionFileIn(const std::string& directory)
 // since it was read, and nothing was written.
 int inRounds(const std::string& file, const char* notDone, const SaveRound& round)
 {
-    for (int i = 0; i < kSaveRounds; ++i) {
+    int status = 1;
+    const bool ended = inSaveRounds([&] {
         DirectoryLock lock;
         bool changed = false;
-        const int status = round(lock, changed);
+        status = round(lock, changed);
         hostUnlockDirectories(lock);
-        if (!changed) return status;
-    }
+        return changed;
+    });
+    if (ended) return status;
     complain(file + " was changed by another program during each of " + std::to_string(kSaveRounds) +
              " tries: " + notDone);
     return 1;
@@ -228,21 +186,12 @@ std::string characterName(char32_t c)
 // Nobody is there to ask how a new or all-ASCII file becomes wider than ASCII: UTF-8 with
 // --utf8 or where the locale suggests no page (C, POSIX), else the locale's page when it
 // holds the text. False (said on stderr) otherwise.
-bool chooseWidenedEncoding(EntryTable& table, const std::string& file, bool utf8)
+bool chooseWidenedEncoding(EntryTable& table, const std::string& file, bool utf8, std::optional<FileEncoding>& widened)
 {
-    const std::optional<Text> text = textWideningTheFile(table);
-    if (!text) return true;
-    const std::optional<FileEncoding> page = offeredLegacyPage(table);
-    if (utf8 || !page) {
-        programSettings.widenedEncoding = FileEncoding::Utf8Bom;
-        return true;
-    }
-    const std::vector<char32_t> missing = charsEncodingCannotHold(*text, *page);
-    if (missing.empty()) {
-        programSettings.widenedEncoding = page;
-        return true;
-    }
-    complain(file + ": " + bytesOf(encodingLabel(*page)) + " cannot hold " + characterName(missing.front()) +
+    const UnaskedWidening widening = unaskedWidening(table, utf8);
+    widened = widening.widened;
+    if (widening.missing.empty()) return true;
+    complain(file + ": " + bytesOf(encodingLabel(*widening.page)) + " cannot hold " + characterName(widening.missing.front()) +
              "; --utf8 writes " + bytesOf(table.descriptionFileName) + " as UTF-8 with a byte order mark: not set");
     return false;
 }
@@ -283,10 +232,11 @@ int setOnce(const std::vector<std::string>& args, bool utf8, DirectoryLock& lock
     setEntryDescription(entry, text);
     markEdited(entry);
     table->modified = 1;
-    if (!chooseWidenedEncoding(*table, args[0], utf8)) return 1;
+    std::optional<FileEncoding> widened;
+    if (!chooseWidenedEncoding(*table, args[0], utf8, widened)) return 1;
     // Nobody is there to ask whether the whole file may become UTF-8: --utf8 says so.
     const std::vector<char32_t> missing = charsEncodingCannotHold(text, table->descriptionEncoding);
-    const bool needsUtf8 = saveNeedsUtf8(*table);
+    const bool needsUtf8 = saveNeedsUtf8(*table, widened);
     if (!utf8 && needsUtf8) {
         complain(args[0] + ": " + bytesOf(table->descriptionFileName) + " is in " +
                  bytesOf(encodingLabel(table->descriptionEncoding)) + ", which cannot hold " +
@@ -294,7 +244,7 @@ int setOnce(const std::vector<std::string>& args, bool utf8, DirectoryLock& lock
                  "; --utf8 writes it as UTF-8 with a byte order mark: not set");
         return 1;
     }
-    const DescriptionSave save = saveDescriptions(*table, needsUtf8);
+    const DescriptionSave save = saveDescriptions(*table, {needsUtf8, widened});
     changed = save.fileChanged;
     if (save.outcome != SaveOutcome::Saved && !changed) {
         complain(saveFailure(save));
@@ -357,9 +307,9 @@ std::string base64(const std::string& bytes)
     return out;
 }
 
-std::string jsonLine(DirEntry& entry)
+std::string jsonLine(const EntryTable& table, DirEntry& entry)
 {
-    knowEntryDetails(entry);
+    knowEntryDetails(entry, table.directory);
     const Text name = entryName(entry);
     std::string line = "{\"name\":";
     appendJsonString(line, name);
@@ -369,7 +319,7 @@ std::string jsonLine(DirEntry& entry)
     line += std::string(",\"dir\":") + (entry.isDirectory ? "true" : "false");
     line += ",\"description\":";
     appendJsonString(line, entryDescription(entry));
-    if (const std::optional<std::string> comment = differingComment(entry)) {
+    if (const std::optional<std::string> comment = differingComment(table, entry)) {
         line += ",\"xattr\":";
         appendJsonString(line, decodeUtf8Lossless(*comment));
     }
@@ -398,7 +348,7 @@ int listDescriptions(const std::vector<std::string>& givenArgs)
     for (DirEntry& entry : table->entries) {
         if (entry.name == "..") continue;
         if (json) {
-            std::printf("%s\n", jsonLine(entry).c_str());
+            std::printf("%s\n", jsonLine(*table, entry).c_str());
             continue;
         }
         const std::string name = terminal ? shown(entryName(entry), true) : bytesOf(entryName(entry));

@@ -37,7 +37,7 @@ void takeOffer(EntryTable& table, DirEntry& entry, const ImportOptions& options,
                Taking& taking)
 {
     if (!entry.description.empty() && !options.replace && !source.reportDifferences) return;
-    const ImportOffer offer = source.offer(entry);
+    const ImportOffer offer = source.offer(table, entry);
     if (offer.kind == ImportOffer::Kind::Refused) taking.status = 1;
     if (offer.kind == ImportOffer::Kind::Stop) taking.stopped = true;
     if (offer.kind != ImportOffer::Kind::Text || offer.text.empty()) return;
@@ -64,15 +64,16 @@ int saveTaken(EntryTable& table, const Taking& taking, const ImportOptions& opti
 {
     // The texts come from UTF-8 (attributes) or from anywhere (archives): a file of only
     // ASCII that needs more becomes UTF-8.
-    if (!chooseWidenedEncoding(table, descriptionFileIn(options.directory), true)) return 1;
+    std::optional<FileEncoding> widened;
+    if (!chooseWidenedEncoding(table, descriptionFileIn(options.directory), true, widened)) return 1;
     // Nobody is there to ask whether the whole file may become UTF-8.
-    if (saveNeedsUtf8(table)) {
+    if (saveNeedsUtf8(table, widened)) {
         complain(bytesOf(table.descriptionFileName) + " is in " + bytesOf(encodingLabel(table.descriptionEncoding)) +
                  ", which cannot hold every character taken: nothing taken");
         return 1;
     }
     if (!options.dryRun) {
-        const DescriptionSave save = saveDescriptions(table);
+        const DescriptionSave save = saveDescriptions(table, {false, widened});
         changed = save.fileChanged;
         if (changed) return 1;
         if (save.outcome != SaveOutcome::Saved) {

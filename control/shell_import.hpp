@@ -18,7 +18,7 @@ struct ImportOptions {
 // most one DIR; nullopt after saying on stderr what is wrong.
 std::optional<ImportOptions> importOptions(std::vector<std::string> args, const std::string& option);
 
-// What a source offers for one row (the current directory is the row's).
+// What a source offers for one row of the table (its directory is the row's).
 struct ImportOffer {
     enum class Kind { Nothing, Text, Refused, Stop } kind = Kind::Nothing;
     Text text;          // Kind::Text: the description it gives
@@ -31,7 +31,7 @@ struct ImportSource {
     bool reportDifferences = false;
     // Says on stderr what it refuses (Refused, exit status 1) or why it stops (Stop: nothing
     // is saved).
-    std::function<ImportOffer(const DirEntry& entry)> offer;
+    std::function<ImportOffer(const EntryTable& table, const DirEntry& entry)> offer;
 };
 // Reads DIR under its lock, asks the source for each entry, takes what it offers into empty
 // descriptions (and with replace into others), saves once (in rounds, as --set does), then

@@ -22,11 +22,11 @@ void refuse(const DirEntry& entry, const CommentAttribute& attribute, const char
     complain(shownName(entry, isatty(STDERR_FILENO)) + ": " + attributeFailureWords(attribute) + ": " + notDone);
 }
 
-// The first entry on a file system without user attributes speaks for the directory (the
-// current one, by its path).
-void refuseDirectory(const char* notDone)
+// The first entry on a file system without user attributes speaks for the directory, by its
+// path.
+void refuseDirectory(const EntryTable& table, const char* notDone)
 {
-    complain(hostCurrentDirBytes() + ": the file system keeps no user attributes: " + notDone);
+    complain(directoryPath(table.directory) + ": the file system keeps no user attributes: " + notDone);
 }
 
 void reportKept(const DirEntry& entry, const std::string& attribute)
@@ -40,11 +40,11 @@ void reportKept(const DirEntry& entry, const std::string& attribute)
 enum class Step { Next, Refused, Stop };
 
 // One entry of an export: written (and printed), or left, or refused.
-Step exportEntry(const DirEntry& entry, const ImportOptions& options)
+Step exportEntry(const EntryTable& table, const DirEntry& entry, const ImportOptions& options)
 {
     const Text description = entryDescription(entry);
     if (description.empty()) return Step::Next;
-    const std::string name = hostNameBytes(entryName(entry));
+    const std::string name = hostPathIn(table.directory, entryName(entry));
     const CommentAttribute now = hostReadComment(name);
     if (now.access == AttributeAccess::Unsupported) return Step::Stop;
     if (now.access != AttributeAccess::Done && now.access != AttributeAccess::Absent) {
@@ -68,15 +68,15 @@ Step exportEntry(const DirEntry& entry, const ImportOptions& options)
 }
 
 // The attribute of one entry, as an import takes it.
-ImportOffer offerComment(const DirEntry& entry)
+ImportOffer offerComment(const EntryTable& table, const DirEntry& entry)
 {
-    const CommentAttribute attribute = hostReadComment(hostNameBytes(entryName(entry)));
+    const CommentAttribute attribute = hostReadComment(hostPathIn(table.directory, entryName(entry)));
     switch (attribute.access) {
     case AttributeAccess::Done: break;
     case AttributeAccess::Absent:
     case AttributeAccess::Link: return {};
     case AttributeAccess::Unsupported:
-        refuseDirectory("nothing taken");
+        refuseDirectory(table, "nothing taken");
         return {ImportOffer::Kind::Stop, {}, {}};
     default: refuse(entry, attribute, "not taken"); return {ImportOffer::Kind::Refused, {}, {}};
     }
@@ -91,9 +91,9 @@ ImportOffer offerComment(const DirEntry& entry)
 
 }  // namespace
 
-std::optional<std::string> differingComment(const DirEntry& entry)
+std::optional<std::string> differingComment(const EntryTable& table, const DirEntry& entry)
 {
-    const CommentAttribute attribute = hostReadComment(hostNameBytes(entryName(entry)));
+    const CommentAttribute attribute = hostReadComment(hostPathIn(table.directory, entryName(entry)));
     if (attribute.access != AttributeAccess::Done || commentMatches(attribute.bytes, entryDescription(entry)))
         return std::nullopt;
     return attribute.bytes;
@@ -108,10 +108,10 @@ int exportXattr(const std::vector<std::string>& args)
     int status = 0;
     for (const DirEntry& entry : table->entries) {
         if (entry.name == "..") continue;
-        const Step step = exportEntry(entry, *options);
+        const Step step = exportEntry(*table, entry, *options);
         if (step == Step::Refused) status = 1;
         if (step != Step::Stop) continue;
-        refuseDirectory("nothing more written");
+        refuseDirectory(*table, "nothing more written");
         return 1;
     }
     return status;

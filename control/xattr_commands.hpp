@@ -14,4 +14,4 @@ int exportXattr(const std::vector<std::string>& args);
 int importXattr(const std::vector<std::string>& args);
 // The user.xdg.comment of an entry of the current directory, as its bytes, when it exists
 // and differs from the entry's description.
-std::optional<std::string> differingComment(const DirEntry& entry);
+std::optional<std::string> differingComment(const EntryTable& table, const DirEntry& entry);

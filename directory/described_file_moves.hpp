@@ -1,7 +1,7 @@
 // Files moved, copied and removed with their descriptions: each carries the description (and
 // other programs' data after 0x04) between the DESCRIPT.ION files of the directories
-// involved, in each file's own encoding. Paths are relative to the directory of the last
-// hostRememberCurrentDir; each call leaves another directory current, so the caller returns.
+// involved, in each file's own encoding. Paths are relative to the working directory, which
+// no step changes: the tables are read and saved through their directories' descriptors.
 //
 // The order for one move or copy, with the ending signals held until its last step:
 //   1. under the lock of both directories, the target's DESCRIPT.ION gets the new line (a
@@ -16,6 +16,7 @@
 // could not be undone is added to it.
 #pragma once
 #include <string>
+#include "directory/directory_tables.hpp"
 
 enum class CarryKind { Move, Copy };
 
@@ -23,7 +24,5 @@ enum class CarryKind { Move, Copy };
 std::string carryDescribedFile(CarryKind kind, const std::string& source, const std::string& target, bool recursive);
 // Removes the file (a directory with all it holds when recursive) and its line.
 std::string removeDescribedFile(const std::string& path, bool recursive);
-// directory/name, with one slash between them.
-std::string pathInDirectory(const std::string& directory, const std::string& name);
 // The last name of a path, its trailing slashes ignored.
 std::string lastPathName(const std::string& path);

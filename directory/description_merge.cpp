@@ -27,7 +27,7 @@ void keepEdit(EntryTable& merged, DirEntry& entry, const DirEntry& edited)
 FileChange descriptionFileChange(const EntryTable& table)
 {
     if (table.descriptionFileUnreadable) return FileChange::None;
-    const FileIdentity now = hostFileIdentity(table.descriptionFileName);
+    const FileIdentity now = hostFileIdentity(table.directory, table.descriptionFileName);
     const FileIdentity& read = table.descriptionFileIdentity;
     if (now == read) return FileChange::None;
     if (!read.present) return FileChange::Appeared;
@@ -56,14 +56,14 @@ DescriptionLoad mergeDescriptionFile(EntryTable& table)
 
 void rememberDescriptionFile(EntryTable& table)
 {
-    table.descriptionFileIdentity = hostFileIdentity(table.descriptionFileName);
+    table.descriptionFileIdentity = hostFileIdentity(table.directory, table.descriptionFileName);
 }
 
 void holdDescriptionFileBytes(EntryTable& table)
 {
     constexpr uint64_t kHeldBytes = uint64_t(64) << 20;
     if (table.fileBytesHeld || !table.linesFileIdentity.present) return;
-    HostOpenRead file = hostOpenForReading(table.descriptionFileName);
+    HostOpenRead file = hostOpenForReading(table.directory, table.descriptionFileName);
     std::string bytes;
     const bool same = file.status == ReadStatus::Read && file.identity == table.linesFileIdentity &&
                       file.source.size <= kHeldBytes;

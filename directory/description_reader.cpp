@@ -82,13 +82,13 @@ size_t findExtensionMark(std::string_view bytes, size_t from, FileEncoding encod
     return std::string_view::npos;
 }
 
-HostNames readHostNames()
+HostNames readHostNames(const HostDirectory& directory)
 {
     HostNames names;
     HostSearch search;
     HostListedName listed;
     // Names and which are directories are all it needs: no stat per name.
-    for (PcError rc = hostListFirst(search, listed); rc == PcError::NoError; rc = hostListNext(search, listed)) {
+    for (PcError rc = hostListFirst(search, listed, directory); rc == PcError::NoError; rc = hostListNext(search, listed)) {
         Text name = decodeUtf8Lossless(listed.bytes);
         if (name == U"." || name == U"..") continue;
         if (isDescriptionFileName(name) && !listed.isDirectory) names.descriptionFiles.push_back(name);
@@ -115,7 +115,7 @@ Text descriptionFileNameOnDisk(const EntryTable& table, const HostNames& hostNam
                 listedFile = listedFile || candidates.back() == kDescriptionFileName;
             }
     Text chosen;
-    if (listedFile || (hostFileExists(kDescriptionFileName) && !hostIsDirectory(kDescriptionFileName)))
+    if (listedFile || (hostFileExists(table.directory, kDescriptionFileName) && !hostIsDirectory(table.directory, kDescriptionFileName)))
         chosen = kDescriptionFileName;
     else
         for (const Text& name : candidates)
@@ -659,7 +659,7 @@ int readSource(EntryTable& table, const ByteSource& source, const HostNames& hos
     ReadContext ctx{table, marked.value_or(FileEncoding::Utf8), makeEntryLookup(table), true, 0, {}, {}, foreignNames, watcher};
     for (const std::string& bytes : table.droppedLineBytes) ctx.droppedLines.insert(bytes);
     FileLayout layout = layoutOf(source, ctx.encoding);
-    const ReadingPage fixed = readingPage();
+    const ReadingPage fixed = readingPage(ctx.table.directory);
     Pass first{!marked, {}, true, fixed.page && !fixed.chosen};
     bool whole = readPass(ctx, source, layout, layout.dataEnd, first);
     table.descriptionEncodingGuessed = false;
@@ -669,7 +669,7 @@ int readSource(EntryTable& table, const ByteSource& source, const HostNames& hos
         if (fixed.chosen && isLegacyCodePage(choice.encoding)) {
             // The user's choice holds while the file's bytes and names do not disown it.
             if (chosenPageStillFits(first.found, matcher, *fixed.page)) choice = {*fixed.page};
-            else forgetChosenPage();
+            else forgetChosenPage(ctx.table.directory);
         }
         table.descriptionEncodingGuessed = choice.guessed;
         const FileEncoding encoding = choice.encoding;
@@ -707,11 +707,11 @@ int attachFromMemory(EntryTable& table, std::string_view bytes, FileEncoding enc
 DescriptionLoad loadDescriptionFile(EntryTable& table, std::vector<Text>* foreignNames, LongWorkWatcher watcher)
 {
     forgetFileModel(table);
-    const HostNames hostNames = table.truncated ? readHostNames() : HostNames{};
+    const HostNames hostNames = table.truncated ? readHostNames(table.directory) : HostNames{};
     table.descriptionFileName = descriptionFileNameOnDisk(table, hostNames);
     table.otherDescriptionFileName = otherSpellingOnDisk(table, hostNames);
     table.descriptionFileExisted = false;
-    HostOpenRead file = hostOpenForReading(table.descriptionFileName);
+    HostOpenRead file = hostOpenForReading(table.directory, table.descriptionFileName);
     table.descriptionFileUnreadable = file.status == ReadStatus::Unreadable;
     table.descriptionReadReason = file.reason;
     table.descriptionFileIdentity = file.identity;

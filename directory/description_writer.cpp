@@ -53,12 +53,12 @@ Text nameToken(const Text& line, const DirEntry& entry)
 
 // The encoding the lines are written in; for a new or all-ASCII file, the one its new text
 // needs.
-FileEncoding targetEncoding(const EntryTable& table, bool forceUtf8, const Text& newText)
+FileEncoding targetEncoding(const EntryTable& table, const SaveEncoding& chosen, const Text& newText)
 {
-    if (forceUtf8) return FileEncoding::Utf8Bom;
+    if (chosen.forceUtf8) return FileEncoding::Utf8Bom;
     if (table.descriptionFileExisted && table.descriptionEncoding != FileEncoding::Ascii)
         return table.descriptionEncoding;
-    const std::optional<FileEncoding> widened = programSettings.widenedEncoding;
+    const std::optional<FileEncoding> widened = chosen.widened;
     if (!programSettings.codePage && widened && isLegacyCodePage(*widened)) return encodingForNewFile(newText, widened);
     return encodingForNewFile(newText, programSettings.codePage);
 }
@@ -194,7 +194,7 @@ void checkWrittenText(SavePlan& plan, const EntryTable& table)
     plan.empty = written == 0 && !oldLinesLeft;
 }
 
-SavePlan planSave(EntryTable& table, bool forceUtf8, bool useFile)
+SavePlan planSave(EntryTable& table, const SaveEncoding& chosen, bool useFile)
 {
     trimTrailingBlanksOfRows(table);
     SavePlan plan;
@@ -205,7 +205,7 @@ SavePlan planSave(EntryTable& table, bool forceUtf8, bool useFile)
         plan.dataEnd = std::max(table.dataEnd, plan.dataStart);
     }
     gatherRows(plan, table);
-    plan.to = targetEncoding(table, forceUtf8, newText(plan, table));
+    plan.to = targetEncoding(table, chosen, newText(plan, table));
     const bool asciiIntoUtf8 = plan.from == FileEncoding::Ascii &&
                                (plan.to == FileEncoding::Utf8 || plan.to == FileEncoding::Utf8Bom);
     plan.copyable = plan.to == plan.from || asciiIntoUtf8;
@@ -502,7 +502,7 @@ void takeModel(EntryTable& table, const SavePlan& plan, NewModel& model, bool fi
 // Nothing to describe: no file. A file that stays would still carry the removed descriptions.
 SaveOutcome removeDescriptionFile(const EntryTable& table)
 {
-    const PcError rc = hostDelete(table.descriptionFileName);
+    const PcError rc = hostDelete(table.directory, table.descriptionFileName);
     const bool gone = rc == PcError::NoError || rc == PcError::FileNotFound || rc == PcError::PathNotFound;
     return gone ? SaveOutcome::Saved : SaveOutcome::OpenFailed;
 }
@@ -525,7 +525,7 @@ OldFile openOldFile(const EntryTable& table)
         return old;
     }
     if (!table.descriptionFileExisted || !table.linesFileIdentity.present) return old;
-    HostOpenRead file = hostOpenForReading(table.descriptionFileName);
+    HostOpenRead file = hostOpenForReading(table.directory, table.descriptionFileName);
     if (file.status != ReadStatus::Read || file.identity != table.linesFileIdentity) {
         hostCloseSource(file.source);
         old.changed = true;
@@ -588,8 +588,9 @@ bool sameContent(ChangeWatch& watch, const ByteSource& source)
 bool sameIdentity(ChangeWatch& watch)
 {
     const Text& name = watch.table.descriptionFileName;
-    const bool same = hostFileIdentity(name) == watch.expected &&
-                      (watch.changeTimeNs == 0 || hostChangeTime(name) == watch.changeTimeNs);
+    const HostDirectory& directory = watch.table.directory;
+    const bool same = hostFileIdentity(directory, name) == watch.expected &&
+                      (watch.changeTimeNs == 0 || hostChangeTime(directory, name) == watch.changeTimeNs);
     watch.changed = watch.changed || !same;
     return same;
 }
@@ -613,10 +614,10 @@ void takeWrittenFile(EntryTable& table, const SavePlan& plan, NewModel& model, c
     hideDescriptionFile(table);
 }
 
-DescriptionSave saveUnderLock(EntryTable& table, bool forceUtf8)
+DescriptionSave saveUnderLock(EntryTable& table, const SaveEncoding& chosen)
 {
-    SavePlan plan = planSave(table, forceUtf8, true);
-    if (Text link = hostForeignLink(table.descriptionFileName); !link.empty()) {
+    SavePlan plan = planSave(table, chosen, true);
+    if (Text link = hostForeignLink(table.directory, table.descriptionFileName); !link.empty()) {
         table.modified = 1;
         return DescriptionSave{SaveOutcome::OpenFailed, plan.namesSkipped, false, false, std::move(link)};
     }
@@ -626,7 +627,7 @@ DescriptionSave saveUnderLock(EntryTable& table, bool forceUtf8)
     ChangeWatch watch = watchFor(table, old);
     if (watch.checksummed) old.source.digest = &watch.digest;
     // A table that knows of no file it read (made by hand) has nothing to copy.
-    if (plan.useFile && !old.there) plan = planSave(table, forceUtf8, false);
+    if (plan.useFile && !old.there) plan = planSave(table, chosen, false);
     unprotectDescriptionFile(table);
     if (old.opened) watch.changeTimeNs = hostChangeTimeOfDescriptor(old.source.fd);
     NewModel model;
@@ -638,7 +639,7 @@ DescriptionSave saveUnderLock(EntryTable& table, bool forceUtf8)
         const bool unchanged = sameContent(watch, old.source) && sameIdentity(watch);
         outcome = unchanged ? removeDescriptionFile(table) : SaveOutcome::OpenFailed;
     } else {
-        outcome = hostSaveStreamed(table.descriptionFileName, [&](ByteSink& sink) {
+        outcome = hostSaveStreamed(table.directory, table.descriptionFileName, [&](ByteSink& sink) {
             Writer w{table, plan, old.source, sink, {}};
             writeFile(w);
             model = std::move(w.model);
@@ -655,12 +656,13 @@ DescriptionSave saveUnderLock(EntryTable& table, bool forceUtf8)
 
 }  // namespace
 
-DescriptionSave saveDescriptions(EntryTable& table, bool forceUtf8)
+DescriptionSave saveDescriptions(EntryTable& table, const SaveEncoding& chosen)
 {
     // The directory listed, and the one the file lies in when a link leads elsewhere.
     DirectoryLock lock =
-        hostLockDirectories({".", hostDirectoryOfSavedFile(hostNameBytes(table.descriptionFileName))});
-    const DescriptionSave save = saveUnderLock(table, forceUtf8);
+        hostLockDirectories({directoryPath(table.directory),
+                             hostDirectoryOfSavedFile(hostPathIn(table.directory, table.descriptionFileName))});
+    const DescriptionSave save = saveUnderLock(table, chosen);
     hostUnlockDirectories(lock);
     return save;
 }
@@ -669,30 +671,33 @@ bool descriptionFileReplaceable(const EntryTable& table) { return !table.descrip
 
 void unprotectDescriptionFile(const EntryTable& table)
 {
-    hostMakeWritable(table.descriptionFileName);
+    hostMakeWritable(table.directory, table.descriptionFileName);
 }
 
-void hideDescriptionFile(const EntryTable& table) { hostHideFile(table.descriptionFileName); }
+void hideDescriptionFile(const EntryTable& table) { hostHideFile(table.directory, table.descriptionFileName); }
 
-std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, bool forceUtf8)
+std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, const SaveEncoding& chosen)
 {
     // A file too big to hold, or no longer the one read, is not copied: the descriptions alone.
     OldFile old = openOldFile(table);
     const bool useFile = old.there && old.source.size <= kHeldImageBytes;
-    SavePlan plan = planSave(table, forceUtf8, useFile);
-    if (plan.needsUtf8 && !forceUtf8) plan = planSave(table, true, useFile);
+    SavePlan plan = planSave(table, chosen, useFile);
+    if (plan.needsUtf8 && !chosen.forceUtf8) plan = planSave(table, SaveEncoding{true, chosen.widened}, useFile);
     namesSkipped = plan.namesSkipped;
     std::string bytes = imageInMemory(table, plan, old.source);
     closeOldFile(old);
     return bytes;
 }
 
-bool saveNeedsUtf8(EntryTable& table) { return planSave(table, false, true).needsUtf8; }
+bool saveNeedsUtf8(EntryTable& table, std::optional<FileEncoding> widened)
+{
+    return planSave(table, SaveEncoding{false, widened}, true).needsUtf8;
+}
 
-std::optional<Text> textWideningTheFile(EntryTable& table)
+std::optional<Text> textWideningTheFile(EntryTable& table, std::optional<FileEncoding> widened)
 {
     if (table.descriptionFileExisted && table.descriptionEncoding != FileEncoding::Ascii) return std::nullopt;
-    if (programSettings.codePage || programSettings.widenedEncoding) return std::nullopt;
+    if (programSettings.codePage || widened) return std::nullopt;
     trimTrailingBlanksOfRows(table);
     SavePlan plan;
     plan.from = table.descriptionEncoding;

@@ -45,7 +45,7 @@ ScanReport listDirectory(EntryTable& table, LongWorkWatcher watcher)
 {
     HostSearch search;
     HostListedName listed;
-    PcError rc = hostListFirst(search, listed);
+    PcError rc = hostListFirst(search, listed, table.directory);
     if (rc != PcError::NoError) return reportOf(ScanOutcome::SearchFailed, rc, table);
     while (rc == PcError::NoError) {
         if (isListed(listed.bytes)) {

@@ -115,9 +115,9 @@ Text dizCutNote(const DizDescription& description)
     return Text();
 }
 
-ArchiveDescription readArchiveDescription(const Text& name)
+ArchiveDescription readArchiveDescription(const Text& name, const HostDirectory& directory)
 {
-    const ArchiveMember member = hostReadArchiveMember(hostNameBytes(name), "file_id.diz");
+    const ArchiveMember member = hostReadArchiveMember(hostPathIn(directory, name), "file_id.diz");
     ArchiveDescription result;
     if (member.outcome == MemberOutcome::Found) result.description = descriptionFromDiz(member.bytes, member.cut);
     result.taken = !result.description.text.empty();

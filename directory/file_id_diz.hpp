@@ -3,6 +3,7 @@
 // multi-line description, at most kMaxDescription characters.
 #pragma once
 #include <string_view>
+#include "host/host_directory.hpp"
 #include "text/text.hpp"
 
 struct DizDescription {
@@ -27,7 +28,7 @@ struct ArchiveDescription {
 Text dizCutNote(const DizDescription& description);
 // Reads FILE_ID.DIZ (any case, in any folder of the archive; the first one met) from the
 // archive name of the current directory.
-ArchiveDescription readArchiveDescription(const Text& name);
+ArchiveDescription readArchiveDescription(const Text& name, const HostDirectory& directory = {});
 // True for names whose ending names an archive kind (.zip, .7z, .rar, .lha, .tar.gz, .arj
 // ...): the ones a whole directory is searched for.
 bool hasArchiveEnding(const Text& name);

@@ -1,24 +1,44 @@
 #include "directory/page_choice.hpp"
 
+#include "directory/description_writer.hpp"
+#include "host/host_directory_identity.hpp"
 #include "host/host_locale.hpp"
 #include "host/host_page_memory.hpp"
 #include "state/program_settings.hpp"
 
-ReadingPage readingPage()
+ReadingPage readingPage(const HostDirectory& directory)
 {
     if (programSettings.codePage && programSettings.codePageFromCommandLine) return {programSettings.codePage};
-    if (const std::optional<FileEncoding> chosen = hostRememberedPage(hostCurrentDirectoryIdentity()))
+    if (const std::optional<FileEncoding> chosen = hostRememberedPage(hostDirectoryIdentity(directory)))
         return {chosen, true};
     return {programSettings.codePage};
 }
 
-bool rememberChosenPage(FileEncoding page) { return hostRememberPage(hostCurrentDirectoryIdentity(), page); }
-
-void forgetChosenPage() { hostForgetPage(hostCurrentDirectoryIdentity()); }
-
-std::optional<FileEncoding> offeredLegacyPage(const EntryTable&)
+bool rememberChosenPage(FileEncoding page, const HostDirectory& directory)
 {
-    const ReadingPage reading = readingPage();
+    return hostRememberPage(hostDirectoryIdentity(directory), page);
+}
+
+void forgetChosenPage(const HostDirectory& directory) { hostForgetPage(hostDirectoryIdentity(directory)); }
+
+std::optional<FileEncoding> offeredLegacyPage(const EntryTable& table)
+{
+    const ReadingPage reading = readingPage(table.directory);
     if (reading.page) return reading.page;
     return localeCodePage();
+}
+
+UnaskedWidening unaskedWidening(EntryTable& table, bool utf8)
+{
+    UnaskedWidening widening;
+    const std::optional<Text> text = textWideningTheFile(table);
+    if (!text) return widening;
+    widening.page = offeredLegacyPage(table);
+    if (utf8 || !widening.page) {
+        widening.widened = FileEncoding::Utf8Bom;
+        return widening;
+    }
+    widening.missing = charsEncodingCannotHold(*text, *widening.page);
+    if (widening.missing.empty()) widening.widened = widening.page;
+    return widening;
 }

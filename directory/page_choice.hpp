@@ -3,6 +3,7 @@
 // /P over detection.
 #pragma once
 #include <optional>
+#include <vector>
 #include "state/entry_table.hpp"
 #include "text/text_encoding.hpp"
 
@@ -10,13 +11,22 @@ struct ReadingPage {
     std::optional<FileEncoding> page;
     bool chosen = false;   // the directory's remembered choice, which the file can disown
 };
-// For the current directory's file.
-ReadingPage readingPage();
-// The choice for the current directory, kept for later runs and the shell options; false
-// when it could not be kept.
-bool rememberChosenPage(FileEncoding page);
-void forgetChosenPage();
+// For the file of the directory (the current one when it is empty).
+ReadingPage readingPage(const HostDirectory& directory = {});
+// The choice for the directory, kept for later runs and the shell options; false when it
+// could not be kept.
+bool rememberChosenPage(FileEncoding page, const HostDirectory& directory = {});
+void forgetChosenPage(const HostDirectory& directory = {});
 // The legacy page a new or all-ASCII file is offered when it gains a character beyond
 // ASCII: /P's (or the INI file's), else the one chosen for the directory, else the locale's
 // (host/host_locale.hpp); nullopt when none says (a C or POSIX locale suggests UTF-8).
 std::optional<FileEncoding> offeredLegacyPage(const EntryTable& table);
+// How a new or all-ASCII file that the table's edits take beyond ASCII is written where nobody
+// is asked: UTF-8 with a byte order mark with utf8 or where no page is offered, else the
+// offered page, which must hold what the edits add.
+struct UnaskedWidening {
+    std::optional<FileEncoding> widened;   // for SaveEncoding.widened; nullopt: nothing widens
+    std::optional<FileEncoding> page;      // the page offered
+    std::vector<char32_t> missing;         // what it cannot hold: widened is nullopt then
+};
+UnaskedWidening unaskedWidening(EntryTable& table, bool utf8);

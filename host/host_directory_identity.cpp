@@ -1,4 +1,5 @@
 #include "host/host_directory_identity.hpp"
+#include "host/host_directory.hpp"
 
 #include <cstring>
 #include <dirent.h>
@@ -39,26 +40,37 @@ uint64_t fsidOf(const struct statfs& fs)
     return fsid;
 }
 
-int64_t birthOf(const char* path)
+int64_t birthOf(int fd)
 {
     struct statx sx {};
-    if (statx(AT_FDCWD, path, 0, STATX_BTIME, &sx) != 0 || (sx.stx_mask & STATX_BTIME) == 0) return 0;
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 || (sx.stx_mask & STATX_BTIME) == 0) return 0;
     return static_cast<int64_t>(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
 }
 
-}  // namespace
-
-DirectoryIdentity hostCurrentDirectoryIdentity()
+DirectoryIdentity identityOf(int fd)
 {
     struct stat st {};
     struct statfs fs {};
-    if (stat(".", &st) != 0 || statfs(".", &fs) != 0) return {};
+    if (fstat(fd, &st) != 0 || fstatfs(fd, &fs) != 0) return {};
     return {.device = st.st_dev,
             .inode = st.st_ino,
             .fsid = fsidOf(fs),
             .volume = volumeOfDevice(st.st_dev),
             .inodesPerMount = fs.f_type == kMsdosMagic || fs.f_type == kExfatMagic,
-            .birthNs = birthOf(".")};
+            .birthNs = birthOf(fd)};
+}
+
+}  // namespace
+
+DirectoryIdentity hostCurrentDirectoryIdentity() { return hostDirectoryIdentity(HostDirectory{}); }
+
+DirectoryIdentity hostDirectoryIdentity(const HostDirectory& directory)
+{
+    if (directory.descriptor) return identityOf(directory.descriptor->fd());
+    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const DirectoryIdentity identity = fd < 0 ? DirectoryIdentity{} : identityOf(fd);
+    if (fd >= 0) close(fd);
+    return identity;
 }
 
 bool sameDirectory(const DirectoryIdentity& a, const DirectoryIdentity& b)

@@ -17,6 +17,9 @@ struct DirectoryIdentity {
 
 // The current directory's identity; all zero when it cannot be examined.
 DirectoryIdentity hostCurrentDirectoryIdentity();
+// The same of an open directory (the current one when it is empty).
+struct HostDirectory;
+DirectoryIdentity hostDirectoryIdentity(const HostDirectory& directory);
 // With a volume name on either side, the volumes (and, where inodes last, the inode) decide,
 // so a stick is itself at any device node; without one, device, fsid and inode must agree.
 // Birth times, where both sides have one, must agree as well.

@@ -1,5 +1,6 @@
 // Plain <sys/xattr.h> copies every extended attribute, ACLs included (they are the xattrs
 // system.posix_acl_*): libattr's attr_copy_fd would do the same loop behind one more library.
+#include "host/host_directory.hpp"
 #include "host/host_file_attributes.hpp"
 
 #include <cerrno>
@@ -104,10 +105,12 @@ bool writeDosAttributes(int fd, uint32_t bits)
     return fsetxattr(fd, kDosAttributes, &low, sizeof low, 0) == 0;
 }
 
-void hostHideFile(const Text& name)
+void hostHideFile(const Text& name) { hostHideFile(HostDirectory{}, name); }
+
+void hostHideFile(const HostDirectory& directory, const Text& name)
 {
     WalkedPath file;
-    if (!walkPath(hostNameBytes(name), file) || !file.exists || !S_ISREG(file.status.st_mode)) return;
+    if (!walkPath(hostPathIn(directory, name), file) || !file.exists || !S_ISREG(file.status.st_mode)) return;
     const int fd = open(file.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
     const std::optional<uint32_t> bits = readDosAttributes(fd);

@@ -19,4 +19,6 @@ std::optional<uint32_t> readDosAttributes(int fd);
 bool writeDosAttributes(int fd, uint32_t attributes);
 // Sets the hidden bit of a file of the current directory (through the links a save
 // follows) where the file system keeps DOS attributes; elsewhere nothing. Reports nothing.
+struct HostDirectory;
+void hostHideFile(const HostDirectory& directory, const Text& name);
 void hostHideFile(const Text& name);

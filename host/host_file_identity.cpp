@@ -1,3 +1,4 @@
+#include "host/host_directory.hpp"
 #include "host/host_file_identity.hpp"
 
 #include <cerrno>
@@ -16,10 +17,10 @@ FileIdentity fileIdentityOfStatus(const struct stat& st)
     return identity;
 }
 
-FileIdentity hostFileIdentity(const Text& name)
+FileIdentity hostFileIdentity(const HostDirectory& directory, const Text& name)
 {
     struct stat st {};
-    if (stat(hostNameBytes(name).c_str(), &st) != 0) {
+    if (fstatat(directoryFd(directory), hostNameBytes(name).c_str(), &st, 0) != 0) {
         // ENOENT covers a dangling link as well: hostReadFile finds nothing there either.
         if (errno == ENOENT) return {};
         return FileIdentity{.present = true, .device = 0, .inode = 0, .size = 0, .mtimeNs = 0};
@@ -41,8 +42,12 @@ int64_t hostChangeTimeOfDescriptor(int fd)
     return fd >= 0 && fstat(fd, &st) == 0 ? changeTimeOf(st) : 0;
 }
 
-int64_t hostChangeTime(const Text& name)
+int64_t hostChangeTime(const HostDirectory& directory, const Text& name)
 {
     struct stat st {};
-    return stat(hostNameBytes(name).c_str(), &st) == 0 ? changeTimeOf(st) : 0;
+    return fstatat(directoryFd(directory), hostNameBytes(name).c_str(), &st, 0) == 0 ? changeTimeOf(st) : 0;
 }
+
+FileIdentity hostFileIdentity(const Text& name) { return hostFileIdentity(HostDirectory{}, name); }
+
+int64_t hostChangeTime(const Text& name) { return hostChangeTime(HostDirectory{}, name); }

@@ -20,9 +20,13 @@ FileIdentity fileIdentityOfStatus(const struct stat& st);
 // The identity of a name in the current directory as a read would find it now (links
 // followed). A name that cannot be examined is present with no device, inode or time, so it
 // never equals an identity that was read.
+struct HostDirectory;
+// In the directory (the working directory when it is empty).
+FileIdentity hostFileIdentity(const HostDirectory& directory, const Text& name);
 FileIdentity hostFileIdentity(const Text& name);
 // The inode's change time (nanoseconds) of an open file, or of a name of the current
 // directory (links followed); 0 when it cannot be examined. Every write, truncation, chmod
 // or utime moves it, and no program can set it back: what a restored mtime cannot hide.
 int64_t hostChangeTimeOfDescriptor(int fd);
+int64_t hostChangeTime(const HostDirectory& directory, const Text& name);
 int64_t hostChangeTime(const Text& name);

@@ -35,6 +35,9 @@ struct HostOpenRead {
     FileIdentity identity;   // of the descriptor, taken before any byte is read
     ByteSource source;       // when Read; close with hostCloseSource
 };
+struct HostDirectory;
+// In the directory (the working directory when it is empty).
+HostOpenRead hostOpenForReading(const HostDirectory& directory, const Text& name);
 HostOpenRead hostOpenForReading(const Text& name);
 void hostCloseSource(ByteSource& source);
 

@@ -28,6 +28,12 @@ PcError deleteErrorCode(int err)
     }
 }
 
+// "dir/" of an open directory ("/" at the root).
+std::string pathInside(const HostDirectory& directory)
+{
+    return directory.path == "/" ? directory.path : directory.path + "/";
+}
+
 Text readErrorReason(int err)
 {
     switch (err) {
@@ -46,21 +52,21 @@ HostFileRead unreadable(Text reason)
 
 } // namespace
 
-PcError hostDelete(const Text& name)
+PcError hostDelete(const HostDirectory& directory, const Text& name)
 {
-    return unlink(hostNameBytes(name).c_str()) == 0 ? PcError::NoError : deleteErrorCode(errno);
+    return unlinkat(directoryFd(directory), hostNameBytes(name).c_str(), 0) == 0 ? PcError::NoError : deleteErrorCode(errno);
 }
 
-bool hostFileExists(const Text& name)
+bool hostFileExists(const HostDirectory& directory, const Text& name)
 {
     struct stat st {};
-    return lstat(hostNameBytes(name).c_str(), &st) == 0;
+    return fstatat(directoryFd(directory), hostNameBytes(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool hostIsDirectory(const Text& name)
+bool hostIsDirectory(const HostDirectory& directory, const Text& name)
 {
     struct stat st {};
-    return stat(hostNameBytes(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return fstatat(directoryFd(directory), hostNameBytes(name).c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 namespace {
@@ -74,23 +80,27 @@ Text ownerWords(uid_t uid)
     return numberText(uid);   // as ls shows an owner without a name
 }
 
-// The walk of path stopped at walked, a link of another user.
-Text foreignLinkWords(const std::string& path, const WalkedPath& walked)
+// The walk of path stopped at walked, a link of another user; a link inside the directory is
+// named from there, as the user sees it.
+Text foreignLinkWords(const std::string& path, const WalkedPath& walked, const HostDirectory& directory)
 {
-    const Text which = walked.path == path ? Text() : decodeUtf8Lossless(walked.path) + U" ";
+    std::string where = walked.path;
+    const std::string inside = directory.descriptor ? pathInside(directory) : std::string();
+    if (!inside.empty() && where.starts_with(inside)) where.erase(0, inside.size());
+    const Text which = walked.path == path ? Text() : decodeUtf8Lossless(where) + U" ";
     return U"link " + which + U"owned by " + ownerWords(walked.status.st_uid);
 }
 
 // O_NONBLOCK keeps a FIFO of that name from stalling the program; only plain files are read.
 // One open and one fstat: what a stat before the open would say, the open's error says too.
-HostOpenRead openForReading(const std::string& path, int extraFlags)
+HostOpenRead openForReading(int at, const std::string& path, int extraFlags)
 {
     struct stat st {};
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
+    const int fd = openat(at, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
     if (fd < 0) {
         const int error = errno;
         // A directory of that name is no file, also one the open is refused for.
-        if (error == ENOENT || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return {};
+        if (error == ENOENT || (fstatat(at, path.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode))) return {};
         return HostOpenRead{ReadStatus::Unreadable, readErrorReason(error), {}, {}};
     }
     // Taken before the bytes, so a write during the read counts as a change.
@@ -108,15 +118,16 @@ HostOpenRead openForReading(const std::string& path, int extraFlags)
 
 // Root could be made to disclose any file through another user's link, so it reads through
 // none: the walk resolves the links, and a link put in place after it is not opened.
-HostOpenRead hostOpenForReading(const Text& name)
+HostOpenRead hostOpenForReading(const HostDirectory& directory, const Text& name)
 {
-    std::string path = hostNameBytes(name);
-    if (geteuid() != 0) return openForReading(path, 0);
+    if (geteuid() != 0) return openForReading(directoryFd(directory), hostNameBytes(name), 0);
+    // The walk checks the owner of every link from the root on: the directory's own path.
+    std::string path = hostPathIn(directory, name);
     WalkedPath walked;
     const bool followed = walkPath(path, walked);
-    if (walked.foreignLink) return HostOpenRead{ReadStatus::Unreadable, foreignLinkWords(path, walked), {}, {}};
+    if (walked.foreignLink) return HostOpenRead{ReadStatus::Unreadable, foreignLinkWords(path, walked, directory), {}, {}};
     if (followed && !walked.exists) return {};
-    return openForReading(followed ? walked.path : path, O_NOFOLLOW);
+    return openForReading(AT_FDCWD, followed ? walked.path : path, O_NOFOLLOW);
 }
 
 void hostCloseSource(ByteSource& source)
@@ -125,9 +136,9 @@ void hostCloseSource(ByteSource& source)
     source.fd = -1;
 }
 
-HostFileRead hostReadFile(const Text& name)
+HostFileRead hostReadFile(const HostDirectory& directory, const Text& name)
 {
-    HostOpenRead opened = hostOpenForReading(name);
+    HostOpenRead opened = hostOpenForReading(directory, name);
     if (opened.status != ReadStatus::Read) return HostFileRead{opened.status, {}, opened.reason, {}};
     HostFileRead file{ReadStatus::Read, {}, {}, opened.identity};
     if (!readAt(opened.source, 0, static_cast<size_t>(opened.source.size), file.bytes))
@@ -136,18 +147,20 @@ HostFileRead hostReadFile(const Text& name)
     return file;
 }
 
-Text hostForeignLink(const Text& name)
+Text hostForeignLink(const HostDirectory& directory, const Text& name)
 {
-    const std::string path = hostNameBytes(name);
+    const std::string path = hostPathIn(directory, name);
     WalkedPath walked;
     if (walkPath(path, walked) || !walked.foreignLink) return {};
-    return foreignLinkWords(path, walked);
+    return foreignLinkWords(path, walked, directory);
 }
 
-void hostMakeWritable(const Text& name)
+void hostMakeWritable(const HostDirectory& directory, const Text& name)
 {
     WalkedPath file;
-    if (!walkPath(hostNameBytes(name), file) || !file.exists || !S_ISREG(file.status.st_mode)) return;
+    if (!walkPath(hostPathIn(directory, name), file) || !file.exists || !S_ISREG(file.status.st_mode)) return;
     const mode_t mode = file.status.st_mode & 07777;
     if ((mode & S_IWUSR) == 0) chmod(file.path.c_str(), mode | S_IWUSR);
 }
+
+HostOpenRead hostOpenForReading(const Text& name) { return hostOpenForReading(HostDirectory{}, name); }

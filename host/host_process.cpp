@@ -36,10 +36,11 @@ void resetSignalsForChild()
 // The child starts as a program started from a shell expects: every signal at its default,
 // none blocked. An exec that fails sends its errno through the pipe, which a successful exec
 // closes (O_CLOEXEC): a shell that ran and ended with 127 is told apart from one never run.
-[[noreturn]] void execChild(char* const argv[], int errorPipe)
+[[noreturn]] void execChild(char* const argv[], int errorPipe, const HostDirectory& directory)
 {
     resetSignalsForChild();
-    execvp(argv[0], argv);
+    // The program starts in the table's directory; this process's own stays where it is.
+    if (hostEnterDirectoryInChild(directory)) execvp(argv[0], argv);
     const int error = errno;
     if (errorPipe >= 0) (void)!write(errorPipe, &error, sizeof error);
     _exit(127);
@@ -74,7 +75,7 @@ int waitForChild(pid_t pid)
 
 // Every signal is blocked from fork until the child has put the defaults back, so none of this
 // program's handlers runs in the child.
-ProgramEnd forkAndWait(char* const argv[])
+ProgramEnd forkAndWait(char* const argv[], const HostDirectory& directory)
 {
     int errorPipe[2] = {-1, -1};
     if (pipe2(errorPipe, O_CLOEXEC) != 0) errorPipe[0] = errorPipe[1] = -1;
@@ -82,7 +83,7 @@ ProgramEnd forkAndWait(char* const argv[])
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &oldMask);
     const pid_t pid = fork();
-    if (pid == 0) execChild(argv, errorPipe[1]);
+    if (pid == 0) execChild(argv, errorPipe[1], directory);
     sigset_t waiting = oldMask;   // SIGCHLD is left to waitpid, as system(3) has it
     sigaddset(&waiting, SIGCHLD);
     sigprocmask(SIG_SETMASK, &waiting, nullptr);
@@ -95,7 +96,7 @@ ProgramEnd forkAndWait(char* const argv[])
 }
 
 // While the child runs, Ctrl-C and Ctrl-\ reach it and not this program (as with system(3)).
-ProgramEnd runChild(char* const argv[])
+ProgramEnd runChild(char* const argv[], const HostDirectory& directory)
 {
     if (releaseTerminal) releaseTerminal();
     fflush(stdout);
@@ -104,7 +105,7 @@ ProgramEnd runChild(char* const argv[])
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
-    const ProgramEnd end = forkAndWait(argv);
+    const ProgramEnd end = forkAndWait(argv, directory);
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
     if (reclaimTerminal) reclaimTerminal();
@@ -129,15 +130,15 @@ void setTerminalHandover(void (*release)(), void (*reclaim)())
     reclaimTerminal = reclaim;
 }
 
-int runShellCommand(const std::string& commandLine)
+int runShellCommand(const std::string& commandLine, const HostDirectory& directory)
 {
     char* const argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
                           const_cast<char*>(commandLine.c_str()), nullptr};
-    return runChild(argv).status;
+    return runChild(argv, directory).status;
 }
 
-ProgramEnd runProgram(const std::string& programPath)
+ProgramEnd runProgram(const std::string& programPath, const HostDirectory& directory)
 {
     char* const argv[] = {const_cast<char*>(programPath.c_str()), nullptr};
-    return runChild(argv);
+    return runChild(argv, directory);
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include "host/host_directory.hpp"
 
 // POSIX single-quoted form ('it'\''s') unless every byte is a letter, digit or one of
 // _ . / + - , : @ % =; never double quotes, so $( ), backticks and quotes stay inert.
@@ -11,9 +12,10 @@ std::string shellQuote(std::string_view hostBytes);
 void setTerminalHandover(void (*release)(), void (*reclaim)());
 // Runs the command line through /bin/sh -c with the terminal handed back in its normal
 // state (curses mode left) and every signal at its default, none blocked; waits for it and
-// takes the terminal back. Returns the exit status: 128 + the signal after a signal, 127
+// takes the terminal back. It starts in the directory (the working directory when it is
+// empty). Returns the exit status: 128 + the signal after a signal, 127
 // when the program could not be started, -1 when no process could be made.
-int runShellCommand(const std::string& commandLine);
+int runShellCommand(const std::string& commandLine, const HostDirectory& directory = {});
 // How a program run by runProgram ended.
 struct ProgramEnd {
     int status = -1;      // as runShellCommand returns it
@@ -21,4 +23,4 @@ struct ProgramEnd {
 };
 // Runs a program by path, or by name on $PATH, without a shell (the F9 shell), same terminal
 // handling.
-ProgramEnd runProgram(const std::string& programPath);
+ProgramEnd runProgram(const std::string& programPath, const HostDirectory& directory = {});

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host/host_directory.hpp"
 #include "host/host_file_writing.hpp"
 #include "host/host_file_attributes.hpp"
 #include "host/host_file_stream.hpp"
@@ -100,10 +101,10 @@ bool keepsItsLinks(const WalkedPath& target)
 
 // Into a new file beside the old one, renamed over it; in place where the directory takes no
 // new file or no rename, and for a file with several links.
-SaveOutcome saveProduced(const Text& name, const ContentWriter& produce, SaveChecks& checks)
+SaveOutcome saveProduced(const std::string& path, const ContentWriter& produce, SaveChecks& checks)
 {
     WalkedPath target;
-    if (!walkPath(hostNameBytes(name), target)) return SaveOutcome::OpenFailed;
+    if (!walkPath(path, target)) return SaveOutcome::OpenFailed;
     if (target.exists && !S_ISREG(target.status.st_mode)) return SaveOutcome::OpenFailed;
     TempFile temp = keepsItsLinks(target) ? TempFile{} : openTempBeside(target.path);
     if (temp.fd < 0) return saveInPlace(target, produce, checks);
@@ -134,7 +135,7 @@ SaveOutcome saveProduced(const Text& name, const ContentWriter& produce, SaveChe
 SaveOutcome hostSaveFile(const Text& name, std::string_view bytes)
 {
     SaveChecks none;
-    return saveProduced(name, [bytes](ByteSink& sink) {
+    return saveProduced(hostNameBytes(name), [bytes](ByteSink& sink) {
         sinkWrite(sink, bytes);
         return true;
     }, none);
@@ -142,6 +143,13 @@ SaveOutcome hostSaveFile(const Text& name, std::string_view bytes)
 
 SaveOutcome hostSaveStreamed(const Text& name, const ContentWriter& produce, SaveChecks* checks)
 {
+    return hostSaveStreamed(HostDirectory{}, name, produce, checks);
+}
+
+// The walk checks the owner of every link from the root on: the directory's own path.
+SaveOutcome hostSaveStreamed(const HostDirectory& directory, const Text& name, const ContentWriter& produce,
+                             SaveChecks* checks)
+{
     SaveChecks none;
-    return saveProduced(name, produce, checks ? *checks : none);
+    return saveProduced(hostPathIn(directory, name), produce, checks ? *checks : none);
 }

@@ -29,3 +29,7 @@ struct SaveChecks {
     ContentChecksum checksum;
 };
 SaveOutcome hostSaveStreamed(const Text& name, const ContentWriter& produce, SaveChecks* checks = nullptr);
+// The same for a name in the directory (the working directory when it is empty).
+struct HostDirectory;
+SaveOutcome hostSaveStreamed(const HostDirectory& directory, const Text& name, const ContentWriter& produce,
+                             SaveChecks* checks = nullptr);

@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include "host/host_directory.hpp"
 #include "host/host_search.hpp"
 #include "text/utf8_codec.hpp"
 
@@ -78,6 +80,22 @@ PcError openSearch(const char* directory, HostSearch& search)
     return PcError::NoError;
 }
 
+// A search of the directory's descriptor: a duplicate, which closedir closes, reading from the start.
+PcError openSearchOf(const HostDirectory& directory, HostSearch& search)
+{
+    if (!directory.descriptor) return openSearch(".", search);
+    hostFindClose(search);
+    const int fd = openat(directoryFd(directory), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+    if (dir == nullptr) {
+        const int error = errno;
+        if (fd >= 0) close(fd);
+        return searchErrorCode(error);
+    }
+    search.dir = dir;
+    return PcError::NoError;
+}
+
 PcError findFirstIn(const char* directory, HostSearch& search, HostFileInfo& info)
 {
     PcError rc = openSearch(directory, search);
@@ -123,9 +141,11 @@ PcError hostFindNext(HostSearch& search, HostFileInfo& info)
     return rc;
 }
 
-PcError hostListFirst(HostSearch& search, HostListedName& listed)
+PcError hostListFirst(HostSearch& search, HostListedName& listed) { return hostListFirst(search, listed, {}); }
+
+PcError hostListFirst(HostSearch& search, HostListedName& listed, const HostDirectory& directory)
 {
-    PcError rc = openSearch(".", search);
+    PcError rc = openSearchOf(directory, search);
     if (rc == PcError::NoError) rc = hostListNext(search, listed);
     if (rc != PcError::NoError) hostFindClose(search);
     return rc;
@@ -148,9 +168,11 @@ PcError hostListNext(HostSearch& search, HostListedName& listed)
     return rc;
 }
 
-HostFileDetails hostFileDetails(std::string_view nameBytes)
+HostFileDetails hostFileDetails(std::string_view nameBytes) { return hostFileDetails(HostDirectory{}, nameBytes); }
+
+HostFileDetails hostFileDetails(const HostDirectory& directory, std::string_view nameBytes)
 {
-    return detailsOf(AT_FDCWD, std::string(nameBytes).c_str());
+    return detailsOf(directoryFd(directory), std::string(nameBytes).c_str());
 }
 
 void hostFindClose(HostSearch& search)

@@ -52,10 +52,14 @@ struct HostListedName {
     HostFileDetails details;   // when detailsKnown
 };
 // hostFindFirst and hostFindNext without a stat per name; the same codes.
+// With a directory: a search of it through its descriptor, wherever the working directory is.
+struct HostDirectory;
 PcError hostListFirst(HostSearch& search, HostListedName& listed);
+PcError hostListFirst(HostSearch& search, HostListedName& listed, const HostDirectory& directory);
 PcError hostListNext(HostSearch& search, HostListedName& listed);
 // What hostFindNext reports past the name, for a name (host bytes) of the current directory.
 HostFileDetails hostFileDetails(std::string_view nameBytes);
+HostFileDetails hostFileDetails(const HostDirectory& directory, std::string_view nameBytes);
 // NoError when the directory at the host path could be searched (its first entry read), else
 // the code hostFindFirst would give there.
 PcError hostProbeListing(const std::string& hostPath);

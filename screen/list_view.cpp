@@ -112,7 +112,7 @@ void drawEntryRow(EntryTable& table, int index)
 {
     assert(index >= 0 && index < entryCount(table));
     DirEntry& entry = table.entries[index];
-    knowEntryDetails(entry);
+    knowEntryDetails(entry, table.directory);
     const uint8_t attr = index == table.currentIndex ? programSettings.colors.editRow : rowColor(entry);
     const int row = cursorRow();
     VioWrtCharStrAtt(formatEntryRow(entry, attributeTextShown(table, entry)), row, 0, attr);
@@ -121,7 +121,7 @@ void drawEntryRow(EntryTable& table, int index)
 
 void drawStatusLine(EntryTable& table)
 {
-    if (entryCount(table) > 0) knowEntryDetails(currentEntry(table));
+    if (entryCount(table) > 0) knowEntryDetails(currentEntry(table), table.directory);
     const Text line = entryCount(table) > 0 ? formatStatusLine(currentEntry(table)) : Text(rowLayout.width, U' ');
     VioWrtCharStrAtt(line, screenRows - 1, 0, programSettings.colors.bottomRow);
 }

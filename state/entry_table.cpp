@@ -130,10 +130,10 @@ void dropSourceLine(EntryTable& table, const DirEntry& entry)
     if (std::optional<std::string> bytes = bytesOfLine(table, line)) table.droppedLineBytes.push_back(std::move(*bytes));
 }
 
-void knowEntryDetails(DirEntry& entry)
+void knowEntryDetails(DirEntry& entry, const HostDirectory& directory)
 {
     if (entry.detailsKnown) return;
-    const HostFileDetails details = hostFileDetails(unpackUtf8Lossless(entry.name));
+    const HostFileDetails details = hostFileDetails(directory, unpackUtf8Lossless(entry.name));
     entry.size = details.size;
     entry.attributes = details.attributes;
     entry.fatDate = details.fatDate;

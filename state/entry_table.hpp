@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 #include "host/host_content_digest.hpp"
+#include "host/host_directory.hpp"
 #include "host/host_file_identity.hpp"
 #include "state/description_limits.hpp"
 #include "text/packed_text.hpp"
@@ -61,6 +62,9 @@ struct DescriptionLine {
 };
 
 struct EntryTable {
+    // The directory listed, whose description file is read and saved through its descriptor;
+    // empty: the working directory.
+    HostDirectory directory;
     std::vector<DirEntry> entries;
     int topIndex = 0;
     int currentIndex = 0;
@@ -150,9 +154,9 @@ Text fatTimeText(uint16_t fatTime);
 inline Text entryDate(const DirEntry& entry) { return fatDateText(entry.fatDate); }
 inline Text entryTime(const DirEntry& entry) { return fatTimeText(entry.fatTime); }
 
-// Fills in a listed row's size, attributes, date and time from the file system of the current
+// Fills in a listed row's size, attributes, date and time from the file system of the
 // directory, once; a row whose details are known is left as it is.
-void knowEntryDetails(DirEntry& entry);
+void knowEntryDetails(DirEntry& entry, const HostDirectory& directory = {});
 
 // The selected entry; the table must hold one (or be empty, which gives the blank row 0).
 DirEntry& currentEntry(EntryTable& table);

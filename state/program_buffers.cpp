@@ -5,6 +5,7 @@ Text searchText;
 char32_t searchScope = U'B';
 Text lastDirName;
 Text carriedName;
+std::optional<FileEncoding> editorWidenedEncoding;
 
 void resetProgramBuffers()
 {
@@ -13,4 +14,5 @@ void resetProgramBuffers()
     searchScope = U'B';
     lastDirName.clear();
     carriedName.clear();
+    editorWidenedEncoding.reset();
 }

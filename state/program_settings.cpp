@@ -23,7 +23,6 @@ void applyStartValues()
     programSettings.editorProgram = defaultEditor();
     programSettings.codePage.reset();
     programSettings.codePageFromCommandLine = false;
-    programSettings.widenedEncoding.reset();
 }
 
 void applyMonochromePreset() { programSettings.colors = monochromeColors(); }

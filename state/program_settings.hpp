@@ -46,10 +46,6 @@ struct ProgramSettings {
     // and of new ones; none: chosen per file.
     std::optional<FileEncoding> codePage;
     bool codePageFromCommandLine = false;   // codePage came from /P (or --page) on the command line
-    // How this run writes a new or all-ASCII description file that gains a character beyond
-    // ASCII when codePage names none: Utf8Bom or a legacy page, once asked (the shell options:
-    // from --utf8 or the locale). Never written to the INI file.
-    std::optional<FileEncoding> widenedEncoding;
 };
 
 extern ProgramSettings programSettings;

@@ -214,3 +214,74 @@ TEST_F(FileCommandsShell, ASignalBetweenStepsLosesNoDescription)
         }
     }
 }
+
+// An operand that fails inside its directory (a DESCRIPT.ION that is no plain file) leaves the
+// next operands' paths where the command started: DST is still the directory.
+TEST_F(FileCommandsShell, AFailedOperandLeavesTheNextOnesRelativeToTheStart)
+{
+    makeTree("m");
+    fs::create_directories(at("m/s"));
+    writeFile("m/s/in.txt", "in data");
+    ASSERT_EQ(mkfifo(at("m/s/DESCRIPT.ION").c_str(), 0644), 0);
+    const ShellOutcome moved = talvo2("m", {"--mv", "a/x.txt", "s/in.txt", "a/y.txt", "b"});
+    EXPECT_EQ(moved.status, 1);
+    EXPECT_NE(moved.err.find("cannot move 's/in.txt' to 'b/in.txt'"), std::string::npos) << moved.err;
+    EXPECT_EQ(moved.err.find("a/y.txt"), std::string::npos) << moved.err;
+    EXPECT_TRUE(exists("m/s/in.txt"));
+    EXPECT_EQ(readFile("m/b/y.txt"), "y data");
+    EXPECT_EQ(readFile("m/b/DESCRIPT.ION"), "z.txt zed\r\nx.txt ex\x04OTHER\r\ny.txt why\r\n");
+    EXPECT_EQ(readFile("m/a/DESCRIPT.ION"), "sub a directory\r\n");
+}
+
+// Another program adds a line to the target's DESCRIPT.ION while the move saves it: the move
+// reads it again, and both that line and the moved description are there.
+TEST_F(FileCommandsShell, AnotherProgramsLineDuringTheMoveIsKept)
+{
+    makeTree("c");
+    const std::string theirs = "printf 'q.txt theirs\\r\\n' >> '" + at("c/b/DESCRIPT.ION") + "'";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
+    const ShellOutcome moved = talvo2("c", {"--mv", "a/x.txt", "b"},
+                                      {"LD_PRELOAD=" SYNC_CALLS_LOG_LIBRARY, "SYNC_CALLS_DURING_FLUSH=" + theirs,
+                                       "ASAN_OPTIONS=" + asanOptions});
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    EXPECT_EQ(readFile("c/b/x.txt"), "x data");
+    EXPECT_EQ(readFile("c/b/DESCRIPT.ION"), "z.txt zed\r\nq.txt theirs\r\nx.txt ex\x04OTHER\r\n");
+    EXPECT_EQ(readFile("c/a/DESCRIPT.ION"), "y.txt why\r\nsub a directory\r\n");
+}
+
+// Each directory of an operand is listed once, for its description and its save alike, in a
+// move within one directory as across two.
+TEST_F(FileCommandsShell, EachDirectoryIsListedOncePerOperand)
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {{"--mv", "a/x.txt", "b"}, {"a", "b"}},
+        {{"--mv", "a/y.txt", "a/w.txt"}, {"a"}},
+        {{"--cp", "a/x.txt", "b/x2.txt"}, {"a", "b"}},
+        {{"--rm", "a/y.txt"}, {"a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        fs::remove_all(at("o"));
+        makeTree("o");
+        const std::string log = at("open-calls.log");
+        fs::remove(log);
+        const ShellOutcome run = talvo2("o", c.args, {"LD_PRELOAD=" OPEN_CALLS_LOG_LIBRARY, "OPEN_CALLS_LOG=" + log,
+                                                      "ASAN_OPTIONS=" + asanOptions});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::ifstream in(log);
+        const std::string calls{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (const std::string& directory : c.listed) {
+            const std::string line = "list " + at("o/" + directory) + "\n";
+            size_t count = 0;
+            for (size_t p = calls.find(line); p != std::string::npos; p = calls.find(line, p + 1))
+                count += p == 0 || calls[p - 1] == '\n';
+            EXPECT_EQ(count, 1u) << directory << "\n" << calls;
+        }
+    }
+}

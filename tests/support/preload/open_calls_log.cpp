@@ -6,7 +6,7 @@
 //   list /tmp/x/d
 //
 // Paths are absolute and free of links (as /proc/self/fd shows them). The opens are done by
-// the system call itself; listing goes on to the C library's opendir.
+// the system call itself; listing goes on to the C library's opendir and fdopendir.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -105,6 +105,14 @@ DIR* opendir(const char* path)
     static const auto real = reinterpret_cast<DIR* (*)(const char*)>(dlsym(RTLD_NEXT, "opendir"));
     DIR* dir = real(path);
     if (dir) logDescriptor("list", dirfd(dir));
+    return dir;
+}
+
+DIR* fdopendir(int fd)
+{
+    static const auto real = reinterpret_cast<DIR* (*)(int)>(dlsym(RTLD_NEXT, "fdopendir"));
+    DIR* dir = real(fd);
+    if (dir) logDescriptor("list", fd);
     return dir;
 }
 

@@ -25,7 +25,7 @@
 //
 // With SYNC_CALLS_DURING_FLUSH set, its text runs through /bin/sh -c (and is waited for) at
 // the first flush of a save's temporary file (a name that begins with ".DESCRIPT.ION.", or
-// none yet) of each process, or at every such flush with SYNC_CALLS_DURING_EVERY_FLUSH set
+// none yet) of each process, in that file's directory, or at every such flush with SYNC_CALLS_DURING_EVERY_FLUSH set
 // as well: another program's change while the save waits for the disk.
 //
 // Steps: every write, fsync, fdatasync and ftruncate of a regular file and every rename and
@@ -298,8 +298,17 @@ void runDuringFlush(const Path& path)
     ran = true;
     char shell[] = "/bin/sh", dashC[] = "-c";
     char* argv[] = {shell, dashC, const_cast<char*>(command), nullptr};
+    // In the directory of the file saved, wherever the saving process's working directory is.
+    char directory[sizeof path.text];
+    std::strcpy(directory, path.text);
+    if (char* slash = std::strrchr(directory, '/')) *(slash == directory ? slash + 1 : slash) = '\0';
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (directory[0] == '/') posix_spawn_file_actions_addchdir_np(&actions, directory);
     pid_t pid = 0;
-    if (posix_spawn(&pid, shell, nullptr, nullptr, argv, environ) != 0) return;
+    const int spawned = posix_spawn(&pid, shell, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
 }

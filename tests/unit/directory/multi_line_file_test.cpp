@@ -73,7 +73,7 @@ TEST_F(MultiLineFileTest, ASaveAsUtf8KeepsTheMarkerBytes)
     setEntryDescription(entryNamed(*table, U"c.txt"), U"x\ny\nz");
     markEdited(entryNamed(*table, U"c.txt"));
     EXPECT_TRUE(saveDescriptions(*table).needsUtf8);
-    ASSERT_EQ(saveDescriptions(*table, true).outcome, SaveOutcome::Saved);
+    ASSERT_EQ(saveDescriptions(*table, {true, std::nullopt}).outcome, SaveOutcome::Saved);
     // The untouched line and the edited one alike: 0xC2 after 0x04 stays that byte.
     EXPECT_EQ(hex(readFile("DESCRIPT.ION")),
               hex("\xEF\xBB\xBF" "a.txt caf\xC3\xA9\\nbar\x04\xC2\r\nc.txt x\\ny\\nz\x04\xC2\r\n"

@@ -237,7 +237,7 @@ TEST_F(RealFilesTest, ACharacterTheCodePageLacksWritesNothingUntilUtf8IsChosen)
     EXPECT_TRUE(refused.needsUtf8);
     EXPECT_EQ(table->modified, 1);
     EXPECT_EQ(readFile("DESCRIPT.ION"), "a caf\x82\r\n");
-    const DescriptionSave forced = saveDescriptions(*table, true);
+    const DescriptionSave forced = saveDescriptions(*table, {true, std::nullopt});
     EXPECT_EQ(forced.outcome, SaveOutcome::Saved);
     EXPECT_FALSE(forced.needsUtf8);
     EXPECT_EQ(readFile("DESCRIPT.ION"), "\xEF\xBB\xBF" "a café\r\nb 日本\r\n");

@@ -41,7 +41,7 @@ std::unique_ptr<EntryTable> editDeleteAppend(bool forceUtf8)
     table->entries.erase(table->entries.begin() + 1);
     setEntryDescription(table->entries[2], U"new d");
     table->modified = 1;
-    EXPECT_EQ(saveDescriptions(*table, forceUtf8).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(saveDescriptions(*table, {forceUtf8, std::nullopt}).outcome, SaveOutcome::Saved);
     return table;
 }
 
@@ -260,7 +260,7 @@ TEST_F(StreamedFileTest, DataOfAnOverLongLineIsReencodedPieceByPiece)
     EXPECT_TRUE(table->entries[0].extension.empty());
     setEntryDescription(table->entries[0], U"new\nline");
     markEdited(table->entries[0]);
-    ASSERT_EQ(saveDescriptions(*table, true).outcome, SaveOutcome::Saved);
+    ASSERT_EQ(saveDescriptions(*table, {true, std::nullopt}).outcome, SaveOutcome::Saved);
     std::string utf8Accents;
     for (int i = 0; i < 3000; ++i) utf8Accents += "\xC3\xA9";
     EXPECT_TRUE(readFile("DESCRIPT.ION") == "\xEF\xBB\xBF" "x\xC3\xA9 \xC3\xA9\r\na new\\nline\x04" + pad + utf8Accents +

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include "host/host_environment.hpp"
 #include "host/host_process.hpp"
 #include "host_fixture.hpp"
@@ -102,6 +103,22 @@ TEST_F(RunShellCommandTest, ProgramThatCannotStartIsToldApartFromExit127)
         EXPECT_EQ(end.status, row.status) << row.program;
         EXPECT_EQ(end.startError, row.startError) << row.program;
     }
+}
+
+// Given a directory, a program starts there; this process stays where it is.
+TEST_F(RunShellCommandTest, AProgramStartsInTheDirectoryItIsGiven)
+{
+    mkdir("table", 0755);
+    mkdir("elsewhere", 0755);
+    const HostDirectory table = hostOpenDirectory("table");
+    ASSERT_TRUE(table.descriptor);
+    ASSERT_EQ(chdir("elsewhere"), 0);
+    EXPECT_EQ(runShellCommand("pwd -P > here", table), 0);
+    EXPECT_EQ(runProgram("/bin/true", table).status, 0);
+    EXPECT_EQ(readBytes(table.path + "/here"), table.path + "\n");
+    EXPECT_FALSE(pathExists("here"));
+    EXPECT_EQ(hostOpenDirectory(".").path, table.path.substr(0, table.path.size() - 5) + "elsewhere");
+    ASSERT_EQ(chdir(root.c_str()), 0);
 }
 
 // An outside program sees no signal ignored or blocked, whatever this program set: SigIgn and
