@@ -76,6 +76,24 @@ TEST_F(FileCarry, F5CopiesWithTheDescription) {
     EXPECT_EQ(readFile("d/DESCRIPT.ION"), "a.txt one\r\nb.txt two\r\nc.txt one\r\n");
 }
 
+// Into a directory whose DESCRIPT.ION is in another code page: the text is written in that
+// page, and its line leaves the UTF-8 file.
+TEST_F(FileCarry, F6IntoADirectoryOfAnotherCodePageReencodesTheDescription) {
+    makeDir("d");
+    makeDir("d/sub");
+    writeFile("d/a.txt", "A");
+    writeFile("d/b.txt", "B");
+    writeFile("d/sub/z.txt", "Z");
+    writeFile("d/DESCRIPT.ION", "\xEF\xBB\xBF" "a.txt caf\xC3\xA9\r\nb.txt two\r\n");
+    writeFile("d/sub/DESCRIPT.ION", "z.txt na\xEFve\r\n");   // CP1252
+    auto t = openOnA({.directory = "d", .args = {"/P1252"}});
+    carryTo(*t, "<F6>", "sub");
+    ASSERT_TRUE(waitForStatus(*t, "b.txt"));
+    EXPECT_EQ(readFile("d/sub/a.txt"), "A");
+    EXPECT_EQ(readFile("d/sub/DESCRIPT.ION"), "z.txt na\xEFve\r\na.txt caf\xE9\r\n");
+    EXPECT_EQ(readFile("d/DESCRIPT.ION"), "\xEF\xBB\xBF" "b.txt two\r\n");
+}
+
 // Onto b.txt: the question; No leaves every file, Yes replaces b.txt and its line.
 TEST_F(FileCarry, AnExistingTargetAsksFirst) {
     const std::string question = "WARNING: b.txt exists. Replace it ?";
