@@ -78,7 +78,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sys/ioctl.h>
 #include "terminal/cell_encoding.hpp"
 #include "terminal/locale_chars.hpp"
 #include "terminal/signal_events.hpp"
@@ -98,7 +97,6 @@ CursesBackend::~CursesBackend() { close(); }
 
 bool CursesBackend::start(int inFd, int outFd)
 {
-    inFd_ = inFd;
     outFd_ = outFd;
     keys_.setDescriptor(inFd);
     if (!session_.open(inFd, outFd)) return false;
@@ -221,12 +219,7 @@ void CursesBackend::reportMouse(bool on)
     if (state_ == State::Active) sendMouseMode(true);
 }
 
-VioMode CursesBackend::terminalSize()
-{
-    struct winsize ws {};
-    if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) return {ws.ws_col, ws.ws_row};
-    return session_.size();
-}
+VioMode CursesBackend::terminalSize() { return session_.windowSize(outFd_); }
 
 // A request to raise the window keeps what is already large enough. One that makes it smaller
 // is sent only for a window the program raised itself: the user's own window size is left

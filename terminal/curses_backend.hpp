@@ -66,7 +66,7 @@ private:
     State state_ = State::Closed;
     CursesSession session_;
     KeyReading keys_{*this};
-    int inFd_ = -1, outFd_ = -1;
+    int outFd_ = -1;
     ColourChoice colours_;
     OutputStrings strings_;               // terminfo strings of the updates
     Multiplexer multiplexer_ = Multiplexer::None;

@@ -5,6 +5,7 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <functional>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include "terminal/terminfo_strings.hpp"
@@ -102,6 +103,13 @@ void CursesSession::close()
 }
 
 VioMode CursesSession::size() const { return {COLS, LINES}; }
+
+VioMode CursesSession::windowSize(int outFd) const
+{
+    struct winsize ws {};
+    if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) return {ws.ws_col, ws.ws_row};
+    return size();
+}
 
 void CursesSession::resize(VioMode size)
 {

@@ -33,6 +33,8 @@ public:
     // The size ncurses holds the screen at (LINES and COLS): the terminal's as of the last
     // resize taken.
     VioMode size() const;
+    // The window's size now, which may be ahead of size(); size() when the tty does not say.
+    VioMode windowSize(int outFd) const;
     // Takes the terminal's size; ncurses' next refresh draws all.
     void resize(VioMode size);
 
