@@ -1,5 +1,6 @@
 #include "terminal/cell_encoding.hpp"
 
+#include <algorithm>
 #include <cwchar>
 #include "terminal/locale_chars.hpp"
 #include "text/char_width.hpp"
@@ -80,4 +81,25 @@ EncodedCell encodeCell(const Text& glyph, int cellWidth, const CellEncoding& how
         ++marks;
     }
     return out;
+}
+
+std::string plainRow(const ScreenGrid& grid, int row, int width, const CellEncoding& how,
+                     const std::string& enterLines, const std::string& leaveLines)
+{
+    width = std::min(grid.cols, width);
+    int end = width;
+    while (end > 0 && grid.at(row, end - 1).glyph == U" ") --end;
+    std::string out;
+    bool drawing = false;
+    for (int c = 0; c < end; ++c) {
+        const Text& glyphText = grid.at(row, c).glyph;
+        if (glyphText.empty()) continue;   // the right half of a wide character
+        const bool wide = c + 1 < width && grid.at(row, c + 1).glyph.empty();
+        const EncodedCell encoded = encodeCell(glyphText, wide ? 2 : 1, how);
+        if (encoded.lineDrawing != drawing) out += encoded.lineDrawing ? enterLines : leaveLines;
+        drawing = encoded.lineDrawing;
+        out += encoded.bytes;
+        if (encoded.fillRight) out += ' ';
+    }
+    return drawing ? out + leaveLines : out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include "terminal/screen_grid.hpp"
 #include "text/text.hpp"
 
 // Marks after the base that a cell sends at most (ncurses' CCHARW_MAX less the base).
@@ -32,3 +33,7 @@ struct EncodedCell {
 // halves do not match) becomes U+FFFD with fillRight; so does a wide character the locale
 // cannot show. Counts columns with charColumns, as ncurses does in every UTF-8 locale.
 EncodedCell encodeCell(const Text& glyph, int cellWidth, const CellEncoding& how);
+// A grid row for the normal screen, at most width columns: each cell as the list shows it,
+// trailing blanks dropped, line drawing between enterLines and leaveLines where how needs it.
+std::string plainRow(const ScreenGrid& grid, int row, int width, const CellEncoding& how,
+                     const std::string& enterLines, const std::string& leaveLines);

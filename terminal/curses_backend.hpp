@@ -1,20 +1,19 @@
-// The console on a real terminal, through ncursesw and terminfo.
+// The console on a real terminal, through ncursesw and terminfo: ncurses' hold on the terminal
+// (terminal/curses_session), the keys (terminal/key_reading), the modes held while the program
+// runs (terminal/held_modes) and the frame renderer (terminal/frame_renderer), composed.
 #pragma once
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
-#include "terminal/cell_encoding.hpp"
+#include "terminal/colour_choice.hpp"
 #include "terminal/console_backend.hpp"
-#include "terminal/key_decoder.hpp"
-#include "terminal/multiplexer.hpp"
+#include "terminal/curses_session.hpp"
 #include "terminal/frame_renderer.hpp"
-#include "terminal/input_reader.hpp"
+#include "terminal/held_modes.hpp"
+#include "terminal/key_reading.hpp"
+#include "terminal/multiplexer.hpp"
 #include "terminal/terminal_output.hpp"
 
-struct screen;   // ncurses' SCREEN
-
-class CursesBackend : public ConsoleBackend {
+class CursesBackend : public ConsoleBackend, private KeyReadingScreen {
 public:
     // Takes the terminal on the two descriptors into curses mode on the alternate screen.
     // nullptr when terminfo does not know the terminal or it cannot address the cursor;
@@ -23,11 +22,11 @@ public:
     ~CursesBackend() override;
 
     void present(ScreenGrid& grid) override;
-    InputEvent waitInput() override;
-    bool inputPending() override;
-    std::optional<InputEvent> pollInput() override;
-    Readiness awaitReady(int timeoutMs, bool forOutput) override;
-    bool outputReady() override;
+    InputEvent waitInput() override { return keys_.wait(); }
+    bool inputPending() override { return keys_.pending(); }
+    std::optional<InputEvent> pollInput() override { return keys_.poll(); }
+    Readiness awaitReady(int timeoutMs, bool forOutput) override { return keys_.awaitReady(timeoutMs, forOutput ? outFd_ : -1); }
+    bool outputReady() override { return keys_.outputReady(outFd_); }
     VioMode terminalSize() override;
     void requestTerminalSize(int rows, int cols) override;
     void setColourlessAttributes(const AttributeMap& map) override;
@@ -48,68 +47,40 @@ public:
 private:
     enum class State { Active, Suspended, Closed };
     CursesBackend() = default;
-    bool start(int inFd, int outFd, std::string& error);
-    void setInputAndOutputModes();
+    bool start(int inFd, int outFd);
     void learnTerminal(const char* term);
-    void learnKeys();
-    void startColors();
     void draw(const ScreenGrid& grid);
     void startFullRepaint(int rows);
-    VioMode cursesSize() const;
-    std::string plainRow(const ScreenGrid& grid, int row) const;
     void sendRaw(const std::string& bytes);
     void flushOutput();
-    // The window is below 80 x 25: the notice shows, and keys and mouse reports are dropped but
-    // those that leave (leavesUnderNotice), which end the program as SIGTERM does.
-    bool tooSmall() const;
-    enum class UnderNotice { No, Drop, ResizeFirst };
-    // What becomes of the key in front: Drop while the window is still too small; ResizeFirst
-    // when it has grown and its resize was not applied yet (then it is made pending).
-    UnderNotice keyUnderNotice();
     void showSizeNotice();
     void sendModes(bool on);
     void sendMouseMode(bool on);
     bool mouseAllowed() const;
-    void applyTerminalSize();
-    InputEvent terminate(int signal);
-    std::optional<InputEvent> signalledEvent();
-    bool eventWaiting();
-    std::optional<InputEvent> takeKey(const DecodedKey& key);
-    void stopForShell();
+    // What the key reading asks of the screen.
+    VioMode drawnSize() const override { return session_.size(); }
+    VioMode windowSize() override { return terminalSize(); }
+    void stopForShell() override;
+    void applyWindowSize() override;
 
     State state_ = State::Closed;
-    struct screen* screen_ = nullptr;
-    std::FILE* in_ = nullptr;
-    std::FILE* out_ = nullptr;
-    int inFd_ = -1, outFd_ = -1;
-    bool utf8_ = false;
-    int colors_ = 0;                      // 0: monochrome (fewer than 8 colours, or drawn without them)
-    int terminalColors_ = 0;              // what terminfo gives: 0, 8 or 16
-    AttributeMap colourless_ = identityAttributes();   // how monochrome draws an attribute
-    OutputStrings strings_;              // terminfo strings of the updates
+    CursesSession session_;
+    KeyReading keys_{*this};
+    int outFd_ = -1;
+    ColourChoice colours_;
+    OutputStrings strings_;               // terminfo strings of the updates
     Multiplexer multiplexer_ = Multiplexer::None;
+    HeldModes modes_;
     std::unique_ptr<FrameRenderer> renderer_;   // what the terminal shows, and the update being composed
     std::string clearScreen_;             // the normal screen's clear and home
-    std::string enterLineDrawing_, leaveLineDrawing_;
     LineDrawingSet lineDrawingSet_;       // the terminal's, once ncurses read it
     const ScreenGrid* presented_ = nullptr;
-    const char* cursorStyle_ = nullptr;   // terminfo Ss, when the terminal has it
-    std::string cursorStyleReset_;
-    bool bracketedPaste_ = false;
-    bool mouseSupported_ = false;         // the terminal sends SGR mouse reports when asked
     bool mouseWanted_ = false;            // reportMouse's setting
     bool mouseUnderScreen_ = false;       // reportMouseUnderScreen's setting
     bool mouseOn_ = false;                // the terminal was asked for reports and not told to stop
-    bool metaSendsEscape_ = false;        // the terminal takes xterm's mode 1036
     bool raisedWindow_ = false;           // a resize request enlarged the window
     bool opening_ = false;                // what start sends waits for the first frame's write
     std::string emergencyReset_;
-
     bool noticeShown_ = false;
     bool scrollsDrawn_ = false;           // the grid's pending scrolls are on the terminal already (resume drew it)
-
-    InputReader reader_;
-    char eraseChar_ = 0;                  // the tty's erase character as found at open
-    bool escTimedOut_ = false;
-    bool resizePending_ = false;
 };

@@ -1,5 +1,6 @@
 #include "terminal/size_notice.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <sstream>
 
@@ -32,6 +33,25 @@ std::vector<std::string> sizeNoticeLines(int columns)
     std::vector<std::string> lines;
     for (const char* part : kSizeNotice) appendWrapped(lines, part, static_cast<size_t>(columns));
     return lines;
+}
+
+bool belowGridSize(VioMode window) { return window.rows < 25 || window.cols < 80; }
+
+void writeSizeNotice(TerminalOutput& out, const Pen& pen, VioMode window)
+{
+    out.forget();
+    out.setPen(pen);
+    out.setLineDrawing(false);
+    out.clearScreen();
+    // Wrapped rather than cut.
+    const std::vector<std::string> lines = sizeNoticeLines(window.cols);
+    const int count = std::min(static_cast<int>(lines.size()), window.rows);
+    const int top = (window.rows - count + 1) / 2;
+    for (int i = 0; i < count; ++i) {
+        const int length = static_cast<int>(lines[i].size());
+        out.moveTo(top + i, (window.cols - length) / 2);
+        out.text(lines[i], length, window.cols);
+    }
 }
 
 bool leavesUnderNotice(const Key& key)
