@@ -16,6 +16,7 @@
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "editing/command_code.hpp"
+#include "editing/key_bindings.hpp"
 #include "editing/row_editor.hpp"
 #include "screen/help_window.hpp"
 #include "screen/list_view.hpp"
@@ -62,7 +63,7 @@ struct ResizeScope {
 void helpCommand(LoopState& s)
 {
     s.helpOpen = true;
-    showHelpWindow(s.table);
+    showHelpWindow(s.table, furtherKeysHelp());
     s.helpOpen = false;
     if (!s.resizedUnderHelp) {
         drawList(s.table);

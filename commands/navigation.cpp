@@ -9,6 +9,7 @@
 #include "state/current_path.hpp"
 #include "state/program_buffers.hpp"
 #include "state/program_settings.hpp"
+#include "terminal/named_keys.hpp"
 
 HostDirTarget enterDirectory(const Text& entryName)
 {
@@ -32,15 +33,11 @@ void selectLastDir(EntryTable& table)
 
 namespace {
 
-// The typed key upper-cased; an extended key counts as its prefix, which is no letter.
-int readDriveKey()
+// The drive of a typed letter; -1 for any other key, an extended key among them.
+int driveOfKey(const KeyEvent& event)
 {
-    const int key = readKeyEcho();
-    if (!isOrdinaryKey(key)) {
-        readKey();
-        return key;
-    }
-    return static_cast<int>(upperChar(static_cast<char32_t>(key)));
+    if (!isCharacter(event)) return -1;
+    return driveNumberFromLetter(upperChar(static_cast<char32_t>(event.key.code)));
 }
 
 void showInvalidDrive()
@@ -57,10 +54,10 @@ bool promptDrive(EntryTable& table)
     showBottomRow(pad79(U"Please enter Driveletter to change to (ESC=Cancel)"), 12);
     moveToColumn(51);
     openQuestion();
-    const int key = readDriveKey();
+    const KeyEvent event = readKeyEcho();
     bool changed = false;
-    if (key != 27) {
-        const int drive = isOrdinaryKey(key) ? driveNumberFromLetter(static_cast<char32_t>(key)) : -1;
+    if (event.key != keys::Esc) {
+        const int drive = driveOfKey(event);
         if (drive < 0) {
             showInvalidDrive();
         } else {

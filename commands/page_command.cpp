@@ -11,13 +11,11 @@
 #include "screen/message_row.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/program_settings.hpp"
+#include "terminal/named_keys.hpp"
 #include "text/char_width.hpp"
 #include "text/code_page.hpp"
 
 namespace {
-
-constexpr int kLeftKey = 0x4B;
-constexpr int kRightKey = 0x4D;
 
 int pageIndexOf(FileEncoding encoding)
 {
@@ -42,15 +40,12 @@ int pickPage(int selected)
     openQuestion();
     for (;;) {
         drawPageRow(selected);
-        const int key = readKey();
-        if (isOrdinaryKey(key)) {
-            if (key == 13) return selected;
-            if (key == 27) return -1;
-            continue;
-        }
-        const int scan = readKey();
-        if (scan == kLeftKey) selected = (selected + count - 1) % count;
-        if (scan == kRightKey) selected = (selected + 1) % count;
+        // Left and Right after either prefix: the numeric keypad's too.
+        const Key key = keys::cursorBlockOf(readKey().key);
+        if (key == keys::Enter) return selected;
+        if (key == keys::Esc) return -1;
+        if (key == keys::Left) selected = (selected + count - 1) % count;
+        if (key == keys::Right) selected = (selected + 1) % count;
     }
 }
 

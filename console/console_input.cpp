@@ -9,11 +9,9 @@
 
 namespace {
 
-int pendingScanCode = -1;
 std::deque<Key> keysPutBack;
 std::function<void()> resizeHandler;
 std::function<void(int)> terminationHandler;
-MouseEvent mouseEvent;
 struct {
     int row = -1;
     int64_t atMs = 0;
@@ -29,14 +27,6 @@ void handleResize()
     if (resizeHandler) resizeHandler();
 }
 
-// The key in the two-read form: an extended key gives its prefix now, its scan code next.
-int firstRead(const Key& key)
-{
-    if (key.prefix < 0) return key.code;
-    pendingScanCode = key.code;
-    return key.prefix == 0 ? 0 : kCursorBlockPrefix;
-}
-
 [[noreturn]] void endForTermination(int signal)
 {
     if (terminationHandler) terminationHandler(signal);
@@ -45,36 +35,30 @@ int firstRead(const Key& key)
 
 enum class MouseUse { None, LeftAndWheel, AnyPress };
 
-// True when the report is of the kind use takes; mouseEvent then describes it.
-bool takeMouse(const MouseReport& r, MouseUse use)
+// The event the report makes for use; none when use does not take that kind.
+std::optional<MouseEvent> takeMouse(const MouseReport& r, MouseUse use)
 {
     using Action = MouseReport::Action;
-    if (use == MouseUse::None) return false;
+    if (use == MouseUse::None) return std::nullopt;
     if (r.action == Action::WheelUp || r.action == Action::WheelDown) {
-        if (use == MouseUse::AnyPress) return false;
-        mouseEvent = {r.action == Action::WheelUp ? MouseEvent::Kind::WheelUp : MouseEvent::Kind::WheelDown, r.row, r.col, 1};
-        return true;
+        if (use == MouseUse::AnyPress) return std::nullopt;
+        return MouseEvent{r.action == Action::WheelUp ? MouseEvent::Kind::WheelUp : MouseEvent::Kind::WheelDown, r.row, r.col, 1};
     }
-    if (r.action != Action::Press || (use == MouseUse::LeftAndWheel && r.button != 0)) return false;
+    if (r.action != Action::Press || (use == MouseUse::LeftAndWheel && r.button != 0)) return std::nullopt;
     const bool second = r.button == 0 && lastLeftPress.row == r.row && r.atMs - lastLeftPress.atMs <= kDoubleClickMs;
     lastLeftPress = {second || r.button != 0 ? -1 : r.row, r.atMs};
-    mouseEvent = {MouseEvent::Kind::Click, r.row, r.col, second ? 2 : 1};
-    return true;
+    return MouseEvent{MouseEvent::Kind::Click, r.row, r.col, second ? 2 : 1};
 }
 
-int readEvent(MouseUse use)
+KeyEvent readEvent(MouseUse use)
 {
-    if (pendingScanCode >= 0) {
-        const int code = pendingScanCode;
-        pendingScanCode = -1;
-        return code;
-    }
     if (!keysPutBack.empty()) {
         const Key key = keysPutBack.front();
         keysPutBack.pop_front();
-        return firstRead(key);
+        return {key, std::nullopt};
     }
-    if (!consoleBackend()) return 27;
+    // No terminal to read: Esc, which leaves every loop.
+    if (!consoleBackend()) return {{-1, 27}, std::nullopt};
     for (;;) {
         presentBeforeWait();
         const InputEvent event = consoleBackend()->waitInput();
@@ -85,21 +69,22 @@ int readEvent(MouseUse use)
         case InputEvent::Kind::Terminate:
             endForTermination(event.signal);
         case InputEvent::Kind::Mouse:
-            if (!takeMouse(event.mouse, use)) break;
-            noteInputTaken();
-            return kMouseEvent;
+            if (const std::optional<MouseEvent> mouse = takeMouse(event.mouse, use)) {
+                noteInputTaken();
+                return {{-1, 0}, mouse};
+            }
+            break;
         case InputEvent::Kind::KeyPress:
             noteInputTaken();
-            return firstRead(event.key);
+            return {event.key, std::nullopt};
         }
     }
 }
 
-// Everything typed before now: keys put back, half a key, what waits at the terminal. A size
-// change or a termination among it is handled as a wait would.
+// Everything typed before now: keys put back, what waits at the terminal. A size change or a
+// termination among it is handled as a wait would.
 void dropWaitingKeys()
 {
-    pendingScanCode = -1;
     keysPutBack.clear();
     Key key;
     while (pollKey(key)) {
@@ -115,7 +100,6 @@ void dropWaitingKeys()
 void openQuestion()
 {
     if (presentedWhileIdle()) {
-        pendingScanCode = -1;
         keysPutBack.clear();
         return;
     }
@@ -123,11 +107,13 @@ void openQuestion()
     presentNow(false);
 }
 
-int readKey() { return readEvent(MouseUse::None); }
+bool isCharacter(const KeyEvent& event) { return !event.mouse && event.key.prefix < 0; }
 
-int readKeyOrMouse() { return readEvent(MouseUse::LeftAndWheel); }
+bool isTypedCharacter(const KeyEvent& event) { return isCharacter(event) && event.key.code >= 32; }
 
-const MouseEvent& lastMouseEvent() { return mouseEvent; }
+KeyEvent readKey() { return readEvent(MouseUse::None); }
+
+KeyEvent readKeyOrMouse() { return readEvent(MouseUse::LeftAndWheel); }
 
 bool pollKey(Key& key)
 {
@@ -151,26 +137,23 @@ bool pollKey(Key& key)
 
 void putKeyBack(const Key& key) { keysPutBack.push_back(key); }
 
-int readKeyEcho()
+KeyEvent readKeyEcho()
 {
-    const int key = readKey();
-    if (isOrdinaryKey(key) && key >= 32) ttyWrite(Text(1, static_cast<char32_t>(key)));
-    return key;
+    const KeyEvent event = readKey();
+    if (isTypedCharacter(event)) ttyWrite(Text(1, static_cast<char32_t>(event.key.code)));
+    return event;
 }
-
-bool isOrdinaryKey(int key) { return key != 0 && key != kCursorBlockPrefix; }
 
 void waitForAnyKey()
 {
     openQuestion();
-    if (!isOrdinaryKey(readKey())) readKey();
+    readKey();
 }
 
-void waitForKeyOrClick()
+KeyEvent waitForKeyOrClick()
 {
     openQuestion();
-    const int key = readEvent(MouseUse::AnyPress);
-    if (key != kMouseEvent && !isOrdinaryKey(key)) readKey();
+    return readEvent(MouseUse::AnyPress);
 }
 
 void setMouseReporting(bool on, bool underScreenToo)
@@ -186,7 +169,6 @@ void setTerminationHandler(std::function<void(int)> handler) { terminationHandle
 
 void resetKeyState()
 {
-    pendingScanCode = -1;
     lastLeftPress.row = -1;
     keysPutBack.clear();
 }

@@ -1,28 +1,40 @@
-// Keys in the two-read form of the PC console: an extended key gives its prefix on one read
-// and its scan code on the next.
+// Keys as the editor takes them: each read gives one whole key (a character, or an extended
+// key with its PC prefix and scan code) or a mouse event.
 #pragma once
 #include <functional>
+#include <optional>
 #include "console/frame_pacing.hpp"
 #include "terminal/console_backend.hpp"
 
-// The prefix of the separate cursor block. The PC's byte 0xE0 is a typeable character here
-// (U+00E0), so the prefix is a value outside Unicode.
-constexpr int kCursorBlockPrefix = 0x1100E0;
+// A mouse report as the program acts on it: a left click or a step of the wheel at a cell.
+struct MouseEvent {
+    enum class Kind { Click, WheelUp, WheelDown } kind = Kind::Click;
+    int row = 0, col = 0;
+    int clicks = 1;   // 2: the second click of a double click (same row, within kDoubleClickMs)
+};
+constexpr int kDoubleClickMs = 500;
+
+// One read of the console.
+struct KeyEvent {
+    Key key;                           // prefix -1: the character key.code; else an extended key
+    std::optional<MouseEvent> mouse;   // set for a mouse event; key is then {-1, 0}
+};
+// A character key (prefix -1), not a mouse event.
+bool isCharacter(const KeyEvent& event);
+// A character of 32 or above: typed into the text rather than a control key.
+bool isTypedCharacter(const KeyEvent& event);
 
 // Waits for a key; no echo. The screen is presented first, unless more keys are already
 // waiting or a frame time has not passed since the last present (then a key that comes
 // within it is taken first), or the terminal takes no output yet.
-int readKey();
-// As readKey, and an ordinary character is echoed at the cursor through teletype output.
-int readKeyEcho();
-// True for a key that is neither 0 nor kCursorBlockPrefix.
-bool isOrdinaryKey(int key);
+KeyEvent readKey();
+// As readKey, and a typed character is echoed at the cursor through teletype output.
+KeyEvent readKeyEcho();
 // A question or a message that waits for a key is on the screen: every key typed before it
 // could be seen (waiting at the terminal, put back, half read) is dropped, so none of them
 // answers it, and it is presented now.
 void openQuestion();
-// Opens a question, then reads a key and, for an extended one, its scan code too: a key
-// press swallowed whole.
+// Opens a question, then reads a key.
 void waitForAnyKey();
 // A whole key already typed, taken without waiting (a size change or a termination that
 // came first is handled as readKey handles it); false when none is waiting. Keys put back
@@ -32,21 +44,11 @@ bool pollKey(Key& key);
 // still waiting at the terminal.
 void putKeyBack(const Key& key);
 
-// A mouse report as the program acts on it: a left click or a step of the wheel at a cell.
-struct MouseEvent {
-    enum class Kind { Click, WheelUp, WheelDown } kind = Kind::Click;
-    int row = 0, col = 0;
-    int clicks = 1;   // 2: the second click of a double click (same row, within kDoubleClickMs)
-};
-constexpr int kDoubleClickMs = 500;
-// What readKeyOrMouse returns for a mouse event: outside Unicode, never a key.
-constexpr int kMouseEvent = 0x1100FF;
-// As readKey, and a left click or a wheel step gives kMouseEvent, which lastMouseEvent()
-// describes. Releases, motion and other buttons are dropped here, and every report by readKey.
-int readKeyOrMouse();
-const MouseEvent& lastMouseEvent();
-// As waitForAnyKey, and a press of any mouse button counts as the key.
-void waitForKeyOrClick();
+// As readKey, and a left click or a wheel step gives a mouse event. Releases, motion and
+// other buttons are dropped here, and every report by readKey.
+KeyEvent readKeyOrMouse();
+// As waitForAnyKey, and a press of any mouse button counts as the key; returns what came.
+KeyEvent waitForKeyOrClick();
 // Asks the terminal for mouse reports, or tells it to stop; underScreenToo: also under GNU
 // screen, where they are otherwise left off.
 void setMouseReporting(bool on, bool underScreenToo = false);
@@ -56,5 +58,5 @@ void setResizeHandler(std::function<void()> handler);
 // Called for a signal that ends the program (see installSignalEvents) or a vanished terminal;
 // is expected not to return.
 void setTerminationHandler(std::function<void(int signal)> handler);
-// Drops keys typed ahead and any half-read extended key (used by tests between scripts).
+// Drops keys typed ahead and the last left press (used by tests between scripts).
 void resetKeyState();

@@ -3,6 +3,7 @@
 #include <vector>
 #include "console/console_input.hpp"
 #include "control/work_messages.hpp"
+#include "terminal/named_keys.hpp"
 
 namespace {
 
@@ -18,7 +19,7 @@ void takeTypedKeys()
 {
     Key key;
     while (!watch.stopped && pollKey(key)) {
-        if (key == Key{-1, 27}) watch.stopped = true;
+        if (key == keys::Esc) watch.stopped = true;
         else keptKeys.push_back(key);
     }
 }

@@ -8,7 +8,7 @@
 #include "screen/screen_primitives.hpp"
 #include "state/description_limits.hpp"
 #include "state/program_settings.hpp"
-#include "terminal/key.hpp"
+#include "terminal/named_keys.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
 
@@ -106,17 +106,17 @@ void typeCharacter(PromptState& p, char32_t c)
 }
 
 // Returns false when Enter or Esc ends the prompt.
-bool handleOrdinaryKey(PromptState& p, int key)
+bool handleCharacterKey(PromptState& p, Key key)
 {
-    if (key == 8) {
+    if (key == keys::Backspace) {
         if (len(p) > 0 && p.pos > 0) p.text.erase(--p.pos, 1);
-    } else if (key == 13) {
+    } else if (key == keys::Enter) {
         return false;
-    } else if (key == 27) {
+    } else if (key == keys::Esc) {
         p.text.clear();
         return false;
-    } else if (key >= 32) {
-        typeCharacter(p, static_cast<char32_t>(key));
+    } else if (key.code >= 32) {
+        typeCharacter(p, static_cast<char32_t>(key.code));
     }
     return true;
 }
@@ -143,24 +143,24 @@ void handleCursorBlockKey(PromptState& p, int code)
 
 // A key on a marked text: a character replaces it, Backspace and Del delete it whole; any
 // other key keeps it (unmarked) and acts as always.
-bool takeMarkedText(PromptState& p, int key, int code)
+bool takeMarkedText(PromptState& p, Key key)
 {
     p.marked = false;
-    const bool deletes = key == 8 || (key == kCursorBlockPrefix && code == scan::Del);
-    if (!deletes && !(isOrdinaryKey(key) && key >= 32)) return false;
+    const bool deletes = key == keys::Backspace || key == keys::Del;
+    if (!deletes && !(key.prefix < 0 && key.code >= 32)) return false;
     p.text.clear();
     p.pos = p.scroll = 0;
     return deletes;
 }
 
 // Returns false when Enter or Esc ends the prompt.
-bool handleKey(PromptState& p, int key, int code)
+bool handleKey(PromptState& p, Key key)
 {
-    if (p.marked && takeMarkedText(p, key, code)) return true;
-    if (isOrdinaryKey(key)) return handleOrdinaryKey(p, key);
+    if (p.marked && takeMarkedText(p, key)) return true;
+    if (key.prefix < 0) return handleCharacterKey(p, key);
     // The numeric keypad's keys (prefix 0) do nothing here, but for the cut to the end.
-    if (key == kCursorBlockPrefix) handleCursorBlockKey(p, code);
-    else if (code == scan::CtrlDel || code == scan::AltDel) cutAtCursor(p);
+    if (key.prefix == pc::kCursorBlock) handleCursorBlockKey(p, key.code);
+    else if (key.code == scan::CtrlDel || key.code == scan::AltDel) cutAtCursor(p);
     return true;
 }
 
@@ -178,9 +178,7 @@ void promptLine(Text& text, int limit, int startColumn)
     p.attr = screenGrid.at(cursorRow(), startColumn).attr;
     drawField(p);
     for (;;) {
-        const int key = readKey();
-        const int code = isOrdinaryKey(key) ? 0 : readKey();
-        if (!handleKey(p, key, code)) break;
+        if (!handleKey(p, readKey().key)) break;
         // Unchanged cells cost the renderer nothing, so every key redraws the whole field.
         drawField(p);
     }

@@ -7,6 +7,7 @@
 #include "console/virtual_screen.hpp"
 #include "editing/command_code.hpp"
 #include "editing/editor_hints.hpp"
+#include "editing/key_bindings.hpp"
 #include "editing/prompt_line.hpp"
 #include "screen/list_view.hpp"
 #include "screen/passing_note.hpp"
@@ -17,7 +18,6 @@
 #include "state/description_undo.hpp"
 #include "state/live_edit.hpp"
 #include "state/program_settings.hpp"
-#include "terminal/key.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
 #include "text/display_char.hpp"
@@ -176,9 +176,9 @@ void insertCharacter(EditState& s, char32_t c)
     s.changed = true;
 }
 
-void hintUnusedKey(EditState& s, int prefix, int code)
+void hintUnusedKey(EditState& s, Key key)
 {
-    const Text hint = unusedKeyHint(prefix, code);
+    const Text hint = unusedKeyHint(key);
     if (hint.empty()) return;
     showPassingNote(hint);
     s.limitNoted = false;
@@ -192,29 +192,6 @@ void noteCharacterOutcome(EditState& s)
     if (passingNoteShown() && s.limitNoted) return;
     showPassingNote(lengthLimitHint(programSettings.maxDescLength));
     s.limitNoted = true;
-}
-
-void handleOrdinaryKey(EditState& s, int key)
-{
-    if (key == 8) {
-        if (s.pos > 0 && len(s) > 0) {
-            s.text.erase(--s.pos, 1);
-            markModified(s);
-            s.changed = true;
-        }
-    } else if (key == 13) {
-        s.result = CommandCode::Enter;
-    } else if (key == 27) {
-        s.result = CommandCode::Exit;
-    } else if (key == 0x1A) {   // Ctrl-Z: raw mode hands it over as a character, not a stop
-        s.result = CommandCode::Undo;
-    } else if (key == 0x19) {   // Ctrl-Y
-        s.result = CommandCode::Redo;
-    } else if (key >= 32) {
-        insertCharacter(s, static_cast<char32_t>(key));
-    } else {
-        hintUnusedKey(s, -1, key);
-    }
 }
 
 void moveTo(EditState& s, int pos)
@@ -233,51 +210,6 @@ void cutAtCursor(EditState& s)
     s.changed = true;
 }
 
-// Keys that act after either prefix (numeric keypad and cursor block); true when handled.
-bool handleCursorBlockKey(EditState& s, int code)
-{
-    switch (code) {
-    case scan::Up: s.result = CommandCode::CursorUp; break;
-    case scan::Down: s.result = CommandCode::CursorDown; break;
-    case scan::PgUp: s.result = CommandCode::PageUp; break;
-    case scan::PgDn: s.result = CommandCode::PageDown; break;
-    case scan::CtrlPgUp: s.result = CommandCode::FirstEntry; break;
-    case scan::CtrlPgDn: s.result = CommandCode::LastEntry; break;
-    case scan::CtrlHome: s.result = CommandCode::TopOfScreen; break;
-    case scan::CtrlEnd: s.result = CommandCode::BottomOfScreen; break;
-    case scan::CtrlUp: s.result = CommandCode::PreviousEmpty; break;
-    case scan::CtrlDown: s.result = CommandCode::NextEmpty; break;
-    case scan::Left: if (s.pos > 0) moveTo(s, s.pos - 1); break;
-    case scan::Right: if (s.pos < len(s)) moveTo(s, s.pos + 1); break;
-    case scan::CtrlLeft: if (s.pos > 0) moveTo(s, wordJump(s.text, s.pos, -1)); break;
-    case scan::CtrlRight: if (s.pos < len(s)) moveTo(s, wordJump(s.text, s.pos, +1)); break;
-    case scan::Home: moveTo(s, 0); break;
-    case scan::End: moveTo(s, len(s)); break;
-    case scan::Del:
-        if (s.pos < len(s)) {
-            s.text.erase(s.pos, 1);
-            markModified(s);
-            s.changed = true;
-        }
-        break;
-    case scan::CtrlDel: cutAtCursor(s); break;
-    case scan::Ins:
-        endRunOfEdits(s);
-        programSettings.insertMode = !programSettings.insertMode;
-        setModeCursor();
-        break;
-    default: return false;
-    }
-    return true;
-}
-
-// F3, F4, F8 and Alt-Z act on files only; F8 on a directory says where directories are removed.
-void fileCommand(EditState& s, CommandCode code)
-{
-    if (!currentEntry(s.table).isDirectory) s.result = code;
-    else if (code == CommandCode::DeleteFile) showPassingNote(directoryDeleteHint());
-}
-
 void askMaxDescLength(EditState& s)
 {
     endRunOfEdits(s);
@@ -292,46 +224,63 @@ void toggle(EditState& s, int& setting)
     setting = !setting;
 }
 
-// Keys that act after prefix 0 only (function keys and Alt-letters).
-void handlePrefixZeroKey(EditState& s, int code)
+void editRow(EditState& s, RowEdit edit)
 {
-    switch (code) {
-    case scan::AltUp: s.result = CommandCode::PreviousEmpty; break;
-    case scan::AltDown: s.result = CommandCode::NextEmpty; break;
-    case scan::AltDel: cutAtCursor(s); break;
-    case scan::F1: s.result = CommandCode::Help; break;
-    case scan::F2: s.result = CommandCode::Save; break;
-    case scan::F3: fileCommand(s, CommandCode::ViewFile); break;
-    case scan::F4: fileCommand(s, CommandCode::EditFile); break;
-    case scan::F5: if (entryName(currentEntry(s.table)) != U"..") s.result = CommandCode::CopyFile; break;
-    case scan::F6: if (entryName(currentEntry(s.table)) != U"..") s.result = CommandCode::MoveFile; break;
-    case scan::F8: fileCommand(s, CommandCode::DeleteFile); break;
-    case scan::F9: s.result = CommandCode::Shell; break;
-    case 0x2D: s.result = CommandCode::Exit; break;          // Alt-X
-    case 0x2E: s.result = CommandCode::CopyRow; break;       // Alt-C
-    case 0x16: s.result = CommandCode::CutRow; break;        // Alt-U
-    case 0x19: s.result = CommandCode::PasteRow; break;      // Alt-P
-    case 0x15: s.result = CommandCode::DeleteLine; break;    // Alt-Y
-    case 0x1F: s.result = CommandCode::Search; break;        // Alt-S
-    case 0x31: s.result = CommandCode::SearchAgain; break;   // Alt-N
-    case 0x20: s.result = CommandCode::ChangeDrive; break;   // Alt-D
-    case 0x13: s.result = CommandCode::Reread; break;        // Alt-R
-    case 0x17: s.result = CommandCode::SaveSetup; break;     // Alt-I
-    case 0x14: s.result = CommandCode::ChoosePage; break;    // Alt-T
-    case 0x2C: fileCommand(s, CommandCode::TakeFileIdDiz); break;   // Alt-Z
-    case 0x22: s.result = CommandCode::TakeAttributeTexts; break;   // Alt-G
-    case 0x12: toggle(s, programSettings.editorMode); break;    // Alt-E
-    case 0x25: toggle(s, programSettings.keepLastDir); break;   // Alt-K
-    case 0x1E: toggle(s, programSettings.autoSave); break;      // Alt-A
-    case 0x26: askMaxDescLength(s); break;                                        // Alt-L
-    default: hintUnusedKey(s, 0, code); break;
+    switch (edit) {
+    case RowEdit::Left: if (s.pos > 0) moveTo(s, s.pos - 1); break;
+    case RowEdit::Right: if (s.pos < len(s)) moveTo(s, s.pos + 1); break;
+    case RowEdit::WordLeft: if (s.pos > 0) moveTo(s, wordJump(s.text, s.pos, -1)); break;
+    case RowEdit::WordRight: if (s.pos < len(s)) moveTo(s, wordJump(s.text, s.pos, +1)); break;
+    case RowEdit::Home: moveTo(s, 0); break;
+    case RowEdit::End: moveTo(s, len(s)); break;
+    case RowEdit::Backspace:
+        if (s.pos > 0 && len(s) > 0) {
+            s.text.erase(--s.pos, 1);
+            markModified(s);
+            s.changed = true;
+        }
+        break;
+    case RowEdit::Delete:
+        if (s.pos < len(s)) {
+            s.text.erase(s.pos, 1);
+            markModified(s);
+            s.changed = true;
+        }
+        break;
+    case RowEdit::CutToEnd: cutAtCursor(s); break;
+    case RowEdit::InsertMode:
+        endRunOfEdits(s);
+        programSettings.insertMode = !programSettings.insertMode;
+        setModeCursor();
+        break;
+    case RowEdit::EditorMode: toggle(s, programSettings.editorMode); break;
+    case RowEdit::KeepLastDir: toggle(s, programSettings.keepLastDir); break;
+    case RowEdit::AutoSave: toggle(s, programSettings.autoSave); break;
+    case RowEdit::LengthLimit: askMaxDescLength(s); break;
+    case RowEdit::None: break;
     }
 }
 
-void handleExtendedKey(EditState& s, int prefix, int code)
+// The binding's command, on a row it acts on; F8 on a directory says where directories are
+// removed.
+void giveCommand(EditState& s, const KeyBinding& binding)
 {
-    if (handleCursorBlockKey(s, code)) return;
-    if (prefix == 0) handlePrefixZeroKey(s, code);
+    const DirEntry& entry = currentEntry(s.table);
+    if (binding.rows == RowsTaken::FilesOnly && entry.isDirectory) {
+        if (binding.command == CommandCode::DeleteFile) showPassingNote(directoryDeleteHint());
+        return;
+    }
+    if (binding.rows == RowsTaken::NotParent && entryName(entry) == U"..") return;
+    s.result = binding.command;
+}
+
+void handleKey(EditState& s, Key key)
+{
+    if (key.prefix < 0 && key.code >= 32) return insertCharacter(s, static_cast<char32_t>(key.code));
+    const KeyBinding* binding = findBinding(key);
+    if (!binding) hintUnusedKey(s, key);
+    else if (binding->command == CommandCode::None) editRow(s, binding->edit);
+    else giveCommand(s, *binding);
 }
 
 void redrawAfterKey(EditState& s)
@@ -451,13 +400,12 @@ CommandCode editCurrentRow(EntryTable& table, int& editColumn)
     ActiveEditScope scope(s);
     startEditing(s, editColumn);
     while (s.result == CommandCode::None) {
-        const int key = readKeyOrMouse();
+        const KeyEvent event = readKeyOrMouse();
         // A note on the bottom row goes at the next key, before that key acts.
-        const bool character = key != kMouseEvent && isOrdinaryKey(key) && key >= 32;
+        const bool character = isTypedCharacter(event);
         if (!character) dismissPassingNote(s.table);
-        if (key == kMouseEvent) handleMouse(s, lastMouseEvent());
-        else if (isOrdinaryKey(key)) handleOrdinaryKey(s, key);
-        else handleExtendedKey(s, key, readKey());
+        if (event.mouse) handleMouse(s, *event.mouse);
+        else handleKey(s, event.key);
         if (character) noteCharacterOutcome(s);
         if (!s.refused) redrawAfterKey(s);
         s.refused = false;

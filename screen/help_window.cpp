@@ -1,5 +1,6 @@
 #include "screen/help_window.hpp"
 
+#include <algorithm>
 #include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "screen/path_in_columns.hpp"
@@ -7,6 +8,7 @@
 #include "state/current_path.hpp"
 #include "state/entry_table.hpp"
 #include "state/program_settings.hpp"
+#include "terminal/named_keys.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
 #include "version.hpp"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int kBoxRow = 2;
 constexpr int kBoxColumn = 4;
+constexpr size_t kFirstKeyLine = 5, kKeyRows = 12;   // the lines of key cells
 const Text kCredit = U"TALVO2 project, 2026";
 
 Text framed(const Text& inner) { return glyph(0xBA) + fitColumns(inner, 70) + glyph(0xBA); }
@@ -72,12 +75,23 @@ std::vector<Text> helpWindowLines()
     return lines;
 }
 
+std::vector<Text> furtherKeysLines(const std::vector<Text>& keys)
+{
+    std::vector<Text> lines = helpWindowLines();
+    const size_t half = std::min<size_t>(keys.size() / 2, kKeyRows);
+    for (size_t r = 0; r < kKeyRows; ++r) {
+        const Text left = r < half ? keys[r] : Text();
+        const Text right = half + r < keys.size() ? keys[half + r] : Text();
+        lines[kFirstKeyLine + r] = keyLine(left, right);
+    }
+    return lines;
+}
+
 namespace {
 
-void drawHelpWindow()
+void drawHelpWindow(const std::vector<Text>& lines)
 {
     hideCursor();
-    const std::vector<Text> lines = helpWindowLines();
     for (size_t i = 0; i < lines.size(); ++i)
         VioWrtCharStrAtt(lines[i], kBoxRow + static_cast<int>(i), kBoxColumn, programSettings.colors.helpWindow);
     // Cut in columns rather than characters: wide characters would push the frame aside.
@@ -104,17 +118,39 @@ Text encodingLabelText(const EntryTable& table)
     return name + U" read as " + encodingLabel(table.descriptionEncoding) + guessed + U" ";
 }
 
-void showHelpWindow()
+namespace {
+
+// The key that turns the page, on the status line at the right of the name's field (its first
+// 59 columns), where a name seldom reaches: the box stays as it is, and so does the rest of
+// the row.
+void drawPageHint(bool further)
 {
-    drawHelpWindow();
-    waitForKeyOrClick();
+    constexpr int kNameField = 59, kWidth = 17;   // either hint with a blank before it
+    const Text hint = further ? U"PgUp: first page" : U"PgDn: more keys";
+    const Text cells = Text(kWidth - textColumns(hint), U' ') + hint;
+    VioWrtCharStrAtt(cells, screenRows - 1, kNameField - kWidth, programSettings.colors.bottomRow);
+}
+
+void runHelpWindow(const EntryTable* table, const std::vector<Text>& furtherKeys)
+{
+    bool further = false;
+    for (;;) {
+        drawHelpWindow(further ? furtherKeysLines(furtherKeys) : helpWindowLines());
+        if (table) drawEncoding(*table);
+        if (!furtherKeys.empty()) drawPageHint(further);
+        const KeyEvent event = waitForKeyOrClick();
+        // The numeric keypad's PgDn and PgUp turn the page too.
+        const Key key = keys::cursorBlockOf(event.key);
+        if (event.mouse || furtherKeys.empty()) break;
+        if (key == keys::PgDn) further = true;
+        else if (further && key == keys::PgUp) further = false;
+        else break;
+    }
     setModeCursor();
 }
 
-void showHelpWindow(const EntryTable& table)
-{
-    drawHelpWindow();
-    drawEncoding(table);
-    waitForKeyOrClick();
-    setModeCursor();
-}
+}  // namespace
+
+void showHelpWindow(const std::vector<Text>& furtherKeys) { runHelpWindow(nullptr, furtherKeys); }
+
+void showHelpWindow(const EntryTable& table, const std::vector<Text>& furtherKeys) { runHelpWindow(&table, furtherKeys); }

@@ -44,12 +44,9 @@ char32_t askLetters(std::string_view letters, int echoColumn)
     openQuestion();
     for (;;) {
         if (echoColumn >= 0) moveToColumn(echoColumn);
-        const int key = echoColumn >= 0 ? readKeyEcho() : readKey();
-        if (!isOrdinaryKey(key)) {
-            readKey();
-            continue;
-        }
-        const char32_t letter = upperChar(static_cast<char32_t>(key));
+        const KeyEvent event = echoColumn >= 0 ? readKeyEcho() : readKey();
+        if (!isCharacter(event)) continue;
+        const char32_t letter = upperChar(static_cast<char32_t>(event.key.code));
         if (letter < 0x80 && letters.find(static_cast<char>(letter)) != std::string_view::npos) return letter;
     }
 }

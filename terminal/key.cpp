@@ -3,18 +3,6 @@
 #include <array>
 #include <utility>
 
-int altLetterScanCode(char32_t letter)
-{
-    // Letters in the order of their scan codes, row by row of the PC keyboard.
-    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static constexpr int rowStart[] = {0x10, 0x1E, 0x2C};
-    const char32_t lower = (letter >= U'A' && letter <= U'Z') ? letter + 32 : letter;
-    for (int r = 0; r < 3; ++r)
-        for (size_t i = 0; i < rows[r].size(); ++i)
-            if (static_cast<char32_t>(rows[r][i]) == lower) return rowStart[r] + static_cast<int>(i);
-    return -1;
-}
-
 bool keyFromName(std::string_view name, Key& key)
 {
     struct Named { std::string_view name; Key key; };

@@ -7,7 +7,7 @@ struct Key {
     int prefix = -1;   // -1: ordinary character in code; 0 or 0xE0: extended key
     int code = 0;      // Unicode code point, or the scan code of an extended key
 };
-inline bool operator==(const Key& a, const Key& b) { return a.prefix == b.prefix && a.code == b.code; }
+constexpr bool operator==(const Key& a, const Key& b) { return a.prefix == b.prefix && a.code == b.code; }
 
 // PC scan codes of the extended keys the program knows.
 namespace scan {
@@ -21,7 +21,17 @@ constexpr int AltUp = 0x98, AltDown = 0xA0, AltDel = 0xA3;
 }  // namespace scan
 
 // Scan code of Alt plus a letter of the US layout ('x' or 'X' -> 0x2D); -1 for other characters.
-int altLetterScanCode(char32_t letter);
+constexpr int altLetterScanCode(char32_t letter)
+{
+    // Letters in the order of their scan codes, row by row of the PC keyboard.
+    constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    constexpr int rowStart[] = {0x10, 0x1E, 0x2C};
+    const char32_t lower = (letter >= U'A' && letter <= U'Z') ? letter + 32 : letter;
+    for (int r = 0; r < 3; ++r)
+        for (size_t i = 0; i < rows[r].size(); ++i)
+            if (static_cast<char32_t>(rows[r][i]) == lower) return rowStart[r] + static_cast<int>(i);
+    return -1;
+}
 
 // Key names of scripts and tests: "<Down>", "<F2>", "<A-x>", "<C-PgUp>", "<Enter>", "<Esc>",
 // "<BS>", "<Tab>"; returns false for an unknown name. Name without the angle brackets.

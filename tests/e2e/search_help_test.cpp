@@ -1,6 +1,8 @@
 // Alt-S and Alt-N find names and descriptions; F1 shows the help window over the list.
 #include <algorithm>
 #include "e2e/e2e_fixture.hpp"
+#include "screen/help_window.hpp"
+#include "text/utf8_codec.hpp"
 
 namespace {
 
@@ -102,6 +104,51 @@ TEST_F(SearchAndHelp, HelpWindowOverTheList) {
     t->type("<Down>");   // closes the box; the key does nothing else
     ASSERT_TRUE(t->waitUntil([&] { return t->screenText() == before; }, 5000, "the list as before"));
     EXPECT_TRUE(waitForColours(*t, 1, repeat("E", 80)));
+}
+
+// PgDn in the help box turns to the keys its first page leaves out, PgUp back to the first
+// page as it was, the status line naming the key that turns; any other key closes the box.
+TEST_F(SearchAndHelp, PgDnShowsTheHelpsPageOfFurtherKeys) {
+    makeDir("h");
+    writeFile("h/a.txt");
+    auto t = start({.directory = "h"});
+    ASSERT_TRUE(waitForList(*t));
+    const std::vector<std::string> list = t->screenText();
+
+    t->type("<F1>");
+    ASSERT_TRUE(t->waitForRowText(22, "╚" + repeat("═", 70) + "╝"));
+    ASSERT_TRUE(t->waitForRowText(24, "PgDn: more keys"));
+    const std::vector<std::string> first = t->screenText();
+    EXPECT_EQ(first[24].substr(0, 42), list[24].substr(0, 42)) << "the status line stays around the hint";
+    EXPECT_EQ(first[24].substr(59), list[24].substr(59));
+    const std::vector<Text> design = helpWindowLines();
+    for (int line : {0, 1, 2, 4, 5, 9, 16, 17, 18, 20})
+        EXPECT_EQ(t->text(2 + line, 4, 72), encodeUtf8Lossless(design[line])) << "line " << line;
+
+    t->type("<PgDn>");
+    ASSERT_TRUE(t->waitForRowText(24, "PgUp: first page"));
+    const std::vector<std::pair<int, std::string>> rows = {
+        {7, keyLine(" Backspace delete to the left", " F5    copy file and description")},
+        {8, keyLine(" Del   delete at the cursor", " F6    move file and description")},
+        {9, keyLine(" Alt-Del delete to end of line", " Ctrl-Z undo the last change")},
+        {10, keyLine(" Alt-Up jump to prev EMPTY", " Ctrl-Y redo what Ctrl-Z undid")},
+        {11, keyLine(" Alt-Down jump to next EMPTY", " Alt-T choose the code page")},
+        {12, keyLine(" F1    this help; PgDn/PgUp pages", " Alt-Z FILE_ID.DIZ as description")},
+        {13, keyLine("", " Alt-G /X texts as descriptions")},
+        {18, keyLine("", "")},
+    };
+    for (const auto& [row, text] : rows) EXPECT_EQ(t->text(row, 4, 72), text) << "row " << row;
+    for (int row : {2, 3, 4, 5, 6, 19, 20, 21, 22}) EXPECT_EQ(t->rowText(row), first[row]) << "row " << row;
+    EXPECT_EQ(t->pcAttribute(9, 40), kHelpWindow);
+
+    t->type("<PgUp>");
+    ASSERT_TRUE(t->waitUntil([&] { return t->screenText() == first; }, 5000, "the first page as it was"));
+    t->type("<PgDn>");
+    ASSERT_TRUE(t->waitForRowText(24, "PgUp: first page"));
+    t->type("<Esc>");   // closes the box; the key does nothing else
+    ASSERT_TRUE(t->waitUntil([&] { return t->screenText() == list; }, 5000, "the list as before"));
+    t->type("<F1>");
+    ASSERT_TRUE(t->waitForRowText(24, "PgDn: more keys")) << "the program still runs: Esc only closed the box";
 }
 
 // The last search text comes back marked: a new word replaces it, a cursor key keeps it.

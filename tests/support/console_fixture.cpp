@@ -119,3 +119,10 @@ Text gridCells(const ScreenGrid& grid, int row, int col, int count)
 }
 
 Text gridCells(int row, int col, int count) { return gridCells(screenGrid, row, col, count); }
+
+std::string keyText(const KeyEvent& event)
+{
+    if (event.mouse) return "mouse";
+    if (event.key.prefix < 0) return std::to_string(event.key.code);
+    return std::to_string(event.key.prefix) + ":" + std::to_string(event.key.code);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "console/console_input.hpp"
 #include "console/virtual_screen.hpp"
 #include "testing/scripted_console.hpp"
 #include "text/text.hpp"
@@ -39,3 +40,6 @@ Text gridCells(int row, int col, int count);
 // UTF-8 of a text, for readable assertions.
 std::string utf8(const Text& text);
 Text text(const std::string& utf8Bytes);
+// A key read, for readable assertions: a character as its code ("97"), an extended key as
+// its prefix and scan code ("0:60"), a mouse event as "mouse".
+std::string keyText(const KeyEvent& event);

@@ -17,13 +17,13 @@ TEST_F(ConsoleInputTest, KeysTypedAheadArePresentedOnceAtTheEnd)
         console.presents = 0;
         console.keys("ab<F2>c<Down>");
         std::string read;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 5; ++i) {
             VioWrtCharStrAtt(Text(1, U'0' + i), 0, i, 7);
-            read += std::to_string(readKey()) + " ";
+            read += keyText(readKey()) + " ";
         }
-        VioWrtCharStrAtt(U"!", 0, 7, 7);
+        VioWrtCharStrAtt(U"!", 0, 5, 7);
         EXPECT_THROW(readKey(), ScriptExhausted) << c.typeAhead;
-        EXPECT_EQ(read, "97 98 0 60 99 " + std::to_string(kCursorBlockPrefix) + " 80 ") << c.typeAhead;
+        EXPECT_EQ(read, "97 98 0:60 99 224:80 ") << c.typeAhead;
         EXPECT_EQ(console.presents, c.presents) << c.typeAhead;
     }
 }
@@ -46,10 +46,9 @@ TEST_F(ConsoleInputTest, PolledKeysPutBackComeBeforeTheTerminalsKeys)
     EXPECT_EQ(screenGrid.rows, 30);
     putKeyBack({-1, 'a'});
     putKeyBack({0, scan::F2});
-    EXPECT_EQ(readKey(), 'a');
-    EXPECT_EQ(readKey(), 0);
-    EXPECT_EQ(readKey(), scan::F2);
-    EXPECT_EQ(readKey(), 'b');
+    EXPECT_EQ(readKey().key, (Key{-1, 'a'}));
+    EXPECT_EQ(readKey().key, (Key{0, scan::F2}));
+    EXPECT_EQ(readKey().key, (Key{-1, 'b'}));
     EXPECT_FALSE(pollKey(key));
     console.typeAhead = false;
     console.keys("c");
@@ -102,7 +101,7 @@ protected:
     {
         std::string read;
         for (int i = 0; i < count; ++i) {
-            const int key = readKey();
+            const int key = readKey().key.code;
             read += static_cast<char>(key);
             VioWrtCharStrAtt(Text(1, static_cast<char32_t>(key)), 0, i % 10, 7);
         }
@@ -182,8 +181,8 @@ TEST_F(ConsolePacingTest, KeysWaitingWhenAQuestionOpensAreDropped)
         if (c.putBack) putKeyBack({-1, 'y'});
         VioWrtCharStrAtt(U"Question?", 0, 0, 7);
         openQuestion();
-        const int answer = readKey();
-        EXPECT_EQ(answer, c.answer) << c.what;
+        const KeyEvent answer = readKey();
+        EXPECT_EQ(answer.key, (Key{-1, c.answer})) << c.what;
         ASSERT_FALSE(recorder.presentedAtWait.empty()) << c.what;
         EXPECT_EQ(recorder.presentedAtWait.back(), screenGrid.generation) << c.what << ": shown before the read";
         EXPECT_EQ(recorder.shown.back(), "Question? ") << c.what;
@@ -191,11 +190,11 @@ TEST_F(ConsolePacingTest, KeysWaitingWhenAQuestionOpensAreDropped)
         resizeScreenGrid(25, 80);
         resetKeyState();
     }
-    // Half an extended key read before the question: its scan code is dropped too.
+    // An extended key read before the question is gone whole: the next key answers it.
     recorder.keys("<F2><Pause>x");
-    EXPECT_EQ(readKey(), 0);
+    EXPECT_EQ(readKey().key, (Key{0, scan::F2}));
     openQuestion();
-    EXPECT_EQ(readKey(), 'x');
+    EXPECT_EQ(readKey().key, (Key{-1, 'x'}));
 }
 
 // A question that a due frame already put on the screen (a message row presents when a
@@ -212,7 +211,7 @@ TEST_F(ConsolePacingTest, AQuestionAlreadyShownTakesTheKeyTypedAfterIt)
         ASSERT_EQ(recorder.shown.back(), "Message   ");
         recorder.typeAhead = true;   // typed once the message could be seen
         openQuestion();
-        EXPECT_EQ(readKey(), 'x') << putBack;
+        EXPECT_EQ(readKey().key, (Key{-1, 'x'})) << putBack;
         resetKeyState();
     }
 }
@@ -222,8 +221,8 @@ TEST_F(ConsolePacingTest, AnyKeyMessagesTakeOnlyKeysTypedAfterThem)
 {
     recorder.typeAhead = true;
     recorder.keys("ab<Pause><F3>c");
-    waitForAnyKey();   // F3 whole, both of its reads
-    EXPECT_EQ(readKey(), 'c');
+    waitForAnyKey();   // F3 whole
+    EXPECT_EQ(readKey().key, (Key{-1, 'c'}));
 }
 
 }  // namespace

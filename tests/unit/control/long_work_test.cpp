@@ -59,7 +59,7 @@ protected:
     std::string readKeys(int count)
     {
         std::string keys;
-        for (int i = 0; i < count; ++i) keys += std::to_string(readKey()) + " ";
+        for (int i = 0; i < count; ++i) keys += keyText(readKey()) + " ";
         return keys;
     }
 };
@@ -129,7 +129,7 @@ TEST_F(LongWorkTest, EscStopsTheWorkAndTheKeysBeforeItComeFirstAfterIt)
     EXPECT_EQ(percentDone(watch.last), 38);
     EXPECT_EQ(console.script.size(), 1u) << "the key after Esc stays at the terminal";
     handOverKeptKeys();
-    EXPECT_EQ(readKeys(4), "97 0 60 98 ");
+    EXPECT_EQ(readKeys(3), "97 0:60 98 ");
     EXPECT_THROW(readKey(), ScriptExhausted);
 }
 
@@ -146,7 +146,7 @@ TEST_F(LongWorkTest, KeysTypedDuringTheWorkAreKeptInOrderUntilHandedOver)
     EXPECT_EQ(readKeys(1), "122 ");
     console.keys("w");
     handOverKeptKeys();
-    EXPECT_EQ(readKeys(5), "120 121 " + std::to_string(kCursorBlockPrefix) + " 80 119 ");
+    EXPECT_EQ(readKeys(4), "120 121 224:80 119 ");
 }
 
 // An Esc typed after the last look at the keys but before the work ended came too late to

@@ -108,6 +108,9 @@ TEST_F(RowEditorTest, KeysThatEndEditing)
         {{0, 0x13}, true, Reread}, {{0, 0x17}, true, SaveSetup},
         {{0, scan::F5}, false, CopyFile}, {{0, scan::F6}, true, MoveFile},
         {{0, scan::F7}, false, Enter}, {{E0, 0x2D}, false, Enter},
+        {{-1, 0x1A}, true, Undo}, {{-1, 0x19}, true, Redo}, {{0, 0x14}, true, ChoosePage},
+        {{0, 0x2C}, false, TakeFileIdDiz}, {{0, 0x2C}, true, Enter},
+        {{0, 0x22}, true, TakeAttributeTexts}, {{E0, 0x14}, false, Enter},
     };
     for (const Case& c : cases) {
         show({{U"entry", U"text", c.onDirectory}});

@@ -1,4 +1,5 @@
 // F1's box: its lines, colours and the path line.
+#include "editing/key_bindings.hpp"
 #include "screen/help_window.hpp"
 #include "screen/path_in_columns.hpp"
 #include "screen_test_support.hpp"
@@ -128,6 +129,75 @@ TEST_F(HelpWindowTest, AWidePathKeepsItsCutMarkAndTailInsideTheFrame)
     EXPECT_EQ(gridCells(21, 75, 1), U"║");
     EXPECT_EQ(attrAt(21, 74), programSettings.colors.currentDir);
     EXPECT_EQ(attrAt(21, 75), programSettings.colors.helpWindow);
+}
+
+// Every key the first page leaves out is on the second, whole in its cell; the frame, the
+// heading and the path lines are the first page's.
+TEST(HelpPages, TheSecondPageHoldsEveryKeyTheFirstLeavesOut)
+{
+    const std::vector<Text> first = helpWindowLines();
+    const std::vector<Text> second = furtherKeysLines(furtherKeysHelp());
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < second.size(); ++i) {
+        EXPECT_EQ(textColumns(second[i]), 72) << utf8(second[i]);
+        if (i < 5 || i > 16) {
+            EXPECT_EQ(utf8(second[i]), utf8(first[i])) << "line " << i;
+        }
+    }
+    Text cells;
+    for (size_t i = 5; i <= 16; ++i) cells += second[i].substr(1, 35) + U"|" + second[i].substr(37, 34) + U"|";
+    int further = 0;
+    for (const KeyBinding& b : keyBindings()) {
+        if (b.onFirstPage) continue;
+        ++further;
+        const Text shown = U" " + fitColumns(Text(b.name), std::max(5, textColumns(Text(b.name)))) + U" " + Text(b.does);
+        EXPECT_NE(cells.find(shown + U" "), Text::npos) << utf8(shown) << " is not whole on the page:\n" << utf8(cells);
+    }
+    EXPECT_GE(further, 7) << "Ctrl-Z, Ctrl-Y, Alt-T, F5, F6, Alt-Z and Alt-G at least";
+    EXPECT_EQ(furtherKeysHelp().size(), static_cast<size_t>(further));
+}
+
+// PgDn turns to the page of further keys and PgUp back, the keypad's too, the status line
+// saying which key turns; any other key closes the box, PgUp on the first page too. Without
+// further keys there is no second page and PgDn closes the box as any key does.
+TEST_F(HelpWindowTest, PgDnTurnsToTheFurtherKeysAndPgUpBack)
+{
+    const std::vector<Text> further = {U" Ctrl-Z undo", U" Alt-T choose", U" F5    copy"};
+    struct Case { const char* keys; bool open; bool second; };
+    const std::vector<Case> cases = {
+        {"", true, false}, {"<PgDn>", true, true}, {"<PgDn><PgDn>", true, true},
+        {"<PgDn><PgUp>", true, false}, {"<PgDn><PgUp><PgDn>", true, true},
+        {"<PgDn>x", false, true}, {"<PgUp>", false, false}, {"<Down>", false, false},
+    };
+    for (const Case& c : cases) {
+        console.keys(c.keys);
+        bool open = false;
+        try {
+            showHelpWindow(further);
+        } catch (const ScriptExhausted&) {
+            open = true;
+            resetKeyState();
+        }
+        EXPECT_EQ(open, c.open) << c.keys;
+        EXPECT_EQ(utf8(gridCells(7, 5, 35)), c.second ? " Ctrl-Z undo" + std::string(23, ' ') : " ENTER changes to Sub/Top-Directory")
+            << c.keys;
+        EXPECT_EQ(utf8(gridCells(7, 41, 34)), utf8(c.second ? fitColumns(U" Alt-T choose", 34) : fitColumns(U" ALT-C Copy row to clipboard", 34)))
+            << c.keys;
+        EXPECT_EQ(rowText(24), std::string(c.second ? 43 : 44, ' ') + (c.second ? "PgUp: first page" : "PgDn: more keys") +
+                                   std::string(21, ' ')) << c.keys;
+        EXPECT_EQ(attrAt(24, 42), programSettings.colors.bottomRow) << c.keys;
+        EXPECT_EQ(attrAt(24, 59), 7) << c.keys << ": the status line's other fields stay";
+        EXPECT_TRUE(console.script.empty()) << c.keys;
+    }
+    console.key({0, scan::PgDn});   // the numeric keypad's
+    EXPECT_THROW(showHelpWindow(further), ScriptExhausted);
+    resetKeyState();
+    EXPECT_EQ(utf8(gridCells(7, 5, 13)), " Ctrl-Z undo ");
+    VioWrtCharStrAtt(Text(80, U' '), 24, 0, 7);
+    console.keys("<PgDn>x");
+    showHelpWindow();
+    EXPECT_EQ(console.script.size(), 1u) << "PgDn closed the box";
+    EXPECT_EQ(rowText(24), std::string(80, ' ')) << "no hint without a second page";
 }
 
 }  // namespace
