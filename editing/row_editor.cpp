@@ -270,7 +270,7 @@ void giveCommand(EditState& s, const KeyBinding& binding)
         if (binding.command == CommandCode::DeleteFile) showPassingNote(directoryDeleteHint());
         return;
     }
-    if (binding.rows == RowsTaken::NotParent && entryName(entry) == U"..") return;
+    if (binding.rows == RowsTaken::NotParent && entryName(s.table, entry) == U"..") return;
     s.result = binding.command;
 }
 
