@@ -58,7 +58,8 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-// One line per entry, in the order of their numbers, each naming its entry exactly.
+// One line per entry, in the order of their numbers, each naming its entry exactly, with a
+// description of 30 to 36 characters.
 bool writeDescriptions(const std::string& dir, int lines)
 {
     const int fd = open((dir + "/DESCRIPT.ION").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -66,7 +67,7 @@ bool writeDescriptions(const std::string& dir, int lines)
     std::string buffer;
     bool written = true;
     for (int i = 0; i < lines && written; ++i) {
-        buffer += quotedIfBlank(largeName(i)) + " Description of entry " + std::to_string(i) + "\r\n";
+        buffer += quotedIfBlank(largeName(i)) + " A description of bench entry " + std::to_string(i) + "\r\n";
         if (buffer.size() > (1 << 20) || i + 1 == lines) {
             written = writeAll(fd, buffer);
             buffer.clear();
@@ -100,7 +101,8 @@ LargeDirectories makeLargeDirectories()
     std::error_code error;
     fs::create_directories(dirs.home + "/.config", error);
     const bool made = !error && makeEntries(dirs.entries100k, kHundredThousand - 1) &&
-                      writeDescriptions(dirs.entries100k, kHundredThousand) && makeEntries(dirs.entries1m, kMillion) &&
+                      writeDescriptions(dirs.entries100k, kHundredThousand) && makeEntries(dirs.entries1m, kMillion - 1) &&
+                      writeDescriptions(dirs.entries1m, kMillion) &&
                       makeEntries(dirs.sparse, kSparseEntries - 1) &&
                       writeSparseDescriptions(dirs.sparse, kSparseEntries - 1);
     if (made) return dirs;

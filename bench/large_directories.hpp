@@ -11,7 +11,7 @@ constexpr int kSparseEntries = 10;
 struct LargeDirectories {
     std::string root;
     std::string entries100k;   // 99,999 files and subdirectories and a DESCRIPT.ION of 100,000 lines
-    std::string entries1m;     // 1,000,000 empty files and subdirectories, no DESCRIPT.ION
+    std::string entries1m;     // as entries100k, with 999,999 entries and 1,000,000 lines
     std::string sparse;        // 9 files and a 4 GiB DESCRIPT.ION: real lines at both ends, a hole between
     std::string home;
 };

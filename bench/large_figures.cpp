@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <unistd.h>
 #include "bench/key_spacing.hpp"
 #include "bench/peer_runs.hpp"
@@ -200,6 +202,26 @@ double searchCost(PtyTerminal& t, std::string& why)
     return cpu;
 }
 
+// nnn on dir to its list of all count entries (it lists no ".."), its configuration under the
+// bench root: its peak memory then.
+Measured nnnPeak(const LargeDirectories& large, const std::string& dir, int count)
+{
+    if (access("/usr/bin/nnn", X_OK) != 0) return {-1, "nnn not installed"};
+    const std::string home = large.root + "/nnn-home";
+    std::error_code ignored;
+    for (const char* sub : {"/.config", "/.local/share", "/.cache"}) std::filesystem::create_directories(home + sub, ignored);
+    PtyTerminal t({"nnn", dir}, {.env = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                                         "XDG_DATA_HOME=" + home + "/.local/share", "XDG_CACHE_HOME=" + home + "/.cache",
+                                         "SHELL=/bin/sh"},
+                                 .workingDirectory = dir});
+    const std::string counter = "1/" + std::to_string(count) + " ";
+    if (!t.waitUntil([&] { return t.rowText(t.rows() - 1).rfind(counter, 0) == 0; }, static_cast<int>(kPeerTimeout * 1000),
+                     "nnn's list"))
+        return {-1, t.exited() ? "nnn ended before its list" : "nnn showed no list"};
+    t.waitForQuiet(kQuietMs);
+    return single(peakResidentKilobytes(t.pid()), "nnn ended");
+}
+
 void note(LargeFigures& out, const std::string& what, const Session& s)
 {
     if (!s.failure.empty()) out.problems.push_back(what + ": talvo2 " + s.failure + "\n" + (s.t ? s.t->screenDump() : ""));
@@ -223,6 +245,8 @@ void measure100k(const LargeDirectories& large, int runs, LargeFigures& out)
     std::string why;
     s.t->type("<Down>");
     out.rss100kSaved = editAndSave(*s.t, why) >= 0 ? single(peakKb(s), "ended") : Measured{-1, why};
+    s.t.reset();
+    out.nnnRss100k = nnnPeak(large, large.entries100k, kHundredThousand);
 }
 
 void measure1m(const LargeDirectories& large, int runs, LargeFigures& out)
@@ -244,6 +268,8 @@ void measure1m(const LargeDirectories& large, int runs, LargeFigures& out)
     out.down1m = single(downCost(*s.t, why), why);
     why.clear();
     out.search1m = single(searchCost(*s.t, why), why);
+    s.t.reset();
+    out.nnnRss1m = nnnPeak(large, large.entries1m, kMillion);
 }
 
 // vim shows the file's line count on its bottom row once it has read it.
@@ -381,6 +407,12 @@ void addLargeFigures(std::vector<Figure>& table, const LargeFigures& f, int runs
     table.push_back(limitRow("peak RSS, 100,000 entries, first frame", f.rss100k, kbText, "<= 32 MiB", 32 * 1024));
     table.push_back(limitRow("peak RSS, 100,000 entries, after an edit and F2", f.rss100kSaved, kbText, "<= 32 MiB", 32 * 1024));
     table.push_back(limitRow("peak RSS, 1,000,000 entries", f.rss1m, kbText, "<= 320 MiB", 320 * 1024));
+    table.push_back(f.nnnRss100k.measured() ? informative("peak RSS of nnn, 100,000 entries", kbText(f.nnnRss100k.value))
+                                            : notMeasured("peak RSS of nnn, 100,000 entries", "", f.nnnRss100k.failure));
+    table.push_back(ratioRow("peak RSS / nnn's, 100,000 entries", f.rss100k, f.nnnRss100k, "<= 1.0x", 1.0));
+    table.push_back(f.nnnRss1m.measured() ? informative("peak RSS of nnn, 1,000,000 entries", kbText(f.nnnRss1m.value))
+                                          : notMeasured("peak RSS of nnn, 1,000,000 entries", "", f.nnnRss1m.failure));
+    table.push_back(ratioRow("peak RSS / nnn's, 1,000,000 entries", f.rss1m, f.nnnRss1m, "<= 1.0x", 1.0));
     table.push_back(limitRow("peak RSS, 4 GiB DESCRIPT.ION, 10 entries", f.rssSparse, kbText, "<= 16 MiB", 16 * 1024));
     table.push_back(timeRow("read of the 4 GiB DESCRIPT.ION, to the first frame" + of, f.readSparse));
     table.push_back(timeRow("wc -l on it" + of, f.wcSparse));

@@ -1,6 +1,6 @@
 // The scale figures: talvo2 on directories of 100,000 and 1,000,000 entries, a 1,000,000-line
 // DESCRIPT.ION and a 4 GiB sparse one, each beside ls, vim, wc or cp on the same files in the
-// same run. Times are wall seconds to the first complete frame (or to the program's end for
+// same run, and nnn's memory on the large directories. Times are wall seconds to the first complete frame (or to the program's end for
 // the others), CPU seconds from /proc for keys, memory as VmHWM.
 #pragma once
 #include <string>
@@ -21,6 +21,7 @@ struct LargeFigures {
     Measured frame1m, lsLong1m;
     Measured frameLines1m, vimLines1m;
     Measured rss100k, rss100kSaved, rss1m, rssSparse;  // kB
+    Measured nnnRss100k, nnnRss1m;                     // kB, nnn on the same directories
     Measured readSparse, wcSparse;                     // seconds, medians
     Measured down1m, down600;                          // CPU seconds per Down
     Measured search1m;                                 // CPU seconds of the search

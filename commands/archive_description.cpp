@@ -10,9 +10,9 @@
 void TakeFileIdDiz(EntryTable& table)
 {
     DirEntry& entry = currentEntry(table);
-    const ArchiveDescription read = readArchiveDescription(entryName(entry));
+    const ArchiveDescription read = readArchiveDescription(entryName(table, entry));
     if (!read.taken) return showPassingNote(read.words);
-    const Text before = entryDescription(entry);
+    const Text before = entryDescription(table, entry);
     if (read.description.text != before) {
         rememberDescriptionChange(table, table.currentIndex, before);
         editDescription(table, entry, read.description.text);

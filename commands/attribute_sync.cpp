@@ -37,7 +37,7 @@ std::vector<AttributeWrite> attributeWritesOf(const EntryTable& table)
     std::vector<AttributeWrite> writes;
     if (!programSettings.keepAttributes) return writes;
     for (const DirEntry& entry : table.entries)
-        if (entry.name != ".." && isEdited(table, entry)) writes.push_back({entryName(entry), entryDescription(entry)});
+        if (packedName(table, entry) != ".." && isEdited(table, entry)) writes.push_back({entryName(table, entry), entryDescription(table, entry)});
     return writes;
 }
 
@@ -67,7 +67,7 @@ void TakeAttributeTexts(EntryTable& table)
     for (int row : rowsShowingAttributeTexts(table)) {
         DirEntry& entry = table.entries[row];
         const Text text = attributeTextShown(table, entry);
-        changes.push_back({row, entryDescription(entry)});
+        changes.push_back({row, entryDescription(table, entry)});
         editDescription(table, entry, text);
     }
     if (changes.empty()) return showPassingNote(U"No user.xdg.comment texts to take");

@@ -74,7 +74,7 @@ void helpCommand(LoopState& s)
     drawStatusLine(s.table);
 }
 
-bool isEmpty(const DirEntry& entry) { return entry.description.empty(); }
+bool isEmpty(const DirEntry& entry) { return entry.descriptionBytes == 0; }
 
 // The step of a navigation code, 0 when the move does not apply.
 int navigationStep(const EntryTable& t, CommandCode code)
@@ -141,7 +141,7 @@ void enterCommand(LoopState& s)
         return;
     }
     // Checked before the question: a directory that cannot be listed costs no edits.
-    const HostDirTarget target = enterDirectory(entryName(entry));
+    const HostDirTarget target = enterDirectory(entryName(table, entry));
     if (target.error != PcError::NoError) return showListingFailure(table, target.error);
     if (!passUnsavedGuard(table, CommandCode::Enter)) return;
     changeToTarget(target);
@@ -192,7 +192,7 @@ void undoCommand(LoopState& s, bool redo)
     drawTopBar(table, -1);
     setCursor(rowLayout.descriptionColumn, selectedScreenRow(table));
     s.editColumn = 0;
-    const Text what = rows > 1 ? numberText(rows) + U" descriptions" : U"description of " + entryName(table.entries[index]);
+    const Text what = rows > 1 ? numberText(rows) + U" descriptions" : U"description of " + entryName(table, table.entries[index]);
     showPassingNote((redo ? U"Redone: " : U"Undone: ") + what);
 }
 

@@ -151,7 +151,7 @@ Text savedNoteText(const EntryTable& table)
     for (int i = 0; i < entryCount(table); ++i) {
         const DirEntry& entry = table.entries[i];
         // A name no line can carry was skipped, and the warning before said so.
-        if (!entry.description.empty() && isWritableName(entryName(entry), table.descriptionEncoding)) ++count;
+        if (entry.descriptionBytes != 0 && isWritableName(entryName(table, entry), table.descriptionEncoding)) ++count;
     }
     if (count == 0 && !hostFileExists(table.directory, table.descriptionFileName)) return table.descriptionFileName + U" removed: no descriptions left";
     const Text descriptions = count == 1 ? U" description" : U" descriptions";

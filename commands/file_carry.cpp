@@ -23,7 +23,7 @@ Text askTarget(EntryTable& table, bool move)
     const Text label = move ? U"Rename or move to (ESC=Cancel) : " : U"Copy to (ESC=Cancel) : ";
     const int bottom = screenRows - 1;
     showBottomRow(pad79(label), 12);
-    Text answer = move ? entryName(currentEntry(table)) : Text();
+    Text answer = move ? entryName(table, currentEntry(table)) : Text();
     promptLine(answer, 254, static_cast<int>(label.size()));
     drawStatusLine(table);
     setCursor(0, bottom);
@@ -50,14 +50,14 @@ Text neighbourName(const EntryTable& table)
 {
     const int cur = table.currentIndex;
     const int next = cur + 1 < entryCount(table) ? cur + 1 : cur - 1;
-    return next >= 0 ? entryName(table.entries[next]) : Text();
+    return next >= 0 ? entryName(table, table.entries[next]) : Text();
 }
 
 }  // namespace
 
 bool carryCurrentFile(EntryTable& table, bool move)
 {
-    if (entryName(currentEntry(table)) == table.descriptionFileName) {
+    if (entryName(table, currentEntry(table)) == table.descriptionFileName) {
         showPassingNote(U"F5 and F6 leave the description file itself where it is");
         return false;
     }
@@ -66,7 +66,7 @@ bool carryCurrentFile(EntryTable& table, bool move)
     if (typed.empty()) return false;
     const DirEntry& entry = currentEntry(table);
     const std::string here = hostCurrentDirBytes();
-    const std::string source = entryHostPath(entryName(entry));
+    const std::string source = entryHostPath(entryName(table, entry));
     const std::string name = lastPathName(source);
     std::string target = encodeUtf8Lossless(typed);
     if (!target.starts_with('/')) target = pathInDirectory(here, target);
@@ -87,7 +87,7 @@ bool carryCurrentFile(EntryTable& table, bool move)
         return false;
     }
     const bool stays = hostSameFile(directoryOf(target), here);
-    carriedName = stays ? decodeUtf8Lossless(lastPathName(target)) : move ? neighbourName(table) : entryName(entry);
+    carriedName = stays ? decodeUtf8Lossless(lastPathName(target)) : move ? neighbourName(table) : entryName(table, entry);
     return true;
 }
 

@@ -70,9 +70,9 @@ void showNoFilesLeft()
 void DeleteFile(EntryTable& table, int& continueFlag, int& passResult)
 {
     if (!confirmDelete(table)) return;
-    const bool descriptionFile = entryName(currentEntry(table)) == table.descriptionFileName;
+    const bool descriptionFile = entryName(table, currentEntry(table)) == table.descriptionFileName;
     if (descriptionFile) holdDescriptionFileBytes(table);
-    const PcError code = hostDelete(entryName(currentEntry(table)));
+    const PcError code = hostDelete(entryName(table, currentEntry(table)));
     setCursor(0, screenRows - 1);
     if (code != PcError::NoError) {
         if (descriptionFile) releaseDescriptionFileBytes(table);
@@ -96,7 +96,7 @@ int removeCurrentEntry(EntryTable& table)
     const int cur = table.currentIndex;
     // Its line goes at the next save, so the table has something to save while one is dropped.
     dropSourceLine(table, table.entries[cur]);
-    table.entries.erase(table.entries.begin() + cur);
+    removeEntry(table, cur);
     descriptionRowRemoved(cur);
     table.modified = changesPending(table) ? 1 : 0;
     if (table.entries.empty()) return 1;

@@ -17,7 +17,10 @@
 namespace {
 
 // The host path in the shell's single quotes: a name never runs as code.
-std::string quotedPath(const DirEntry& entry) { return shellQuote(entryHostPath(entryName(entry))); }
+std::string quotedPath(const EntryTable& table, const DirEntry& entry)
+{
+    return shellQuote(entryHostPath(entryName(table, entry)));
+}
 
 std::string hostText(const Text& text) { return encodeUtf8Lossless(text); }
 
@@ -57,11 +60,11 @@ Text shellStartFailure(const Text& shell)
 
 }  // namespace
 
-std::string viewerCommandLine(const DirEntry& entry)
+std::string viewerCommandLine(const EntryTable& table, const DirEntry& entry)
 {
-    const std::string path = quotedPath(entry);
+    const std::string path = quotedPath(table, entry);
     std::string line = hostText(programSettings.viewerProgram) + " " + path;
-    const Text extension = extensionOf(entryName(entry));
+    const Text extension = extensionOf(entryName(table, entry));
     if (extension.empty()) return line;
     // Every association is tried, so the last match wins.
     for (const ViewerAssociation& association : programSettings.viewerAssociations)
@@ -70,15 +73,15 @@ std::string viewerCommandLine(const DirEntry& entry)
     return line;
 }
 
-std::string editorCommandLine(const DirEntry& entry)
+std::string editorCommandLine(const EntryTable& table, const DirEntry& entry)
 {
-    return hostText(programSettings.editorProgram) + " " + quotedPath(entry);
+    return hostText(programSettings.editorProgram) + " " + quotedPath(table, entry);
 }
 
 void ViewFile(EntryTable& table)
 {
     clearScreen();
-    const std::string line = viewerCommandLine(currentEntry(table));
+    const std::string line = viewerCommandLine(table, currentEntry(table));
     ttyWrite(U"\n" + withControlGlyphs(decodeUtf8Lossless(line)) + U"\n\n");
     presentBeforeHandover();
     runShellCommand(line, table.directory);
@@ -89,7 +92,7 @@ void EditFile(EntryTable& table)
 {
     clearScreen();
     presentBeforeHandover();
-    runShellCommand(editorCommandLine(currentEntry(table)), table.directory);
+    runShellCommand(editorCommandLine(table, currentEntry(table)), table.directory);
     drawList(table);
 }
 

@@ -7,5 +7,5 @@ void ViewFile(EntryTable& table);
 void EditFile(EntryTable& table);
 void Shell(EntryTable& table);
 // The command line F3 runs for the current entry (association chosen, path quoted).
-std::string viewerCommandLine(const DirEntry& entry);
-std::string editorCommandLine(const DirEntry& entry);
+std::string viewerCommandLine(const EntryTable& table, const DirEntry& entry);
+std::string editorCommandLine(const EntryTable& table, const DirEntry& entry);

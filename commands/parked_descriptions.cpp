@@ -56,14 +56,14 @@ struct TakeBack {
 std::vector<ParkedRow> rowsOfWholeTable(const EntryTable& table, std::string_view bytes)
 {
     auto parked = std::make_unique<EntryTable>();
-    parked->entries = table.entries;
+    copyRows(*parked, table);
     warnOverLongDescriptions(attachDescriptionBytes(*parked, bytes));
     std::vector<ParkedRow> rows;
     for (int i = 0; i < entryCount(table); ++i)
-        if (parked->entries[i].description != table.entries[i].description)
-            rows.push_back({.name = unpackUtf8Lossless(table.entries[i].name),
+        if (packedDescription(*parked, parked->entries[i]) != packedDescription(table, table.entries[i]))
+            rows.push_back({.name = unpackUtf8Lossless(packedName(table, table.entries[i])),
                             .base = {},
-                            .text = entryDescription(parked->entries[i]),
+                            .text = entryDescription(*parked, parked->entries[i]),
                             .baseKnown = false});
     return rows;
 }
@@ -75,8 +75,8 @@ TakeBack takeBackOf(const EntryTable& table, const std::vector<ParkedRow>& rows)
     for (const ParkedRow& row : rows) {
         const PackedText name = packUtf8Lossless(row.name);
         const int index = findPackedEntry(lookup, name);
-        if (index < 0 || table.entries[index].name != name) continue;   // gone, or another case
-        const Text now = entryDescription(table.entries[index]);
+        if (index < 0 || packedName(table, table.entries[index]) != name) continue;   // gone, or another case
+        const Text now = entryDescription(table, table.entries[index]);
         if (now == row.text) continue;
         if (row.baseKnown && now == row.base) plan.unchangedHere.push_back({index, row.text});
         else plan.changedHere.push_back({index, row.text});

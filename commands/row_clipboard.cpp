@@ -22,7 +22,7 @@ void redrawCurrentRow(EntryTable& table)
 
 void setDescription(EntryTable& table, const Text& text)
 {
-    const Text before = entryDescription(currentEntry(table));
+    const Text before = entryDescription(table, currentEntry(table));
     if (text != before) rememberDescriptionChange(table, table.currentIndex, before);
     editDescription(table, currentEntry(table), text);
     settleModified(table, currentEntry(table));
@@ -36,7 +36,7 @@ void setDescription(EntryTable& table, const Text& text)
 
 void CopyRow(EntryTable& table)
 {
-    const Text description = entryDescription(currentEntry(table));
+    const Text description = entryDescription(table, currentEntry(table));
     if (description.empty()) return showPassingNote(U"No description to copy");
     clipboard = description;
     showPassingNote(U"Description copied: Alt-P pastes it");
@@ -44,7 +44,7 @@ void CopyRow(EntryTable& table)
 
 void CutRow(EntryTable& table)
 {
-    const Text description = entryDescription(currentEntry(table));
+    const Text description = entryDescription(table, currentEntry(table));
     if (description.empty()) return;
     clipboard = description;
     setDescription(table, Text());
@@ -59,6 +59,6 @@ void PasteRow(EntryTable& table)
 
 void DeleteLine(EntryTable& table)
 {
-    if (!currentEntry(table).description.empty()) setDescription(table, Text());
+    if (currentEntry(table).descriptionBytes != 0) setDescription(table, Text());
     if (!isLast(table)) moveSelection(table, +1);
 }

@@ -45,11 +45,11 @@ bool descriptionContains(std::string_view packed, std::string_view foldedNeedle)
     return containsFoldedBytes(shown, foldedNeedle);
 }
 
-bool matches(const DirEntry& entry, std::string_view needle)
+bool matches(const EntryTable& table, const DirEntry& entry, std::string_view needle)
 {
-    const auto inName = [&] { return containsFoldedBytes(entry.name, needle); };
+    const auto inName = [&] { return containsFoldedBytes(packedName(table, entry), needle); };
     const auto inDescription = [&] {
-        return !entry.description.empty() && descriptionContains(entry.description, needle);
+        return entry.descriptionBytes != 0 && descriptionContains(packedDescription(table, entry), needle);
     };
     switch (searchScope) {
     case U'F': return inName();
@@ -89,7 +89,7 @@ int searchFrom(EntryTable& table, int index)
     const PackedText needle = packText(searchText);
     if (!searchText.empty())
         for (; index < entryCount(table); ++index)
-            if (matches(table.entries[index], needle)) return index;
+            if (matches(table, table.entries[index], needle)) return index;
     showNotFound();
     return -1;
 }
@@ -121,5 +121,5 @@ int searchNext(EntryTable& table)
 int entryMatchesSearch(const EntryTable& table, int index)
 {
     assert(index >= 0 && index < entryCount(table));
-    return matches(table.entries[index], packText(searchText));
+    return matches(table, table.entries[index], packText(searchText));
 }

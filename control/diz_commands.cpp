@@ -12,8 +12,8 @@ namespace {
 // more than the limits allow, is named as refused.
 ImportOffer offerDiz(const EntryTable& table, const DirEntry& entry)
 {
-    if (entry.isDirectory || !hasArchiveEnding(entryName(entry))) return {};
-    const ArchiveDescription read = readArchiveDescription(entryName(entry), table.directory);
+    if (entry.isDirectory || !hasArchiveEnding(entryName(table, entry))) return {};
+    const ArchiveDescription read = readArchiveDescription(entryName(table, entry), table.directory);
     if (read.taken) {
         return {ImportOffer::Kind::Text, read.description.text, bytesOf(dizCutNote(read.description))};
     }

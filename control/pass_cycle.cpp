@@ -9,6 +9,7 @@
 #include "console/console_input.hpp"
 #include "console/console_session.hpp"
 #include "console/virtual_screen.hpp"
+#include "host/host_memory.hpp"
 #include "control/directory_reading.hpp"
 #include "control/emergency_save.hpp"
 #include "control/long_options.hpp"
@@ -137,6 +138,7 @@ int runPassCycle(int argc, char** argv)
 
 int talvo2Main(int argc, char** argv)
 {
+    hostKeepLargeBlocksMapped();
     watchForOutOfMemory();
     setOutOfMemoryLine("in");
     // Nothing else throws: an allocation that fails may be anywhere, and ends the program.

@@ -104,7 +104,7 @@ std::vector<GetAnswer> answersOf(const std::vector<std::string>& files, bool ter
         for (size_t i : filesOf[directory]) {
             answers[i].listed = table != nullptr;
             const int row = table ? rowNamed(lookup, placeOf(files[i]).name) : -1;
-            if (row >= 0) answers[i].shown = shown(entryDescription(table->entries[row]), terminal);
+            if (row >= 0) answers[i].shown = shown(entryDescription(*table, table->entries[row]), terminal);
         }
     }
     return answers;
@@ -219,17 +219,17 @@ int setOnce(const std::vector<std::string>& args, bool utf8, DirectoryLock& lock
     }
     DirEntry& entry = table->entries[row];
     // A description of 511 characters may be the head of a longer one the reader cut.
-    if (entryDescription(entry) == text && text.size() < static_cast<size_t>(kMaxDescription)) return 0;
+    if (entryDescription(*table, entry) == text && text.size() < static_cast<size_t>(kMaxDescription)) return 0;
     if (!descriptionFileReplaceable(*table)) {
         complainUnreadable(*table);
         return 1;
     }
     const FileEncoding encoding = table->descriptionFileExisted ? table->descriptionEncoding : FileEncoding::Utf8;
-    if (entry.sourceLine < 0 && !isWritableName(entryName(entry), encoding)) {
+    if (entry.sourceLine < 0 && !isWritableName(entryName(*table, entry), encoding)) {
         complain(args[0] + ": a description line cannot carry this name: not set");
         return 1;
     }
-    setEntryDescription(entry, text);
+    setEntryDescription(*table, entry, text);
     markEdited(entry);
     table->modified = 1;
     std::optional<FileEncoding> widened;
@@ -309,8 +309,8 @@ std::string base64(const std::string& bytes)
 
 std::string jsonLine(const EntryTable& table, DirEntry& entry)
 {
-    knowEntryDetails(entry, table.directory);
-    const Text name = entryName(entry);
+    knowEntryDetails(table, entry);
+    const Text name = entryName(table, entry);
     std::string line = "{\"name\":";
     appendJsonString(line, name);
     const std::string nameBytes = bytesOf(name);
@@ -318,7 +318,7 @@ std::string jsonLine(const EntryTable& table, DirEntry& entry)
     line += ",\"size\":" + std::to_string(entry.size);
     line += std::string(",\"dir\":") + (entry.isDirectory ? "true" : "false");
     line += ",\"description\":";
-    appendJsonString(line, entryDescription(entry));
+    appendJsonString(line, entryDescription(table, entry));
     if (const std::optional<std::string> comment = differingComment(table, entry)) {
         line += ",\"xattr\":";
         appendJsonString(line, decodeUtf8Lossless(*comment));
@@ -346,13 +346,13 @@ int listDescriptions(const std::vector<std::string>& givenArgs)
     if (!table) return 1;
     const bool terminal = isatty(STDOUT_FILENO);
     for (DirEntry& entry : table->entries) {
-        if (entry.name == "..") continue;
+        if (packedName(*table, entry) == "..") continue;
         if (json) {
             std::printf("%s\n", jsonLine(*table, entry).c_str());
             continue;
         }
-        const std::string name = terminal ? shown(entryName(entry), true) : bytesOf(entryName(entry));
-        std::printf("%s\t%s\n", name.c_str(), shown(entryDescription(entry), terminal).c_str());
+        const std::string name = terminal ? shown(entryName(*table, entry), true) : bytesOf(entryName(*table, entry));
+        std::printf("%s\t%s\n", name.c_str(), shown(entryDescription(*table, entry), terminal).c_str());
     }
     return 0;
 }

@@ -21,8 +21,8 @@ bool isFlag(const std::string& arg, const char* longForm, const char* shortForm)
 void reportDifference(const EntryTable& table, const DirEntry& entry, const ImportSource& source, const Text& offered)
 {
     const bool terminal = isatty(STDERR_FILENO);
-    complain(shown(entryName(entry), terminal) + ": " + bytesOf(table.descriptionFileName) + " has \"" +
-             shown(entryDescription(entry), terminal) + "\", " + source.label + " has \"" +
+    complain(shown(entryName(table, entry), terminal) + ": " + bytesOf(table.descriptionFileName) + " has \"" +
+             shown(entryDescription(table, entry), terminal) + "\", " + source.label + " has \"" +
              shown(offered, terminal) + "\": kept (--replace takes it)");
 }
 
@@ -36,28 +36,28 @@ struct Taking {
 void takeOffer(EntryTable& table, DirEntry& entry, const ImportOptions& options, const ImportSource& source,
                Taking& taking)
 {
-    if (!entry.description.empty() && !options.replace && !source.reportDifferences) return;
+    if (entry.descriptionBytes != 0 && !options.replace && !source.reportDifferences) return;
     const ImportOffer offer = source.offer(table, entry);
     if (offer.kind == ImportOffer::Kind::Refused) taking.status = 1;
     if (offer.kind == ImportOffer::Kind::Stop) taking.stopped = true;
     if (offer.kind != ImportOffer::Kind::Text || offer.text.empty()) return;
-    const Text now = entryDescription(entry);
+    const Text now = entryDescription(table, entry);
     if (now == offer.text) return;
     if (!now.empty() && !options.replace) {
         if (source.reportDifferences) reportDifference(table, entry, source, offer.text);
         return;
     }
     const FileEncoding encoding = table.descriptionFileExisted ? table.descriptionEncoding : FileEncoding::Utf8;
-    if (entry.sourceLine < 0 && !isWritableName(entryName(entry), encoding)) {
-        complain(shown(entryName(entry), isatty(STDERR_FILENO)) + ": a description line cannot carry this name: not taken");
+    if (entry.sourceLine < 0 && !isWritableName(entryName(table, entry), encoding)) {
+        complain(shown(entryName(table, entry), isatty(STDERR_FILENO)) + ": a description line cannot carry this name: not taken");
         taking.status = 1;
         return;
     }
-    if (!offer.note.empty()) complain(shown(entryName(entry), isatty(STDERR_FILENO)) + ": " + offer.note);
-    setEntryDescription(entry, offer.text);
+    if (!offer.note.empty()) complain(shown(entryName(table, entry), isatty(STDERR_FILENO)) + ": " + offer.note);
+    setEntryDescription(table, entry, offer.text);
     markEdited(entry);
     table.modified = 1;
-    taking.names.push_back(entryName(entry));
+    taking.names.push_back(entryName(table, entry));
 }
 
 int saveTaken(EntryTable& table, const Taking& taking, const ImportOptions& options, bool& changed)
@@ -95,7 +95,7 @@ int importOnce(const ImportOptions& options, const ImportSource& source, Directo
     }
     Taking taking;
     for (DirEntry& entry : table->entries) {
-        if (entry.name == ".." || taking.stopped) continue;
+        if (packedName(*table, entry) == ".." || taking.stopped) continue;
         takeOffer(*table, entry, options, source, taking);
     }
     if (taking.stopped) return 1;

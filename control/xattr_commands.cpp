@@ -14,12 +14,12 @@ using namespace shell;
 
 namespace {
 
-std::string shownName(const DirEntry& entry, bool terminal) { return shown(entryName(entry), terminal); }
+std::string shownName(const EntryTable& table, const DirEntry& entry, bool terminal) { return shown(entryName(table, entry), terminal); }
 
 // "name: the file system keeps no user attributes: not written".
-void refuse(const DirEntry& entry, const CommentAttribute& attribute, const char* notDone)
+void refuse(const EntryTable& table, const DirEntry& entry, const CommentAttribute& attribute, const char* notDone)
 {
-    complain(shownName(entry, isatty(STDERR_FILENO)) + ": " + attributeFailureWords(attribute) + ": " + notDone);
+    complain(shownName(table, entry, isatty(STDERR_FILENO)) + ": " + attributeFailureWords(attribute) + ": " + notDone);
 }
 
 // The first entry on a file system without user attributes speaks for the directory, by its
@@ -29,12 +29,12 @@ void refuseDirectory(const EntryTable& table, const char* notDone)
     complain(directoryPath(table.directory) + ": the file system keeps no user attributes: " + notDone);
 }
 
-void reportKept(const DirEntry& entry, const std::string& attribute)
+void reportKept(const EntryTable& table, const DirEntry& entry, const std::string& attribute)
 {
     const bool terminal = isatty(STDERR_FILENO);
-    complain(shownName(entry, terminal) + ": " + kCommentAttribute + " has \"" +
+    complain(shownName(table, entry, terminal) + ": " + kCommentAttribute + " has \"" +
              shown(decodeUtf8Lossless(attribute), terminal) + "\", the description \"" +
-             shown(entryDescription(entry), terminal) + "\": kept (--replace replaces it)");
+             shown(entryDescription(table, entry), terminal) + "\": kept (--replace replaces it)");
 }
 
 enum class Step { Next, Refused, Stop };
@@ -42,35 +42,35 @@ enum class Step { Next, Refused, Stop };
 // One entry of an export: written (and printed), or left, or refused.
 Step exportEntry(const EntryTable& table, const DirEntry& entry, const ImportOptions& options)
 {
-    const Text description = entryDescription(entry);
+    const Text description = entryDescription(table, entry);
     if (description.empty()) return Step::Next;
-    const std::string name = hostPathIn(table.directory, entryName(entry));
+    const std::string name = hostPathIn(table.directory, entryName(table, entry));
     const CommentAttribute now = hostReadComment(name);
     if (now.access == AttributeAccess::Unsupported) return Step::Stop;
     if (now.access != AttributeAccess::Done && now.access != AttributeAccess::Absent) {
-        refuse(entry, now, "not written");
+        refuse(table, entry, now, "not written");
         return Step::Refused;
     }
     if (now.access == AttributeAccess::Done && commentMatches(now.bytes, description)) return Step::Next;
     if (now.access == AttributeAccess::Done && !options.replace) {
-        reportKept(entry, now.bytes);
+        reportKept(table, entry, now.bytes);
         return Step::Next;
     }
     const CommentAttribute written =
         options.dryRun ? hostMayWriteComment(name) : hostWriteComment(name, commentBytesOf(description));
     if (written.access == AttributeAccess::Unsupported) return Step::Stop;
     if (written.access != AttributeAccess::Done) {
-        refuse(entry, written, "not written");
+        refuse(table, entry, written, "not written");
         return Step::Refused;
     }
-    std::printf("%s\n", shownName(entry, isatty(STDOUT_FILENO)).c_str());
+    std::printf("%s\n", shownName(table, entry, isatty(STDOUT_FILENO)).c_str());
     return Step::Next;
 }
 
 // The attribute of one entry, as an import takes it.
 ImportOffer offerComment(const EntryTable& table, const DirEntry& entry)
 {
-    const CommentAttribute attribute = hostReadComment(hostPathIn(table.directory, entryName(entry)));
+    const CommentAttribute attribute = hostReadComment(hostPathIn(table.directory, entryName(table, entry)));
     switch (attribute.access) {
     case AttributeAccess::Done: break;
     case AttributeAccess::Absent:
@@ -78,11 +78,11 @@ ImportOffer offerComment(const EntryTable& table, const DirEntry& entry)
     case AttributeAccess::Unsupported:
         refuseDirectory(table, "nothing taken");
         return {ImportOffer::Kind::Stop, {}, {}};
-    default: refuse(entry, attribute, "not taken"); return {ImportOffer::Kind::Refused, {}, {}};
+    default: refuse(table, entry, attribute, "not taken"); return {ImportOffer::Kind::Refused, {}, {}};
     }
     const CommentDescription comment = descriptionFromComment(attribute.bytes);
     if (!comment.refusal.empty()) {
-        complain(shownName(entry, isatty(STDERR_FILENO)) + ": " + kCommentAttribute + " holds " + comment.refusal +
+        complain(shownName(table, entry, isatty(STDERR_FILENO)) + ": " + kCommentAttribute + " holds " + comment.refusal +
                  ": not taken");
         return {ImportOffer::Kind::Refused, {}, {}};
     }
@@ -93,8 +93,8 @@ ImportOffer offerComment(const EntryTable& table, const DirEntry& entry)
 
 std::optional<std::string> differingComment(const EntryTable& table, const DirEntry& entry)
 {
-    const CommentAttribute attribute = hostReadComment(hostPathIn(table.directory, entryName(entry)));
-    if (attribute.access != AttributeAccess::Done || commentMatches(attribute.bytes, entryDescription(entry)))
+    const CommentAttribute attribute = hostReadComment(hostPathIn(table.directory, entryName(table, entry)));
+    if (attribute.access != AttributeAccess::Done || commentMatches(attribute.bytes, entryDescription(table, entry)))
         return std::nullopt;
     return attribute.bytes;
 }
@@ -107,7 +107,7 @@ int exportXattr(const std::vector<std::string>& args)
     if (!table) return 1;
     int status = 0;
     for (const DirEntry& entry : table->entries) {
-        if (entry.name == "..") continue;
+        if (packedName(*table, entry) == "..") continue;
         const Step step = exportEntry(*table, entry, *options);
         if (step == Step::Refused) status = 1;
         if (step != Step::Stop) continue;

@@ -57,8 +57,8 @@ Description describedIn(const EntryTable& table, const std::string& name)
     const int row = rowNamed(table, name);
     if (row < 0) return std::nullopt;
     const DirEntry& entry = table.entries[row];
-    if (entry.description.empty() && entry.extension.empty()) return std::nullopt;
-    return Described{entryDescription(entry), entryExtension(entry)};
+    if (entry.descriptionBytes == 0 && !entry.hasExtension) return std::nullopt;
+    return Described{entryDescription(table, entry), entryExtension(table, entry)};
 }
 
 // Sets each change in the table; false when nothing would change.
@@ -74,8 +74,8 @@ bool changeTable(EntryTable& table, const std::vector<Change>& changes)
             if (entry.sourceLine < 0) continue;
             dropSourceLine(table, entry);
         } else {
-            setEntryDescription(entry, change.description->text);
-            setEntryExtension(entry, change.description->extension);
+            setEntryDescription(table, entry, change.description->text);
+            setEntryExtension(table, entry, change.description->extension);
             markEdited(entry);
         }
         changed = true;

@@ -6,20 +6,13 @@
 
 namespace {
 
-// The listing stays; what the old file said goes, so the new read alone decides it.
-void forgetDescription(DirEntry& entry)
-{
-    entry.description.clear();
-    entry.extension.clear();
-    entry.sourceLine = -1;
-}
 
 // This session's text wins over the file's new one, which becomes the row's read text; the
 // other program's data after 0x04 wins where its line has some.
-void keepEdit(EntryTable& merged, DirEntry& entry, const DirEntry& edited)
+void keepEdit(EntryTable& merged, DirEntry& entry, const EntryTable& table, const DirEntry& edited)
 {
-    editDescription(merged, entry, unpackText(edited.description));
-    if (entry.sourceLine < 0) entry.extension = edited.extension;
+    editDescription(merged, entry, entryDescription(table, edited));
+    if (entry.sourceLine < 0) setPackedTexts(merged, entry, packedDescription(merged, entry), packedExtension(table, edited));
 }
 
 }  // namespace
@@ -39,8 +32,10 @@ DescriptionLoad mergeDescriptionFile(EntryTable& table)
     // Read into a copy, so a file that cannot be read costs no description. The copy keeps
     // the lines of entries deleted here: the read leaves out a line that reads the same.
     auto merged = std::make_unique<EntryTable>(table);
+    // The listing stays; what the old file said goes, so the new read alone decides it.
+    clearRowTexts(*merged);
     forgetReadTexts(*merged);
-    for (DirEntry& entry : merged->entries) forgetDescription(entry);
+    for (DirEntry& entry : merged->entries) entry.sourceLine = -1;
     const DescriptionLoad load = loadDescriptionFile(*merged);
     if (load.file == ReadStatus::Unreadable) {
         table.descriptionFileUnreadable = true;
@@ -49,7 +44,7 @@ DescriptionLoad mergeDescriptionFile(EntryTable& table)
     }
     // Only a net change is an edit: a row typed back to its text takes the file's new one.
     for (int i = 0; i < entryCount(table); ++i)
-        if (isEdited(table, table.entries[i])) keepEdit(*merged, merged->entries[i], table.entries[i]);
+        if (isEdited(table, table.entries[i])) keepEdit(*merged, merged->entries[i], table, table.entries[i]);
     table = std::move(*merged);
     return load;
 }

@@ -110,8 +110,8 @@ Text descriptionFileNameOnDisk(const EntryTable& table, const HostNames& hostNam
     bool listedFile = false;
     if (!table.truncated)
         for (const DirEntry& entry : table.entries)
-            if (!entry.isDirectory && isDescriptionFileName(entryName(entry))) {
-                candidates.push_back(entryName(entry));
+            if (!entry.isDirectory && isDescriptionFileName(entryName(table, entry))) {
+                candidates.push_back(entryName(table, entry));
                 listedFile = listedFile || candidates.back() == kDescriptionFileName;
             }
     Text chosen;
@@ -129,7 +129,7 @@ Text otherSpellingOnDisk(const EntryTable& table, const HostNames& hostNames)
     std::vector<Text> candidates = hostNames.descriptionFiles;
     if (!table.truncated)
         for (const DirEntry& entry : table.entries)
-            if (!entry.isDirectory && isDescriptionFileName(entryName(entry))) candidates.push_back(entryName(entry));
+            if (!entry.isDirectory && isDescriptionFileName(entryName(table, entry))) candidates.push_back(entryName(table, entry));
     for (const Text& name : candidates)
         if (name != table.descriptionFileName) return name;
     return Text();
@@ -184,11 +184,10 @@ void attachLine(ReadContext& ctx, int index, Text stored, Text extension, bool m
         keepSourceLine(ctx.table, entry, line);
         // The cut text is what a save writes.
         entry.edited = cut;
-    } else if (cut || description != entryDescription(entry) || extension != entryExtension(entry)) {
+    } else if (cut || description != entryDescription(ctx.table, entry) || extension != entryExtension(ctx.table, entry)) {
         markEdited(entry);
     }
-    setEntryExtension(entry, extension);
-    attachDescription(ctx.table, index, description);
+    setPackedTexts(ctx.table, entry, packText(description), packText(extension));
 }
 
 // The name of a line that names an entry, and where its description starts; -1 for none.
@@ -331,8 +330,7 @@ void attachPacked(ReadContext& ctx, int index, std::string_view description, con
     DirEntry& entry = ctx.table.entries[index];
     keepSourceLine(ctx.table, entry, record);
     entry.edited = false;
-    entry.extension.clear();
-    entry.description.assign(description);
+    setPackedTexts(ctx.table, entry, description, {});
 }
 
 // A UTF-8 line without data after 0x04 is its own packed form: matched and attached on its
@@ -623,8 +621,7 @@ void forgetPass(ReadContext& ctx)
     EntryTable& table = ctx.table;
     for (DirEntry& entry : table.entries) {
         if (entry.sourceLine < 0) continue;
-        entry.description.clear();
-        entry.extension.clear();
+        setPackedTexts(table, entry, {}, {});
         entry.edited = false;
         entry.sourceLine = -1;
     }
@@ -758,5 +755,5 @@ Text lineName(const Text& line, bool& ok)
 
 void attachDescription(EntryTable& table, int index, const Text& text)
 {
-    setEntryDescription(table.entries[index], text);
+    setEntryDescription(table, table.entries[index], text);
 }

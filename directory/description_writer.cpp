@@ -38,7 +38,7 @@ bool isWritableName(const Text& name, FileEncoding encoding)
 namespace {
 
 // The name as the line spells it (quotes included): an edit keeps it byte for byte.
-Text nameToken(const Text& line, const DirEntry& entry)
+Text nameToken(const Text& line, const Text& entryName)
 {
     if (!line.empty() && line[0] == U'"') {
         const size_t close = line.find(U'"', 1);
@@ -47,7 +47,7 @@ Text nameToken(const Text& line, const DirEntry& entry)
     const Text token = line.substr(0, line.find(U' '));
     const size_t tab = token.find(U'\t');
     // The reader took the part before a tab only when the whole token named nothing.
-    if (tab != Text::npos && foldText(token) != foldText(entryName(entry))) return token.substr(0, tab);
+    if (tab != Text::npos && foldText(token) != foldText(entryName)) return token.substr(0, tab);
     return token;
 }
 
@@ -64,11 +64,12 @@ FileEncoding targetEncoding(const EntryTable& table, const SaveEncoding& chosen,
 }
 
 // The line of an entry that had none, written in encoding.
-Text newLineText(const DirEntry& entry, FileEncoding encoding)
+Text newLineText(const EntryTable& table, const DirEntry& entry, FileEncoding encoding)
 {
-    const Text bare = entryName(entry);
+    const Text bare = entryName(table, entry);
     const Text name = needsQuotes(bare) ? U"\"" + bare + U"\"" : bare;
-    return name + U" " + storedDescriptionAndExtension(entryDescription(entry), entryExtension(entry), encoding, encoding);
+    return name + U" " +
+           storedDescriptionAndExtension(entryDescription(table, entry), entryExtension(table, entry), encoding, encoding);
 }
 
 // Images in memory (parked descriptions) copy an old file up to this size.
@@ -116,8 +117,12 @@ uint64_t endSize(LineEnd end, FileEncoding encoding) { return lineEndBytes(end, 
 void trimTrailingBlanksOfRows(EntryTable& table)
 {
     // Blanks are one byte each, packed as well.
-    for (DirEntry& entry : table.entries)
-        while (!entry.description.empty() && entry.description.back() == ' ') entry.description.pop_back();
+    for (DirEntry& entry : table.entries) {
+        std::string_view description = packedDescription(table, entry);
+        if (!description.ends_with(' ')) continue;
+        while (description.ends_with(' ')) description.remove_suffix(1);
+        setPackedTexts(table, entry, description, packedExtension(table, entry));
+    }
 }
 
 void gatherRows(SavePlan& plan, const EntryTable& table)
@@ -129,7 +134,7 @@ void gatherRows(SavePlan& plan, const EntryTable& table)
             plan.owner[entry.sourceLine] = i;
             continue;
         }
-        if (entry.description.empty()) continue;
+        if (entry.descriptionBytes == 0) continue;
         plan.appended.push_back(i);
     }
     if (!plan.useFile) return;
@@ -145,10 +150,10 @@ bool isEditedRow(const EntryTable& table, int row) { return row >= 0 && isEdited
 Text newText(const SavePlan& plan, const EntryTable& table)
 {
     Text text;
-    for (int row : plan.appended) text += newLineText(table.entries[row], FileEncoding::Utf8);
+    for (int row : plan.appended) text += newLineText(table, table.entries[row], FileEncoding::Utf8);
     for (int row : plan.owner) {
         if (!isEditedRow(table, row)) continue;
-        const Text description = entryDescription(table.entries[row]);
+        const Text description = entryDescription(table, table.entries[row]);
         text += description;
         // The marker's second byte has no ASCII form.
         if (hasLineBreaks(description)) text += breakMarker(FileEncoding::Utf8);
@@ -159,7 +164,7 @@ Text newText(const SavePlan& plan, const EntryTable& table)
 // An edited line goes when neither a description nor other programs' data is left.
 bool editedLineGoes(const DirEntry& entry, const DescriptionLine& line)
 {
-    return entry.description.empty() && entry.extension.empty() && line.farData == kNoFarData;
+    return entry.descriptionBytes == 0 && !entry.hasExtension && line.farData == kNoFarData;
 }
 
 bool holdsAll(const Text& text, FileEncoding encoding) { return encodeFileText(text, encoding).has_value(); }
@@ -176,19 +181,20 @@ void checkWrittenText(SavePlan& plan, const EntryTable& table)
         if (goes) removed += line.size + endSize(line.end, plan.from);
         if (goes || !isEditedRow(table, row)) continue;
         const DirEntry& entry = table.entries[row];
-        if (!holdsAll(storedDescriptionAndExtension(entryDescription(entry), entryExtension(entry), plan.from, plan.to),
+        if (!holdsAll(storedDescriptionAndExtension(entryDescription(table, entry), entryExtension(table, entry), plan.from,
+                                                    plan.to),
                       plan.to))
             plan.needsUtf8 = true;
     }
     int written = 0;
     for (int row : plan.appended) {
         const DirEntry& entry = table.entries[row];
-        if (!isWritableName(entryName(entry), plan.to)) {
+        if (!isWritableName(entryName(table, entry), plan.to)) {
             ++plan.namesSkipped;
             continue;
         }
         ++written;
-        if (!holdsAll(newLineText(entry, plan.to), plan.to)) plan.needsUtf8 = true;
+        if (!holdsAll(newLineText(table, entry, plan.to), plan.to)) plan.needsUtf8 = true;
     }
     const bool oldLinesLeft = plan.useFile && plan.dataEnd - plan.dataStart > removed;
     plan.empty = written == 0 && !oldLinesLeft;
@@ -287,12 +293,12 @@ bool writeEditedLine(Writer& w, const DescriptionLine& line, int row)
 {
     const DirEntry& entry = w.table.entries[row];
     if (editedLineGoes(entry, line)) return false;
-    const Text description = entryDescription(entry);
+    const Text description = entryDescription(w.table, entry);
     const uint64_t start = w.sink.offset;
-    const Text name = nameToken(lineHead(w, line), entry) + U" ";
+    const Text name = nameToken(lineHead(w, line), entryName(w.table, entry)) + U" ";
     DescriptionLine written{start, 0, kNoFarData, line.end, false, false};
     if (line.farData == kNoFarData) {
-        writeText(w, name + storedDescriptionAndExtension(description, entryExtension(entry), w.plan.from, w.plan.to));
+        writeText(w, name + storedDescriptionAndExtension(description, entryExtension(w.table, entry), w.plan.from, w.plan.to));
     } else {
         writeText(w, name + storedFromDescription(description));
         written.farData = w.sink.offset;
@@ -434,12 +440,12 @@ void writeNewLines(Writer& w)
     bool first = true;
     for (int row : w.plan.appended) {
         const DirEntry& entry = w.table.entries[row];
-        if (!isWritableName(entryName(entry), w.plan.to)) continue;
+        if (!isWritableName(entryName(w.table, entry), w.plan.to)) continue;
         // The last line had no end: it takes one before the new lines follow.
         if (first) endLastLine(w, end);
         first = false;
         const uint64_t start = w.sink.offset;
-        writeText(w, newLineText(entry, w.plan.to));
+        writeText(w, newLineText(w.table, entry, w.plan.to));
         const LineEnd lineEnd = endAfterText(w, end);
         keepNewLine(w, row, DescriptionLine{start, w.sink.offset - start, kNoFarData, lineEnd, false, false});
         sinkWrite(w.sink, lineEndBytes(lineEnd, w.plan.to));
@@ -708,4 +714,7 @@ std::optional<Text> textWideningTheFile(EntryTable& table, std::optional<FileEnc
     return text;
 }
 
-Text descriptionLine(const DirEntry& entry) { return newLineText(entry, FileEncoding::Utf8); }
+Text descriptionLine(const EntryTable& table, const DirEntry& entry)
+{
+    return newLineText(table, entry, FileEncoding::Utf8);
+}

@@ -69,4 +69,4 @@ std::optional<Text> textWideningTheFile(EntryTable& table, std::optional<FileEnc
 bool isWritableName(const Text& name, FileEncoding encoding);
 // One line for an entry (name quoted when it holds a blank or a tab, one blank, description,
 // extension).
-Text descriptionLine(const DirEntry& entry);
+Text descriptionLine(const EntryTable& table, const DirEntry& entry);

@@ -17,7 +17,6 @@ bool isListed(std::string_view name)
 
 void fillFrom(DirEntry& entry, const HostListedName& listed)
 {
-    entry.name = packUtf8Lossless(listed.bytes);
     entry.isDirectory = listed.isDirectory ? 1 : 0;
     entry.detailsKnown = listed.detailsKnown;
     if (listed.detailsKnown) {
@@ -49,7 +48,7 @@ ScanReport listDirectory(EntryTable& table, LongWorkWatcher watcher)
     if (rc != PcError::NoError) return reportOf(ScanOutcome::SearchFailed, rc, table);
     while (rc == PcError::NoError) {
         if (isListed(listed.bytes)) {
-            fillFrom(table.entries.emplace_back(), listed);
+            fillFrom(addEntry(table, packUtf8Lossless(listed.bytes)), listed);
             if (!watcherLetsGoOn(table, watcher)) {
                 table.truncated = true;
                 break;
@@ -70,8 +69,9 @@ int findEntry(const EntryTable& table, const Text& name)
     const PackedText packed = packText(name);
     int folded = -1;
     for (int i = entryCount(table) - 1; i >= 0; --i) {
-        if (table.entries[i].name == packed) return i;
-        if (folded < 0 && equalsFoldedPacked(table.entries[i].name, packed)) folded = i;
+        const std::string_view name = packedName(table, table.entries[i]);
+        if (name == packed) return i;
+        if (folded < 0 && equalsFoldedPacked(name, packed)) folded = i;
     }
     return folded;
 }

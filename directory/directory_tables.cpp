@@ -28,11 +28,7 @@ void addMissingRows(EntryTable& table, const std::vector<std::string>& names)
     std::vector<std::string> missing;
     for (const std::string& name : names)
         if (rowNamed(lookup, name) < 0 && name != "." && name != "..") missing.push_back(name);
-    for (const std::string& name : missing) {
-        DirEntry entry;
-        entry.name = packUtf8Lossless(name);
-        table.entries.push_back(std::move(entry));
-    }
+    for (const std::string& name : missing) addEntry(table, packUtf8Lossless(name));
 }
 
 }  // namespace
@@ -64,7 +60,7 @@ int rowNamed(const EntryLookup& lookup, const std::string& name)
     if (name.empty() || name == "." || name == "..") return -1;
     const Text text = decodeUtf8Lossless(name);
     const int row = findEntry(lookup, text);
-    return row >= 0 && lookup.table->entries[row].name == packText(text) ? row : -1;
+    return row >= 0 && packedName(*lookup.table, lookup.table->entries[row]) == packText(text) ? row : -1;
 }
 
 int rowNamed(const EntryTable& table, const std::string& name) { return rowNamed(makeEntryLookup(table), name); }

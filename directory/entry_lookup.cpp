@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -66,7 +67,24 @@ uint64_t nameHash(std::string_view name)
     return h ^ (h >> 29);
 }
 
-uint16_t tagOf(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
+// The slot's fields: the row in the low rowBits, then the bit for shared names, then the tag.
+int32_t slotRow(const EntryLookup& lookup, FoldedSlot slot)
+{
+    return static_cast<int32_t>(slot.bits & ((uint32_t(1) << lookup.rowBits) - 1));
+}
+bool slotSeveral(const EntryLookup& lookup, FoldedSlot slot) { return (slot.bits >> lookup.rowBits) & 1; }
+uint32_t tagOf(const EntryLookup& lookup, uint64_t hash)
+{
+    return static_cast<uint32_t>(hash >> 32) >> (lookup.rowBits + 1) << (lookup.rowBits + 1);
+}
+bool tagMatches(const EntryLookup& lookup, FoldedSlot slot, uint64_t hash)
+{
+    return (slot.bits >> (lookup.rowBits + 1) << (lookup.rowBits + 1)) == tagOf(lookup, hash);
+}
+FoldedSlot slotOf(const EntryLookup& lookup, int32_t row, uint64_t hash, bool several)
+{
+    return FoldedSlot{static_cast<uint32_t>(row) | uint32_t(several) << lookup.rowBits | tagOf(lookup, hash)};
+}
 
 // Folding touches only A-Z, which never occur inside another character's bytes.
 [[gnu::always_inline]] inline bool sameFolded(std::string_view a, std::string_view b)
@@ -82,15 +100,19 @@ uint16_t tagOf(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
     return differ == 0;
 }
 
-std::string_view rowName(const EntryLookup& lookup, int32_t row) { return lookup.table->entries[row - 1].name; }
+std::string_view rowName(const EntryLookup& lookup, int32_t row)
+{
+    return packedName(*lookup.table, lookup.table->entries[row - 1]);
+}
 
 // The slot of name: the one holding a row of that folded name, else the free one where it goes.
 [[gnu::always_inline]] inline size_t foldedSlot(const EntryLookup& lookup, std::string_view name, uint64_t hash)
 {
     const size_t mask = lookup.folded.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const FoldedSlot& at = lookup.folded[slot];
-        if (at.row == 0 || (at.tag == tagOf(hash) && sameFolded(rowName(lookup, at.row), name))) return slot;
+        const FoldedSlot at = lookup.folded[slot];
+        const int32_t row = slotRow(lookup, at);
+        if (row == 0 || (tagMatches(lookup, at, hash) && sameFolded(rowName(lookup, row), name))) return slot;
     }
 }
 
@@ -116,24 +138,27 @@ EntryLookup makeEntryLookup(const EntryTable& table)
 {
     EntryLookup lookup;
     lookup.table = &table;
+    // Rows 1..n: the bits n + 1 needs, and one bit at least for the tag.
+    lookup.rowBits = static_cast<unsigned>(std::bit_width(table.entries.size() + 1));
+    if (lookup.rowBits > 30) throw std::bad_alloc();
     lookup.folded.assign(slotsFor(table.entries.size()), FoldedSlot{});
     size_t shared = 0;
     for (int i = 0; i < entryCount(table); ++i) {
-        const uint64_t hash = nameHash(table.entries[i].name);
-        FoldedSlot& slot = lookup.folded[foldedSlot(lookup, table.entries[i].name, hash)];
-        if (slot.row != 0 && !slot.several) shared += 2;
-        else if (slot.row != 0) ++shared;
-        slot.several = slot.row != 0 || slot.several;
-        slot.row = i + 1;
-        slot.tag = tagOf(hash);
+        const std::string_view name = packedName(table, table.entries[i]);
+        const uint64_t hash = nameHash(name);
+        FoldedSlot& slot = lookup.folded[foldedSlot(lookup, name, hash)];
+        const bool taken = slotRow(lookup, slot) != 0;
+        if (taken && !slotSeveral(lookup, slot)) shared += 2;
+        else if (taken) ++shared;
+        slot = slotOf(lookup, i + 1, hash, taken || slotSeveral(lookup, slot));
     }
     if (shared == 0) return lookup;
     // Only where a folded name has several rows can the exact one differ from the last.
     lookup.exact.assign(slotsFor(shared), 0);
     for (int i = 0; i < entryCount(table); ++i) {
-        const std::string_view name = table.entries[i].name;
+        const std::string_view name = packedName(table, table.entries[i]);
         const uint64_t hash = nameHash(name);
-        if (lookup.folded[foldedSlot(lookup, name, hash)].several) lookup.exact[exactSlot(lookup, name, hash)] = i + 1;
+        if (slotSeveral(lookup, lookup.folded[foldedSlot(lookup, name, hash)])) lookup.exact[exactSlot(lookup, name, hash)] = i + 1;
     }
     return lookup;
 }
@@ -142,10 +167,10 @@ int findPackedEntry(const EntryLookup& lookup, std::string_view packedName)
 {
     if (lookup.table == nullptr) return -1;
     const uint64_t hash = nameHash(packedName);
-    const FoldedSlot& slot = lookup.folded[foldedSlot(lookup, packedName, hash)];
-    if (slot.several)
+    const FoldedSlot slot = lookup.folded[foldedSlot(lookup, packedName, hash)];
+    if (slotSeveral(lookup, slot))
         if (const int32_t row = lookup.exact[exactSlot(lookup, packedName, hash)]; row != 0) return row - 1;
-    return slot.row - 1;
+    return slotRow(lookup, slot) - 1;
 }
 
 int findEntry(const EntryLookup& lookup, const Text& name) { return findPackedEntry(lookup, packText(name)); }

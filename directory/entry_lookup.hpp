@@ -5,17 +5,17 @@
 #include <vector>
 #include "state/entry_table.hpp"
 
-// An open-addressed index of rows by folded name: the last row of each folded name (row + 1,
-// 0 for a free slot), a few bits of the name's hash to pass other names by without looking
-// at them, and whether other rows share the folded name.
+// An open-addressed index of rows by folded name: per slot, in 32 bits, the last row of each
+// folded name (row + 1, 0 for a free slot; rowBits wide), whether other rows share the folded
+// name, and in the bits left some of the name's hash, to pass other names by without looking
+// at them. Four bytes a slot, two to four slots a row (a power of two); the exact index holds
+// only the rows whose folded name others share.
 struct FoldedSlot {
-    int32_t row = 0;
-    uint16_t tag = 0;
-    bool several = false;
+    uint32_t bits = 0;
 };
-// Eight bytes a row; the exact index holds only the rows whose folded name others share.
 struct EntryLookup {
     const EntryTable* table = nullptr;
+    unsigned rowBits = 0;
     std::vector<FoldedSlot> folded;
     std::vector<int32_t> exact;    // by name: the last row of that name
 };

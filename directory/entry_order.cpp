@@ -24,33 +24,36 @@ uint64_t foldedWord(std::string_view name, size_t from)
     return word;
 }
 
-SortKey keyOf(const DirEntry& row, size_t index)
+SortKey keyOf(const EntryTable& table, size_t index)
 {
-    return SortKey{foldedWord(row.name, 0), foldedWord(row.name, 8), static_cast<uint32_t>(index), !row.isDirectory};
+    const DirEntry& row = table.entries[index];
+    const std::string_view name = packedName(table, row);
+    return SortKey{foldedWord(name, 0), foldedWord(name, 8), static_cast<uint32_t>(index), !row.isDirectory};
 }
 
 // <0, 0, >0 as the selection sort's comparison of the two rows.
-int compareKeys(const std::vector<DirEntry>& rows, const SortKey& a, const SortKey& b)
+int compareKeys(const EntryTable& table, const SortKey& a, const SortKey& b)
 {
     if (a.file != b.file) return a.file ? 1 : -1;
     if (a.head != b.head) return a.head < b.head ? -1 : 1;
     if (a.next != b.next) return a.next < b.next ? -1 : 1;
-    return compareFoldedPacked(rows[a.row].name, rows[b.row].name);
+    return compareFoldedPacked(packedName(table, table.entries[a.row]), packedName(table, table.entries[b.row]));
 }
 
 // Each row's rank in the order, equal for rows the comparison cannot tell apart; false in
 // tied when every rank is its own.
-std::vector<uint32_t> ranksOf(const std::vector<DirEntry>& rows, bool& tied)
+std::vector<uint32_t> ranksOf(const EntryTable& table, bool& tied)
 {
-    std::vector<SortKey> keys(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) keys[i] = keyOf(rows[i], i);
+    const size_t rows = table.entries.size();
+    std::vector<SortKey> keys(rows);
+    for (size_t i = 0; i < rows; ++i) keys[i] = keyOf(table, i);
     std::sort(keys.begin(), keys.end(),
-              [&rows](const SortKey& a, const SortKey& b) { return compareKeys(rows, a, b) < 0; });
-    std::vector<uint32_t> rank(rows.size());
+              [&table](const SortKey& a, const SortKey& b) { return compareKeys(table, a, b) < 0; });
+    std::vector<uint32_t> rank(rows);
     uint32_t next = 0;
     tied = false;
     for (size_t k = 0; k < keys.size(); ++k) {
-        const bool same = k > 0 && compareKeys(rows, keys[k - 1], keys[k]) == 0;
+        const bool same = k > 0 && compareKeys(table, keys[k - 1], keys[k]) == 0;
         tied = tied || same;
         if (k > 0 && !same) ++next;
         rank[keys[k].row] = next;
@@ -120,7 +123,7 @@ void orderEntries(EntryTable& table)
 {
     if (table.entries.size() < 2) return;
     bool tied = false;
-    const std::vector<uint32_t> rank = ranksOf(table.entries, tied);
+    const std::vector<uint32_t> rank = ranksOf(table, tied);
     // Without ties any sort gives the selection sort's order.
     std::vector<uint32_t> from = tied ? selectionOrder(rank) : rankOrder(rank);
     permute(table.entries, from);

@@ -105,10 +105,11 @@ ParkedFile parkedFileOfTable(const EntryTable& table, const DirectoryIdentity& d
     ParkedFile file{.directory = directory, .rows = {}, .droppedLines = {}};
     for (const DirEntry& entry : table.entries) {
         if (!isEdited(table, entry)) continue;
-        const bool known = entry.readText >= 0;
-        file.rows.push_back({.name = unpackUtf8Lossless(entry.name),
-                             .base = known ? unpackText(table.readTexts[entry.readText]) : Text(),
-                             .text = entryDescription(entry),
+        const PackedText* read = readTextOf(table, entry);
+        const bool known = read != nullptr;
+        file.rows.push_back({.name = unpackUtf8Lossless(packedName(table, entry)),
+                             .base = known ? unpackText(*read) : Text(),
+                             .text = entryDescription(table, entry),
                              .baseKnown = known});
     }
     file.droppedLines = table.droppedLineBytes;

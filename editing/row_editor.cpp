@@ -270,7 +270,7 @@ void giveCommand(EditState& s, const KeyBinding& binding)
         if (binding.command == CommandCode::DeleteFile) showPassingNote(directoryDeleteHint());
         return;
     }
-    if (binding.rows == RowsTaken::NotParent && entryName(entry) == U"..") return;
+    if (binding.rows == RowsTaken::NotParent && entryName(s.table, entry) == U"..") return;
     s.result = binding.command;
 }
 
@@ -371,7 +371,7 @@ void clickOnCurrentRow(EditState& s, const MouseEvent& click)
 void clickOnOtherRow(EditState& s, int index, int col)
 {
     const int offset = fieldOffset(col);
-    const Text description = entryDescription(s.table.entries[index]);
+    const Text description = entryDescription(s.table, s.table.entries[index]);
     pointedRow = {index, offset < 0 ? -1 : static_cast<int>(charsFittingColumns(description, 0, offset))};
     s.result = CommandCode::PointRow;
 }
@@ -395,7 +395,7 @@ PointedRow pointedRow;
 
 CommandCode editCurrentRow(EntryTable& table, int& editColumn)
 {
-    const Text description = entryDescription(currentEntry(table));
+    const Text description = entryDescription(table, currentEntry(table));
     EditState s{table, description, description};
     ActiveEditScope scope(s);
     startEditing(s, editColumn);

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     *first = listedTable();
     takeDescriptionBytes(*first, std::string(reinterpret_cast<const char*>(data), size));
     for (int i = 0; i < entryCount(*first); ++i)
-        if (!first->entries[i].description.empty()) markEdited(first->entries[i]);
+        if (first->entries[i].descriptionBytes != 0) markEdited(first->entries[i]);
     int namesSkipped = 0;
     std::string written = descriptionFileBytes(*first, namesSkipped);
     // Choosing a page by how the text reads is a judgement that a rewritten line may tip when
@@ -74,11 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     programSettings.codePage = fixedPage;
     for (int i = 0; i < entryCount(*first); ++i) {
         const DirEntry& a = first->entries[i];
-        if (trimmed(entryDescription(a)).empty()) continue;
-        const int j = findEntry(*second, entryName(a));
-        if (j < 0 || second->entries[j].name != a.name) std::abort();
+        if (trimmed(entryDescription(*first, a)).empty()) continue;
+        const int j = findEntry(*second, entryName(*first, a));
+        if (j < 0 || packedName(*second, second->entries[j]) != packedName(*first, a)) std::abort();
         const DirEntry& b = second->entries[j];
-        if (trimmed(entryDescription(a)) != trimmed(entryDescription(b)) || a.extension != b.extension) std::abort();
+        if (trimmed(entryDescription(*first, a)) != trimmed(entryDescription(*second, b)) ||
+            packedExtension(*first, a) != packedExtension(*second, b))
+            std::abort();
     }
     return 0;
 }

@@ -112,17 +112,17 @@ void drawEntryRow(EntryTable& table, int index)
 {
     assert(index >= 0 && index < entryCount(table));
     DirEntry& entry = table.entries[index];
-    knowEntryDetails(entry, table.directory);
+    knowEntryDetails(table, entry);
     const uint8_t attr = index == table.currentIndex ? programSettings.colors.editRow : rowColor(entry);
     const int row = cursorRow();
-    VioWrtCharStrAtt(formatEntryRow(entry, attributeTextShown(table, entry)), row, 0, attr);
+    VioWrtCharStrAtt(formatEntryRow(table, entry, attributeTextShown(table, entry)), row, 0, attr);
     setCursor(0, row + 1);
 }
 
 void drawStatusLine(EntryTable& table)
 {
-    if (entryCount(table) > 0) knowEntryDetails(currentEntry(table), table.directory);
-    const Text line = entryCount(table) > 0 ? formatStatusLine(currentEntry(table)) : Text(rowLayout.width, U' ');
+    if (entryCount(table) > 0) knowEntryDetails(table, currentEntry(table));
+    const Text line = entryCount(table) > 0 ? formatStatusLine(table, currentEntry(table)) : Text(rowLayout.width, U' ');
     VioWrtCharStrAtt(line, screenRows - 1, 0, programSettings.colors.bottomRow);
 }
 
@@ -167,21 +167,21 @@ void redrawAfterResize(EntryTable& table)
 
 Text attributeFieldText(const Text& attributeText) { return glyph(kAttributeMark) + withLineBreakGlyphs(attributeText); }
 
-Text formatEntryRow(const DirEntry& entry, const Text& attributeText)
+Text formatEntryRow(const EntryTable& table, const DirEntry& entry, const Text& attributeText)
 {
     const Text middle = entry.isDirectory ? Text(U"<DIR>     ") : formatSize(entry.size) + U"  ";
-    const Text shown = attributeText.empty() ? withLineBreakGlyphs(entryDescription(entry))
+    const Text shown = attributeText.empty() ? withLineBreakGlyphs(entryDescription(table, entry))
                                              : attributeFieldText(attributeText);
     const int cells = rowLayout.descriptionCells;
     const Text description = textColumns(shown) > cells ? fitColumns(shown, cells) + glyph(0x10) + U" "
                                                         : fitColumns(shown, cells) + U"  ";
-    return markedField(entryName(entry), rowLayout.nameColumns) + U" " + middle + description;
+    return markedField(entryName(table, entry), rowLayout.nameColumns) + U" " + middle + description;
 }
 
-Text formatStatusLine(const DirEntry& entry)
+Text formatStatusLine(const EntryTable& table, const DirEntry& entry)
 {
     // The name takes what the attributes, date and time leave of the width.
-    return markedField(entryName(entry), rowLayout.width - 21) + U" " + attributeLetters(entry.attributes) + U" " +
+    return markedField(entryName(table, entry), rowLayout.width - 21) + U" " + attributeLetters(entry.attributes) + U" " +
            fitColumns(entryDate(entry), 8) + U" " + fitColumns(entryTime(entry), 5) + U" ";
 }
 

@@ -23,12 +23,12 @@ void redrawAfterResize(EntryTable& table);
 // The formatted texts, exactly rowLayout.width columns each (80 unless the wide layout is on).
 // attributeText, when not empty, stands in the description field after kAttributeMark (an
 // entry without a description that /X shows the user.xdg.comment of).
-Text formatEntryRow(const DirEntry& entry, const Text& attributeText = {});
+Text formatEntryRow(const EntryTable& table, const DirEntry& entry, const Text& attributeText = {});
 // The CP437 glyph before an attribute text: the bullet.
 constexpr unsigned char kAttributeMark = 0x07;
 // The mark and the text, its line breaks as the list draws them.
 Text attributeFieldText(const Text& attributeText);
-Text formatStatusLine(const DirEntry& entry);
+Text formatStatusLine(const EntryTable& table, const DirEntry& entry);
 Text formatTopBar(const EntryTable& table, int column);
 // The counter of columns 58-73: "Entry %3d of %3d" up to 999 entries, then "Entry n/m" while
 // that fits the 16 columns, else "n/m"; right-aligned, so nothing else in the bar moves. Where

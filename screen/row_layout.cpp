@@ -20,7 +20,7 @@ int widestName(const EntryTable& table, int limit)
 {
     int widest = 0;
     for (const DirEntry& entry : table.entries) {
-        widest = std::max(widest, textColumns(entryName(entry)));
+        widest = std::max(widest, textColumns(entryName(table, entry)));
         if (widest >= limit) return limit;
     }
     return widest;

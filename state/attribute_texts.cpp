@@ -11,19 +11,19 @@ void readAttributeOnce(EntryTable& table, DirEntry& entry)
 {
     if (entry.attributeChecked) return;
     entry.attributeChecked = true;
-    const CommentAttribute attribute = hostReadComment(unpackUtf8Lossless(entry.name));
+    const CommentAttribute attribute = hostReadComment(unpackUtf8Lossless(packedName(table, entry)));
     if (attribute.access != AttributeAccess::Done) return;
     const CommentDescription comment = descriptionFromComment(attribute.bytes);
-    if (comment.refusal.empty() && !comment.text.empty()) table.attributeTexts[entry.name] = packText(comment.text);
+    if (comment.refusal.empty() && !comment.text.empty()) table.attributeTexts[PackedText(packedName(table, entry))] = packText(comment.text);
 }
 
 }  // namespace
 
 Text attributeTextShown(EntryTable& table, DirEntry& entry)
 {
-    if (!programSettings.keepAttributes || !entry.description.empty() || entry.name == "..") return Text();
+    if (!programSettings.keepAttributes || entry.descriptionBytes != 0 || packedName(table, entry) == "..") return Text();
     readAttributeOnce(table, entry);
-    const auto found = table.attributeTexts.find(entry.name);
+    const auto found = table.attributeTexts.find(PackedText(packedName(table, entry)));
     return found == table.attributeTexts.end() ? Text() : unpackText(found->second);
 }
 

@@ -8,7 +8,7 @@ void rememberDescriptionChange(const EntryTable& table, int index, const Text& b
 {
     std::vector<DescriptionChange>& undo = descriptionUndo.undo;
     if (undo.size() >= kUndoHistoryLimit) undo.erase(undo.begin());
-    undo.push_back({index, entryName(table.entries[index]), before});
+    undo.push_back({index, entryName(table, table.entries[index]), before});
     descriptionUndo.redo.clear();
 }
 
@@ -16,7 +16,7 @@ void rememberDescriptionChanges(const EntryTable& table, const std::vector<std::
 {
     std::vector<DescriptionChange>& undo = descriptionUndo.undo;
     const int group = ++descriptionUndo.lastGroup;
-    for (const auto& [index, before] : changes) undo.push_back({index, entryName(table.entries[index]), before, group});
+    for (const auto& [index, before] : changes) undo.push_back({index, entryName(table, table.entries[index]), before, group});
     while (undo.size() > kUndoHistoryLimit && undo.front().group != group) undo.erase(undo.begin());
     descriptionUndo.redo.clear();
 }
@@ -40,9 +40,9 @@ bool swapOne(EntryTable& table, std::vector<DescriptionChange>& from, std::vecto
     DescriptionChange change = from.back();
     from.pop_back();
     const int index = change.index;
-    if (index >= entryCount(table) || entryName(table.entries[index]) != change.name) return false;
+    if (index >= entryCount(table) || entryName(table, table.entries[index]) != change.name) return false;
     DirEntry& entry = table.entries[index];
-    const Text now = entryDescription(entry);
+    const Text now = entryDescription(table, entry);
     editDescription(table, entry, change.other);
     change.other = now;
     to.push_back(change);

@@ -36,9 +36,8 @@ std::string_view withoutTrailingBlanks(std::string_view packed)
 
 std::string_view readDescriptionOf(const EntryTable& table, const DirEntry& entry)
 {
-    if (entry.readText < 0) return entry.description;
-    assert(static_cast<size_t>(entry.readText) < table.readTexts.size());
-    return table.readTexts[entry.readText];
+    const PackedText* read = readTextOf(table, entry);
+    return read ? std::string_view(*read) : packedDescription(table, entry);
 }
 
 bool isReadPacked(const EntryTable& table, const DirEntry& entry, std::string_view packed)
@@ -50,12 +49,12 @@ bool isReadPacked(const EntryTable& table, const DirEntry& entry, std::string_vi
 
 void editDescription(EntryTable& table, DirEntry& entry, const Text& text)
 {
-    PackedText packed = packText(text);
-    if (entry.readText < 0 && !isReadPacked(table, entry, packed)) {
-        entry.readText = static_cast<int32_t>(table.readTexts.size());
-        table.readTexts.push_back(std::move(entry.description));
+    const PackedText packed = packText(text);
+    if (!entry.hasReadText && !isReadPacked(table, entry, packed)) {
+        table.readTexts.emplace_back(packedDescription(table, entry));
+        setReadText(table, entry, static_cast<int32_t>(table.readTexts.size() - 1));
     }
-    entry.description = std::move(packed);
+    setPackedTexts(table, entry, packed, packedExtension(table, entry));
 }
 
 bool isReadDescription(const EntryTable& table, const DirEntry& entry, const Text& text)
@@ -65,7 +64,7 @@ bool isReadDescription(const EntryTable& table, const DirEntry& entry, const Tex
 
 bool isEdited(const EntryTable& table, const DirEntry& entry)
 {
-    return entry.edited || (entry.readText >= 0 && !isReadPacked(table, entry, entry.description));
+    return entry.edited || (entry.hasReadText && !isReadPacked(table, entry, packedDescription(table, entry)));
 }
 
 bool changesPending(const EntryTable& table, int exceptRow)
@@ -85,7 +84,7 @@ void settleModified(EntryTable& table, const DirEntry& entry)
 void forgetReadTexts(EntryTable& table)
 {
     for (DirEntry& entry : table.entries) {
-        entry.readText = -1;
+        if (entry.hasReadText) setReadText(table, entry, -1);
         entry.edited = false;
     }
     table.readTexts.clear();
@@ -130,10 +129,10 @@ void dropSourceLine(EntryTable& table, const DirEntry& entry)
     if (std::optional<std::string> bytes = bytesOfLine(table, line)) table.droppedLineBytes.push_back(std::move(*bytes));
 }
 
-void knowEntryDetails(DirEntry& entry, const HostDirectory& directory)
+void knowEntryDetails(const EntryTable& table, DirEntry& entry)
 {
     if (entry.detailsKnown) return;
-    const HostFileDetails details = hostFileDetails(directory, unpackUtf8Lossless(entry.name));
+    const HostFileDetails details = hostFileDetails(table.directory, unpackUtf8Lossless(packedName(table, entry)));
     entry.size = details.size;
     entry.attributes = details.attributes;
     entry.fatDate = details.fatDate;

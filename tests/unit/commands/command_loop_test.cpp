@@ -101,7 +101,7 @@ TEST_F(GuardTest, QuestionAndCancel)
     EXPECT_EQ(attrAt(24, 0), programSettings.colors.warning);
     console.keys("c");
     runUntilKeysEnd([&] { runCommandLoop(*table); });
-    EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[0])));
+    EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(*table, table->entries[0])));
     EXPECT_EQ(attrAt(24, 0), programSettings.colors.bottomRow);
 }
 
@@ -124,9 +124,9 @@ TEST_F(GuardTest, EscCancelsEachUnsavedChangesQuestion)
         show({{U"sub", U"", true}, {U"a.txt", U""}}, 1);
         console.keys(std::string("d") + keys + "<Esc>");
         ASSERT_TRUE(runUntilKeysEnd([&] { runCommandLoop(*table); }));
-        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[table->currentIndex])));
+        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(*table, table->entries[table->currentIndex])));
         EXPECT_EQ(table->modified, 1);
-        EXPECT_EQ(utf8(entryDescription(table->entries[1])), "d");
+        EXPECT_EQ(utf8(entryDescription(*table, table->entries[1])), "d");
         EXPECT_EQ(std::filesystem::current_path().string(), tempDir);
     }
 }
@@ -317,7 +317,7 @@ TEST_F(NavigationTest, ChangeDriveAnsweredNoThenEscKeepsTheChanges)
     console.keys("d<A-d>n<Esc><Esc>c");
     runUntilKeysEnd([&] { runCommandLoop(*table); });
     EXPECT_EQ(table->modified, 1);
-    EXPECT_EQ(utf8(entryDescription(table->entries[1])), "d");
+    EXPECT_EQ(utf8(entryDescription(*table, table->entries[1])), "d");
     EXPECT_EQ(cwd(), tempDir);
 }
 
@@ -332,7 +332,7 @@ TEST_F(ResizeTest, WhileEditingTheFieldAndStatusLineFollow)
     EXPECT_EQ(gridCells(1, 23, 3), U"ab ");
     EXPECT_EQ(screenGrid.cursorRow, 1);
     EXPECT_EQ(screenGrid.cursorCol, 25);
-    EXPECT_EQ(utf8(gridCells(29, 0, 80)), utf8(formatStatusLine(table->entries[0])));
+    EXPECT_EQ(utf8(gridCells(29, 0, 80)), utf8(formatStatusLine(*table, table->entries[0])));
     EXPECT_EQ(attrAt(28, 0), programSettings.colors.fileRow);
 }
 
@@ -346,7 +346,7 @@ TEST_F(ResizeTest, ShrinkingKeepsTheSelectionOnScreen)
     EXPECT_EQ(screenGrid.cursorRow, selectedRow());
     EXPECT_LE(screenGrid.cursorRow, 23);
     EXPECT_EQ(gridCells(selectedRow(), 23, 6), U"xtext ");   // Pos1 mode: the row starts at 0
-    EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[37])));
+    EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(*table, table->entries[37])));
 }
 
 TEST_F(ResizeTest, AnOpenQuestionStaysOnTheBottomRow)
@@ -388,7 +388,7 @@ TEST_F(ResizeTest, TheHelpWindowStaysUntilItsKey)
     console.keys("<F1><Resize 80x30> <Esc>");
     EXPECT_EQ(runCommandLoop(*table), 0);
     EXPECT_EQ(screenRows, 30);
-    EXPECT_EQ(utf8(gridCells(29, 0, 80)), utf8(formatStatusLine(table->entries[0])));
+    EXPECT_EQ(utf8(gridCells(29, 0, 80)), utf8(formatStatusLine(*table, table->entries[0])));
     for (const std::string& row : screenText()) EXPECT_EQ(row.find(helpLine), std::string::npos);
 }
 
@@ -415,7 +415,7 @@ TEST_F(CommandLoopTest, BurstsOfKeysArePresentedOnceAtTheEnd)
         EXPECT_TRUE(runUntilKeysEnd([&] { runCommandLoop(*table); })) << c.what;
         EXPECT_EQ(console.presents, 1) << c.what;
         EXPECT_EQ(table->currentIndex, c.index) << c.what;
-        const Text described = entryDescription(table->entries[std::min(c.downs / 2, 29)]);
+        const Text described = entryDescription(*table, table->entries[std::min(c.downs / 2, 29)]);
         ASSERT_EQ(described.size(), c.described) << c.what;
         for (size_t i = 0; i < described.size(); ++i) ASSERT_EQ(described[i], U'a' + i % 26) << c.what << " at " << i;
     }

@@ -41,7 +41,7 @@ TEST_F(ClipboardTest, RowCommands)
         show({{U"f0", c.before[0]}, {U"f1", c.before[1]}, {U"f2", c.before[2]}}, c.cur);
         clipboard = c.clipBefore;
         c.op(*table);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(utf8(entryDescription(table->entries[i])), utf8(c.after[i])) << c.what;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(utf8(entryDescription(*table, table->entries[i])), utf8(c.after[i])) << c.what;
         EXPECT_EQ(table->currentIndex, c.curAfter) << c.what;
         EXPECT_EQ(utf8(clipboard), utf8(c.clipAfter)) << c.what;
         EXPECT_EQ(table->modified, c.modified) << c.what;
@@ -54,8 +54,8 @@ TEST_F(ClipboardTest, CutAndPasteMoveADescriptionAcrossRows)
     show({{U"f0", U"moved"}, {U"f1", U""}, {U"f2", U""}});
     console.keys("<A-u><Down><A-p>");
     runUntilKeysEnd([&] { runCommandLoop(*table); });
-    EXPECT_EQ(entryDescription(table->entries[0]), U"");
-    EXPECT_EQ(entryDescription(table->entries[1]), U"moved");
+    EXPECT_EQ(entryDescription(*table, table->entries[0]), U"");
+    EXPECT_EQ(entryDescription(*table, table->entries[1]), U"moved");
     EXPECT_EQ(clipboard, U"moved");
     EXPECT_EQ(table->currentIndex, 2);
     EXPECT_EQ(gridCells(2, 23, 6), U"moved ");
@@ -92,16 +92,16 @@ TEST_F(DeleteFileTest, AnswersAndPlaces)
         EXPECT_EQ(continueFlag, 1) << c.what;
         EXPECT_EQ(table->modified, 0) << c.what;
         EXPECT_EQ(std::vector<bool>({exists("a"), exists("b"), exists("c")}), c.onDisk) << c.what;
-        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(currentEntry(*table)))) << c.what;
+        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(*table, currentEntry(*table)))) << c.what;
         EXPECT_TRUE(console.script.empty()) << c.what;
     }
     // The description went with the row.
     for (const char* name : {"a", "b", "c"}) writeFile(name, "x");
     show({{U"a", U"da"}, {U"b", U"db"}, {U"c", U"dc"}}, 0);
     remove("y");
-    EXPECT_EQ(entryName(table->entries[0]), U"b");
-    EXPECT_EQ(entryDescription(table->entries[0]), U"db");
-    EXPECT_EQ(entryDescription(table->entries[1]), U"dc");
+    EXPECT_EQ(entryName(*table, table->entries[0]), U"b");
+    EXPECT_EQ(entryDescription(*table, table->entries[0]), U"db");
+    EXPECT_EQ(entryDescription(*table, table->entries[1]), U"dc");
 }
 
 TEST_F(DeleteFileTest, QuestionText)
@@ -134,7 +134,7 @@ TEST_F(DeleteFileTest, RefusedDeletesShowTheirMessage)
         remove("y<F1>");   // the key that closes the message is taken whole
         EXPECT_EQ(entryCount(*table), 2) << utf8(c.name);
         EXPECT_TRUE(console.script.empty()) << utf8(c.name);
-        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[1]))) << utf8(c.name);
+        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(*table, table->entries[1]))) << utf8(c.name);
     }
 }
 
@@ -205,12 +205,13 @@ TEST_F(SaveSetupTest, WritesTheIniFileOrSaysItCouldNot)
 
 class OutsideProgramTest : public EditFixture {
 protected:
-    DirEntry entry(const Text& name)
+    // The one row of rows.
+    const DirEntry& entry(const Text& name)
     {
-        DirEntry e;
-        setEntryName(e, name);
-        return e;
+        rows = EntryTable();
+        return addEntry(rows, packText(name));
     }
+    EntryTable rows;
     void associate(const Text& extension, const Text& prefix, const Text& suffix)
     {
         programSettings.viewerAssociations.push_back({extension, prefix, suffix});
@@ -233,13 +234,13 @@ TEST_F(OutsideProgramTest, ViewerCommandLines)
         {Text(U"bad") + static_cast<char32_t>(kRawByteBase + 0xFF), "less '" + dir + "/bad\xFF'"},
         {U"-rf", "less " + dir + "/-rf"},
     };
-    for (const Case& c : cases) EXPECT_EQ(viewerCommandLine(entry(c.name)), c.expected) << c.expected;
-    EXPECT_EQ(editorCommandLine(entry(U"READ ME.TXT")), "vi '" + dir + "/READ ME.TXT'");
+    for (const Case& c : cases) EXPECT_EQ(viewerCommandLine(rows, entry(c.name)), c.expected) << c.expected;
+    EXPECT_EQ(editorCommandLine(rows, entry(U"READ ME.TXT")), "vi '" + dir + "/READ ME.TXT'");
 
     ASSERT_EQ(chdir("/"), 0);
     refreshCurrentPath();
-    EXPECT_EQ(viewerCommandLine(entry(U"READ ME.TXT")), "less '/READ ME.TXT'");
-    EXPECT_EQ(viewerCommandLine(entry(U"x")), "less /x");
+    EXPECT_EQ(viewerCommandLine(rows, entry(U"READ ME.TXT")), "less '/READ ME.TXT'");
+    EXPECT_EQ(viewerCommandLine(rows, entry(U"x")), "less /x");
 }
 
 TEST_F(OutsideProgramTest, AssociationsByExtension)
@@ -260,7 +261,7 @@ TEST_F(OutsideProgramTest, AssociationsByExtension)
         {U"my file.gz", "zless '" + dir + "/my file.gz'"},
         {U"trailing.", "less " + dir + "/trailing."},
     };
-    for (const Case& c : cases) EXPECT_EQ(viewerCommandLine(entry(c.name)), c.expected) << c.expected;
+    for (const Case& c : cases) EXPECT_EQ(viewerCommandLine(rows, entry(c.name)), c.expected) << c.expected;
 }
 
 TEST_F(OutsideProgramTest, ViewerRunsOnTheQuotedPathAndTheListReturns)
@@ -274,8 +275,8 @@ TEST_F(OutsideProgramTest, ViewerRunsOnTheQuotedPathAndTheListReturns)
     EditFile(*table);
     EXPECT_EQ(readFile("args"), tempDir + "/$(touch PWNED)\nedit:" + tempDir + "/$(touch PWNED)\n");
     EXPECT_FALSE(exists("PWNED"));
-    EXPECT_EQ(utf8(gridCells(2, 0, 80)), utf8(formatEntryRow(table->entries[1])));
-    EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[1])));
+    EXPECT_EQ(utf8(gridCells(2, 0, 80)), utf8(formatEntryRow(*table, table->entries[1])));
+    EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(*table, table->entries[1])));
 }
 
 // What the screen showed when the terminal was handed to the outside program.
@@ -336,7 +337,7 @@ TEST_F(OutsideProgramTest, ShellRunsTheUsersShell)
     if (saved) setenv("SHELL", savedShell.c_str(), 1);
     else unsetenv("SHELL");
     EXPECT_EQ(readFile("shell-ran"), "ran\n");
-    EXPECT_EQ(utf8(gridCells(1, 0, 80)), utf8(formatEntryRow(table->entries[0])));
+    EXPECT_EQ(utf8(gridCells(1, 0, 80)), utf8(formatEntryRow(*table, table->entries[0])));
 }
 
 }  // namespace

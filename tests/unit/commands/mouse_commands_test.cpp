@@ -95,7 +95,7 @@ TEST_F(MouseCommandTest, ClicksAndTheWheelMoveTheSelection)
         EXPECT_EQ(attrAt(c.cursorRow, 0), programSettings.colors.editRow) << c.what;
         const std::string counter = "Entry " + std::string(c.current + 1 < 10 ? "  " : " ") + std::to_string(c.current + 1);
         EXPECT_NE(rowText(0).find(counter), std::string::npos) << c.what;
-        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(currentEntry(*table)))) << c.what;
+        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(*table, currentEntry(*table)))) << c.what;
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(MouseCommandTest, LeavingTheRowKeepsTheRowEditorsRules)
         play(c.steps);
         runUntilKeysEnd([&] { runCommandLoop(*table); });
         const std::string what = std::to_string(c.editorMode) + " " + utf8(c.third);
-        EXPECT_EQ(utf8(entryDescription(table->entries[0])), utf8(c.first)) << what;
+        EXPECT_EQ(utf8(entryDescription(*table, table->entries[0])), utf8(c.first)) << what;
         EXPECT_EQ(utf8(gridCells(1, 23, 9)), utf8(fitColumns(c.first, 9))) << what;   // drawn back unselected
         EXPECT_EQ(attrAt(1, 0), programSettings.colors.fileRow) << what;
         EXPECT_EQ(table->currentIndex, 2) << what;
@@ -155,7 +155,7 @@ TEST_F(MouseCommandTest, TheFieldIsClickedInColumnsOfAWideOrScrolledText)
         play(c.steps);
         play({keys("X<Up>")});
         runUntilKeysEnd([&] { runCommandLoop(*table); });
-        EXPECT_EQ(utf8(entryDescription(table->entries[1])), utf8(c.typed)) << c.steps.back().col;
+        EXPECT_EQ(utf8(entryDescription(*table, table->entries[1])), utf8(c.typed)) << c.steps.back().col;
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(MouseDirectoryTest, ADoubleClickPassesTheUnsavedGuard)
     play({keys("new"), click(2, 3, 1000), click(2, 3, 1200), keys("c<Esc>n")});
     EXPECT_EQ(runCommandLoop(*table), 0);
     EXPECT_EQ(cwd(), tempDir);
-    EXPECT_EQ(utf8(entryDescription(table->entries[2])), "new");
+    EXPECT_EQ(utf8(entryDescription(*table, table->entries[2])), "new");
 }
 
 TEST_F(MouseCommandTest, TheTopBarsLabelsActAsF1AndEsc)

@@ -55,9 +55,9 @@ TEST_F(PassingNotesTest, EachNoteShowsUntilTheNextKey)
         console.keys("<End>");
         ASSERT_TRUE(runUntilKeysEnd([&] { runCommandLoop(*table); }));
         EXPECT_FALSE(passingNoteShown());
-        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[table->currentIndex])));
+        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(*table, table->entries[table->currentIndex])));
         EXPECT_EQ(attrAt(24, 0), programSettings.colors.bottomRow);
-        const int length = static_cast<int>(entryDescription(table->entries[table->currentIndex]).size());
+        const int length = static_cast<int>(entryDescription(*table, table->entries[table->currentIndex]).size());
         EXPECT_EQ(screenGrid.cursorCol, 23 + length);
     }
 }
@@ -100,7 +100,7 @@ TEST_F(PassingNotesTest, ThePasteCutAtTheLimitSaysSoOnce)
     console.keys("<BS>q");
     ASSERT_TRUE(runUntilKeysEnd([&] { runCommandLoop(*table); }));
     EXPECT_FALSE(passingNoteShown());
-    EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[0])));
+    EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(*table, table->entries[0])));
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ protected:
         if (file) writeFile("DESCRIPT.ION", *file);
     }
     std::string file() { return exists("DESCRIPT.ION") ? readFile("DESCRIPT.ION") : "<none>"; }
-    std::string description(int index) { return utf8(entryDescription(table->entries[index])); }
+    std::string description(int index) { return utf8(entryDescription(*table, table->entries[index])); }
 };
 
 TEST_F(SaveQuestionsTest, CharacterTheCodePageLacksAsksBeforeTheFileBecomesUtf8)

@@ -47,7 +47,7 @@ TEST_F(SearchTest, StartSearch)
         EXPECT_EQ(searchScope, c.scope) << c.what;
         EXPECT_EQ(table->currentIndex, c.cur) << c.what;   // the loop moves, not the search
         EXPECT_TRUE(console.script.empty()) << c.what;
-        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(currentEntry(*table)))) << c.what;
+        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(*table, currentEntry(*table)))) << c.what;
     }
 }
 

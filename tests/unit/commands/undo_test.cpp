@@ -23,7 +23,7 @@ protected:
     std::vector<std::string> descriptions() const
     {
         std::vector<std::string> texts;
-        for (const DirEntry& e : table->entries) texts.push_back(utf8(entryDescription(e)));
+        for (const DirEntry& e : table->entries) texts.push_back(utf8(entryDescription(*table, e)));
         return texts;
     }
 };

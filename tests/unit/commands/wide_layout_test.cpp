@@ -54,8 +54,8 @@ TEST_F(WideLayoutTest, TheNameColumnGrowsToTheWidestNameUpToAThird)
         EXPECT_EQ(rowLayout.descriptionColumn, c.descriptionColumn) << what;
         EXPECT_EQ(rowLayout.descriptionCells, c.descriptionCells) << what;
         const int width = c.wide ? c.cols : 80;
-        for (const DirEntry& entry : table->entries) EXPECT_EQ(textColumns(formatEntryRow(entry)), width) << what;
-        EXPECT_EQ(textColumns(formatStatusLine(currentEntry(*table))), width) << what;
+        for (const DirEntry& entry : table->entries) EXPECT_EQ(textColumns(formatEntryRow(*table, entry)), width) << what;
+        EXPECT_EQ(textColumns(formatStatusLine(*table, currentEntry(*table))), width) << what;
         EXPECT_EQ(textColumns(formatTopBar(*table, -1)), width) << what;
         EXPECT_EQ(utf8(gridCells(1, c.descriptionColumn, 1)), "x") << what;
     }
@@ -78,13 +78,13 @@ TEST_F(WideLayoutTest, TheRowEditorAndTheMouseUseTheWiderField)
     console.keys("X\x1a");   // typed at the clicked cell, then taken back
     runUntilKeysEnd([&] { runCommandLoop(*table); });
     EXPECT_EQ(table->currentIndex, 1);
-    EXPECT_EQ(utf8(entryDescription(table->entries[1])), "12345678");
+    EXPECT_EQ(utf8(entryDescription(*table, table->entries[1])), "12345678");
     showWide(132, {{Text(30, U'n'), U"abcdefgh"}, {U"b", U"12345678"}});
     console.mouse(Action::Press, 1, 41 + 5, 1000);
     console.mouse(Action::Release, 1, 41 + 5, 1001);
     console.keys("X<Down>");
     runUntilKeysEnd([&] { runCommandLoop(*table); });
-    EXPECT_EQ(utf8(entryDescription(table->entries[0])), "abcdeXfgh");
+    EXPECT_EQ(utf8(entryDescription(*table, table->entries[0])), "abcdeXfgh");
 }
 
 TEST_F(WideLayoutTest, SwitchAndIniLine)

@@ -59,10 +59,10 @@ protected:
         writeFile("b.txt", "y");
         writeFile("DESCRIPT.ION", "a.txt old words\r\n");
         table.entries.resize(3);
-        setEntryName(table.entries[0], U"a.txt");
+        setEntryName(table, table.entries[0], U"a.txt");
         editFirstRow(U"new words");
-        setEntryName(table.entries[1], U"b.txt");
-        setEntryName(table.entries[2], U"DESCRIPT.ION");
+        setEntryName(table, table.entries[1], U"b.txt");
+        setEntryName(table, table.entries[2], U"DESCRIPT.ION");
         table.descriptionFileExisted = true;
         table.descriptionFileIdentity = hostFileIdentity(U"DESCRIPT.ION");   // as read
         table.modified = 1;
@@ -81,7 +81,7 @@ protected:
     void editFirstRow(const Text& text)
     {
         forgetReadTexts(table);
-        setEntryDescription(table.entries[0], U"old words");
+        setEntryDescription(table, table.entries[0], U"old words");
         editDescription(table, table.entries[0], text);
         markEdited(table.entries[0]);
     }
@@ -128,7 +128,7 @@ TEST_F(EmergencySaveTest, AutosaveParksWhereASaveWouldAsk)
         {"the code page cannot hold a character",
          [](EntryTable& t) {
              t.descriptionEncoding = FileEncoding::Cp437;
-             setEntryDescription(t.entries[0], U"new \u20AC");
+             setEntryDescription(t, t.entries[0], U"new \u20AC");
          },
          "a.txt old words\r\n", "= a.txt\told words\tnew \xE2\x82\xAC\n"},
     };
@@ -257,7 +257,7 @@ protected:
     void SetUp() override
     {
         EmergencySaveTest::SetUp();
-        setEntryDescription(table.entries[0], U"old words");
+        setEntryDescription(table, table.entries[0], U"old words");
         table.modified = 0;
         setConsoleBackend(&note);
     }
@@ -295,10 +295,10 @@ TEST_F(ParkedQuestionTest, YesMakesTheParkedDescriptionsEditsAndRemovesTheFileOn
             c.inStateDirectory ? "state/talvo2/unsaved/" + parkedFileName(tempDir + "/" + dir) : dir + "/" + kParked;
         // As a CP437 DESCRIPT.ION is parked: "caf\x82.txt" names the UTF-8 "café.txt".
         writeFile(file, "a.txt parked words\r\nB.TXT folded name\r\nabsent.txt nobody\r\ncaf\x82.txt cp437\r\n");
-        setEntryDescription(table.entries[0], U"old words");
-        table.entries[1].description.clear();
-        setEntryName(table.entries[2], U"café.txt");
-        table.entries[2].description.clear();
+        setEntryDescription(table, table.entries[0], U"old words");
+        setEntryDescription(table, table.entries[1], U"");
+        setEntryName(table, table.entries[2], U"café.txt");
+        setEntryDescription(table, table.entries[2], U"");
         table.modified = 0;
         setLiveTable(&table);
         note.seen.clear();
@@ -311,9 +311,9 @@ TEST_F(ParkedQuestionTest, YesMakesTheParkedDescriptionsEditsAndRemovesTheFileOn
         EXPECT_EQ(note.seen[0][79], U' ');
         EXPECT_EQ(note.seenAttr, programSettings.colors.warning);
         EXPECT_TRUE(note.script.empty());
-        EXPECT_EQ(entryDescription(table.entries[0]), U"parked words");
-        EXPECT_EQ(entryDescription(table.entries[1]), U"folded name");
-        EXPECT_EQ(entryDescription(table.entries[2]), U"cp437");
+        EXPECT_EQ(entryDescription(table, table.entries[0]), U"parked words");
+        EXPECT_EQ(entryDescription(table, table.entries[1]), U"folded name");
+        EXPECT_EQ(entryDescription(table, table.entries[2]), U"cp437");
         EXPECT_EQ(table.modified, 1);
         EXPECT_EQ(gridCells(0, 77, 1), U"\u263C") << "the top bar shows the mark";
         EXPECT_EQ(bottomRow().substr(0, 6), U"a.txt ");   // the status line is back
@@ -331,7 +331,7 @@ TEST_F(ParkedQuestionTest, NoLeavesTheTableAndTheFileAsTheyAre)
     writeFile(kParked, "a.txt parked words\r\n");
     note.keys("n");
     offerParkedDescriptions(table);
-    EXPECT_EQ(entryDescription(table.entries[0]), U"old words");
+    EXPECT_EQ(entryDescription(table, table.entries[0]), U"old words");
     EXPECT_EQ(table.modified, 0);
     EXPECT_EQ(readFile(kParked), "a.txt parked words\r\n");
     EXPECT_EQ(bottomRow().substr(0, 6), U"a.txt ");
@@ -351,8 +351,8 @@ TEST_F(ParkedQuestionTest, BothFilesAreAskedForInTurnAndEachIsAskedOncePerRun)
     ASSERT_EQ(note.seen.size(), 2u);
     EXPECT_EQ(note.seen[0].substr(0, 79), kBesideQuestion);
     EXPECT_EQ(note.seen[1].substr(0, 79), kStateQuestion);
-    EXPECT_EQ(entryDescription(table.entries[0]), U"old words");
-    EXPECT_EQ(entryDescription(table.entries[1]), U"from the state directory");
+    EXPECT_EQ(entryDescription(table, table.entries[0]), U"old words");
+    EXPECT_EQ(entryDescription(table, table.entries[1]), U"from the state directory");
     offerParkedDescriptions(table);   // no second question: no key is awaited
     EXPECT_EQ(note.seen.size(), 2u);
 }

@@ -198,12 +198,7 @@ TEST_F(LongWorkTest, StoppedMessagesFitTheBottomRow)
         EXPECT_TRUE(rtrim(utf8(message)).ends_with("(Hit any key)")) << utf8(message);
 }
 
-DirEntry namedEntry(int i)
-{
-    DirEntry entry;
-    setEntryName(entry, U"f" + numberText(9999 - i));
-    return entry;
-}
+void addNamedEntry(EntryTable& table, int i) { setEntryName(table, table.entries.emplace_back(), U"f" + numberText(9999 - i)); }
 
 // The dots stay where they fit below the cursor; a long scan gets one row instead.
 TEST_F(LongWorkTest, SortDotsOnlyForShortScans)
@@ -219,9 +214,9 @@ TEST_F(LongWorkTest, SortDotsOnlyForShortScans)
         clearScreen();
         ttyWrite(U"Trying to change to Dir x:\n");
         EntryTable table;
-        for (int i = 0; i < c.entries; ++i) table.entries.push_back(namedEntry(i));
+        for (int i = 0; i < c.entries; ++i) addNamedEntry(table, i);
         sortEntries(table, c.progressShown);
-        EXPECT_EQ(entryName(table.entries.front()), U"f" + numberText(10000 - c.entries));
+        EXPECT_EQ(entryName(table, table.entries.front()), U"f" + numberText(10000 - c.entries));
         const std::string heading = "Sorting " + std::to_string(c.entries) + " Files:";
         if (c.dots) {
             EXPECT_EQ(rowText(1).substr(0, heading.size() + 2), heading + "..");

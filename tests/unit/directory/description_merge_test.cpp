@@ -23,7 +23,7 @@ protected:
     void edit(const Text& name, const Text& description)
     {
         DirEntry& entry = entryNamed(*table, name);
-        setEntryDescription(entry, description);
+        setEntryDescription(*table, entry, description);
         markEdited(entry);
         table->modified = 1;
     }
@@ -42,9 +42,9 @@ TEST_F(MergeTest, EditsWinTheRestTakesTheFileAsItNowIs)
     EXPECT_EQ(descriptionFileChange(*table), FileChange::Changed);
     EXPECT_EQ(mergeDescriptionFile(*table).file, ReadStatus::Read);
     EXPECT_EQ(descriptionFileChange(*table), FileChange::None);
-    EXPECT_TRUE(entryDescription(entryNamed(*table, U"a.txt")).empty());   // its line is gone there
-    EXPECT_EQ(entryDescription(entryNamed(*table, U"b.txt")), U"my two");
-    EXPECT_EQ(entryDescription(entryNamed(*table, U"c.txt")), U"their three");
+    EXPECT_TRUE(entryDescription(*table, entryNamed(*table, U"a.txt")).empty());   // its line is gone there
+    EXPECT_EQ(entryDescription(*table, entryNamed(*table, U"b.txt")), U"my two");
+    EXPECT_EQ(entryDescription(*table, entryNamed(*table, U"c.txt")), U"their three");
     EXPECT_EQ(saved(), "c.txt their three\r\nb.txt my two\r\nx.txt absent\r\n");
 }
 
@@ -97,8 +97,8 @@ TEST_F(MergeTest, FileThatCannotBeReadNowLeavesTheDescriptions)
     EXPECT_EQ(descriptionFileChange(*table), FileChange::Changed);
     EXPECT_EQ(mergeDescriptionFile(*table).file, ReadStatus::Unreadable);
     EXPECT_TRUE(table->descriptionFileUnreadable);
-    EXPECT_EQ(entryDescription(entryNamed(*table, U"a.txt")), U"one");
-    EXPECT_EQ(entryDescription(entryNamed(*table, U"b.txt")), U"my two");
+    EXPECT_EQ(entryDescription(*table, entryNamed(*table, U"a.txt")), U"one");
+    EXPECT_EQ(entryDescription(*table, entryNamed(*table, U"b.txt")), U"my two");
     EXPECT_EQ(saveDescriptions(*table).outcome, SaveOutcome::OpenFailed);
 }
 

@@ -63,8 +63,8 @@ TEST_F(ReaderTest, LineFormatsAndEncodings)
         auto table = tableOf(kNames);
         readDescriptionFile(*table);
         const DirEntry& entry = entryNamed(*table, row.name);
-        EXPECT_EQ(utf8(entryDescription(entry)), utf8(row.description)) << row.file;
-        EXPECT_EQ(utf8(entryExtension(entry)), utf8(row.extension)) << row.file;
+        EXPECT_EQ(utf8(entryDescription(*table, entry)), utf8(row.description)) << row.file;
+        EXPECT_EQ(utf8(entryExtension(*table, entry)), utf8(row.extension)) << row.file;
         EXPECT_TRUE(table->descriptionFileExisted);
     }
 }
@@ -81,7 +81,7 @@ TEST_F(ReaderTest, FindsTheFileInAnyCaseAndSaysWhenThereIsNone)
     table = tableOf({U"a.txt", U"descript.ion"});
     readDescriptionFile(*table);
     EXPECT_EQ(table->descriptionFileName, U"descript.ion");
-    EXPECT_EQ(entryDescription(table->entries[0]), U"found");
+    EXPECT_EQ(entryDescription(*table, table->entries[0]), U"found");
 }
 
 // A directory cannot hold descriptions: a file named in another case is used instead.
@@ -93,7 +93,7 @@ TEST_F(ReaderTest, DirectoryNamedLikeTheFileGivesWayToTheFile)
     table->entries[0].isDirectory = 1;
     readDescriptionFile(*table);
     EXPECT_EQ(utf8(table->descriptionFileName), "descript.ion");
-    EXPECT_EQ(utf8(entryDescription(entryNamed(*table, U"a.txt"))), "found");
+    EXPECT_EQ(utf8(entryDescription(*table, entryNamed(*table, U"a.txt"))), "found");
 }
 
 // A file that is there but cannot be read is no missing file: no "not found" line, nothing
@@ -149,8 +149,8 @@ TEST_F(ReaderTest, OverLongDescriptionIsWarnedAboutAndCut)
         auto table = tableOf({U"a.txt"});
         readDescriptionFile(*table);
         const DirEntry& entry = table->entries[0];
-        EXPECT_EQ(entryDescription(entry).size(), row.size) << row.line.size();
-        EXPECT_TRUE(entryExtension(entry) == row.extension) << row.line.size();
+        EXPECT_EQ(entryDescription(*table, entry).size(), row.size) << row.line.size();
+        EXPECT_TRUE(entryExtension(*table, entry) == row.extension) << row.line.size();
         EXPECT_EQ(console.script.empty(), row.warned) << row.line.size();
         EXPECT_EQ(screenShows("A  description  was longer  than 511  chars."), row.warned);
         EXPECT_EQ(screenShows("Now press any key."), row.warned);
@@ -193,8 +193,8 @@ TEST_F(ReaderTest, AttachedBytesCountTheirCuts)
     auto table = tableOf({U"a.txt", U"b.txt"});
     console.keys("x");
     EXPECT_EQ(attachDescriptionBytes(*table, "a.txt " + std::string(600, 'd') + "\r\nb.txt x\r\n"), 1);
-    EXPECT_EQ(entryDescription(table->entries[0]).size(), 511u);
-    EXPECT_EQ(entryDescription(table->entries[1]), U"x");
+    EXPECT_EQ(entryDescription(*table, table->entries[0]).size(), 511u);
+    EXPECT_EQ(entryDescription(*table, table->entries[1]), U"x");
     EXPECT_FALSE(console.script.empty());
     EXPECT_TRUE(screenBlank());
 }
@@ -212,7 +212,7 @@ TEST_F(ReaderTest, RemembersTheLineAsReadForAnEntry)
     EXPECT_EQ(table->lines[0].start, 0u);
     EXPECT_EQ(table->lines[0].size, 16u);
     EXPECT_EQ(table->lines[0].end, LineEnd::Lf);
-    EXPECT_EQ(entryDescription(a), U"spacedé");
+    EXPECT_EQ(entryDescription(*table, a), U"spacedé");
     EXPECT_FALSE(a.edited);
     // A cut description is written back as the table holds it.
     EXPECT_EQ(table->entries[1].sourceLine, 1);

@@ -20,7 +20,7 @@ std::unique_ptr<EntryTable> saveEdited(const std::vector<Text>& names, const std
     auto table = tableOf(names);
     readDescriptionFile(*table);
     for (const Edit& edit : edits) {
-        setEntryDescription(entryNamed(*table, edit.name), edit.description);
+        setEntryDescription(*table, entryNamed(*table, edit.name), edit.description);
         markEdited(entryNamed(*table, edit.name));
     }
     table->modified = 1;
@@ -81,7 +81,7 @@ TEST_F(WriterTest, RowsTypedBackKeepTheirBytes)
     auto table = tableOf({U"a", U"b c", U"d"});
     readDescriptionFile(*table);
     for (const char32_t* name : {U"a", U"b c"}) {
-        const Text read = entryDescription(entryNamed(*table, name));
+        const Text read = entryDescription(*table, entryNamed(*table, name));
         editDescription(*table, entryNamed(*table, name), read + U"x");
         editDescription(*table, entryNamed(*table, name), read);
     }
@@ -111,7 +111,7 @@ TEST_F(WriterTest, FailedSaveShowsTheErrorAndStaysModified)
     console.keys("x");
     auto table = saveEdited({U"a"}, {{U"a", U"x"}});
     EXPECT_EQ(table->modified, 1);
-    EXPECT_EQ(entryDescription(table->entries[0]), U"x");
+    EXPECT_EQ(entryDescription(*table, table->entries[0]), U"x");
     EXPECT_EQ(screenGrid.at(0, 77).glyph, Text(1, glyph(0x0F)));
 }
 
@@ -125,7 +125,7 @@ TEST_F(WriterTest, UnreadableFileIsRefusedWithTheOpenError)
         chmod("DESCRIPT.ION", 0444);
         auto table = tableOf({U"a"});
         table->descriptionFileUnreadable = true;   // as the reader leaves it for mode 000 as a user
-        setEntryDescription(table->entries[0], row.description);
+        setEntryDescription(*table, table->entries[0], row.description);
         table->modified = 1;
         EXPECT_FALSE(descriptionFileReplaceable(*table));
         console.keys("x");
@@ -146,7 +146,7 @@ TEST_F(WriterTest, UnreadableFileIsRefusedWithTheOpenError)
 TEST_F(WriterTest, NameWithALineBreakIsSkippedAndTold)
 {
     auto table = tableOf({U"bad\nname", U"good", U"\"quoted\" name"});
-    for (int i = 0; i < 3; ++i) setEntryDescription(table->entries[i], U"x");
+    for (int i = 0; i < 3; ++i) setEntryDescription(*table, table->entries[i], U"x");
     table->modified = 1;
     int skipped = 0;
     EXPECT_EQ(descriptionFileBytes(*table, skipped), "good x\r\n");
@@ -156,7 +156,7 @@ TEST_F(WriterTest, NameWithALineBreakIsSkippedAndTold)
     EXPECT_EQ(rowText(24).substr(0, 70), "WARNING : 2 names could not be written to DESCRIPT.ION  (Hit any key) ");
     EXPECT_EQ(table->modified, 0);
     EXPECT_EQ(readFile("DESCRIPT.ION"), "good x\r\n");
-    EXPECT_EQ(entryDescription(table->entries[0]), U"x");
+    EXPECT_EQ(entryDescription(*table, table->entries[0]), U"x");
 }
 
 // Saving tells how it went and leaves the telling to its caller: nothing on the screen, not
@@ -177,8 +177,8 @@ TEST_F(WriterTest, SavingReportsTheOutcomeAndSaysNothing)
         console.script.clear();
         console.keys("x");
         auto table = tableOf({U"a", U"bad\nname"});
-        setEntryDescription(table->entries[0], row.description);
-        setEntryDescription(table->entries[1], U"y");
+        setEntryDescription(*table, table->entries[0], row.description);
+        setEntryDescription(*table, table->entries[1], U"y");
         table->modified = 1;
         const DescriptionSave save = saveDescriptions(*table);
         EXPECT_EQ(save.outcome, row.outcome) << row.what;
@@ -209,7 +209,7 @@ TEST_F(WriterTest, LinesOfEntriesBeyondTheTableSurvive)
     readDescriptionFile(*table);
     const int f0 = findEntry(*table, U"f0");
     if (f0 >= 0) {
-        setEntryDescription(table->entries[f0], U"changed");
+        setEntryDescription(*table, table->entries[f0], U"changed");
         markEdited(table->entries[f0]);
     }
     writeDescriptionFile(*table);

@@ -7,8 +7,7 @@ std::unique_ptr<EntryTable> tableOf(const std::vector<Text>& names)
 {
     auto table = std::make_unique<EntryTable>();
     for (const Text& name : names) {
-        DirEntry& entry = table->entries.emplace_back();
-        setEntryName(entry, name);
+        DirEntry& entry = addEntry(*table, packText(name));
         entry.fatDate = (1 << 5) | 1;
         entry.fatTime = 0;
     }
@@ -18,7 +17,7 @@ std::unique_ptr<EntryTable> tableOf(const std::vector<Text>& names)
 DirEntry& entryNamed(EntryTable& table, const Text& name)
 {
     for (int i = 0; i < entryCount(table); ++i)
-        if (entryName(table.entries[i]) == name) return table.entries[i];
+        if (entryName(table, table.entries[i]) == name) return table.entries[i];
     ADD_FAILURE() << "no entry " << utf8(name);
     static DirEntry none;
     return none;

@@ -18,7 +18,7 @@ using ScanTest = DirectoryTest;
 std::vector<std::string> namesOf(const EntryTable& table)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < entryCount(table); ++i) names.push_back(utf8(entryName(table.entries[i])));
+    for (int i = 0; i < entryCount(table); ++i) names.push_back(utf8(entryName(table, table.entries[i])));
     return names;
 }
 
@@ -57,7 +57,7 @@ TEST_F(ScanTest, EntriesCarryAttributesSizeDateAndTime)
     // The listing statted only the links; the rest is asked for when a row is shown.
     for (const char32_t* name : {U"sub", U"..", U".hidden", U"locked"})
         EXPECT_FALSE(entryNamed(*table, name).detailsKnown) << utf8(name);
-    for (DirEntry& entry : table->entries) knowEntryDetails(entry);
+    for (DirEntry& entry : table->entries) knowEntryDetails(*table, entry);
 
     struct Row { Text name; int isDirectory; uint16_t attributes; uint64_t size; };
     const std::vector<Row> rows = {

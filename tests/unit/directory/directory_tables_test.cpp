@@ -45,11 +45,11 @@ TEST_F(DirectoryTables, TwoDirectoriesAreReadEditedAndSavedFromAThird)
     EXPECT_EQ(one.path, tempDir + "/one");
 
     EntryTable first = tableIn(one), second = tableIn(two);
-    EXPECT_EQ(entryDescription(entryNamed(first, U"a.txt")), U"first");
-    EXPECT_EQ(entryDescription(entryNamed(second, U"b.txt")), U"second");
+    EXPECT_EQ(entryDescription(first, entryNamed(first, U"a.txt")), U"first");
+    EXPECT_EQ(entryDescription(second, entryNamed(second, U"b.txt")), U"second");
     EXPECT_EQ(findEntry(first, U"c.txt"), -1);
     DirEntry& a = entryNamed(first, U"a.txt");
-    knowEntryDetails(a, first.directory);
+    knowEntryDetails(first, a);
     EXPECT_EQ(a.size, 4u);
     describe(first, U"a.txt", U"changed one");
     describe(second, U"b.txt", U"changed two");

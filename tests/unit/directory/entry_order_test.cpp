@@ -9,11 +9,11 @@
 namespace {
 
 // The selection sort as it was: a row replaces the minimum only when strictly lower.
-void selectionSort(std::vector<DirEntry>& rows)
+void selectionSort(const EntryTable& table, std::vector<DirEntry>& rows)
 {
-    const auto before = [](const DirEntry& j, const DirEntry& m) {
+    const auto before = [&table](const DirEntry& j, const DirEntry& m) {
         if (j.isDirectory != m.isDirectory) return j.isDirectory == 1;
-        return compareFoldedPacked(j.name, m.name) < 0;
+        return compareFoldedPacked(packedName(table, j), packedName(table, m)) < 0;
     };
     for (size_t i = 0; i + 1 < rows.size(); ++i) {
         size_t m = i;
@@ -25,10 +25,9 @@ void selectionSort(std::vector<DirEntry>& rows)
 
 // Names from a few letters in both cases, some sharing their first eight bytes; the
 // description tells rows of the same name apart.
-std::vector<DirEntry> randomRows(std::mt19937& rng, size_t count, int letters, int maxLength)
+void addRandomRows(EntryTable& table, std::mt19937& rng, size_t count, int letters, int maxLength)
 {
     static const std::string kLetters = "aAbB.\xC3\xA9_";
-    std::vector<DirEntry> rows(count);
     for (size_t i = 0; i < count; ++i) {
         std::string name = rng() % 3 == 0 ? "IMG_0000" : "";
         const int length = static_cast<int>(rng() % (maxLength + 1));
@@ -37,11 +36,10 @@ std::vector<DirEntry> randomRows(std::mt19937& rng, size_t count, int letters, i
             // "\xC3\xA9" is one character: both bytes or neither.
             name += letter == 5 ? kLetters.substr(5, 2) : kLetters.substr(letter == 6 ? 7 : letter, 1);
         }
-        rows[i].name = name;
-        rows[i].isDirectory = rng() % 4 == 0 ? 1 : 0;
-        rows[i].description = std::to_string(i);
+        DirEntry& row = addEntry(table, name);
+        row.isDirectory = rng() % 4 == 0 ? 1 : 0;
+        setPackedTexts(table, row, std::to_string(i), {});
     }
-    return rows;
 }
 
 TEST(EntryOrder, SameOrderAsTheSelectionSortAmongFoldedEqualNames)
@@ -55,13 +53,13 @@ TEST(EntryOrder, SameOrderAsTheSelectionSortAmongFoldedEqualNames)
     for (const Case& c : cases) {
         for (int round = 0; round < 5; ++round) {
             EntryTable table;
-            table.entries = randomRows(rng, c.count, c.letters, c.maxLength);
+            addRandomRows(table, rng, c.count, c.letters, c.maxLength);
             std::vector<DirEntry> expected = table.entries;
-            selectionSort(expected);
+            selectionSort(table, expected);
             orderEntries(table);
             ASSERT_EQ(table.entries.size(), expected.size());
             for (size_t i = 0; i < expected.size(); ++i)
-                ASSERT_EQ(table.entries[i].description, expected[i].description)
+                ASSERT_EQ(packedDescription(table, table.entries[i]), packedDescription(table, expected[i]))
                     << "row " << i << " of " << c.count << ", letters " << c.letters << ", round " << round;
         }
     }
@@ -70,21 +68,20 @@ TEST(EntryOrder, SameOrderAsTheSelectionSortAmongFoldedEqualNames)
 TEST(EntryOrder, RowsMoveWithEveryField)
 {
     EntryTable table;
-    table.entries.resize(3);
     const char* names[] = {"c", "B", "a"};
     for (int i = 0; i < 3; ++i) {
-        table.entries[i].name = names[i];
+        addEntry(table, names[i]);
         table.entries[i].size = 10 + i;
         table.entries[i].sourceLine = i;
         table.entries[i].detailsKnown = i != 1;
     }
     orderEntries(table);
-    EXPECT_EQ(table.entries[0].name, "a");
+    EXPECT_EQ(packedName(table, table.entries[0]), "a");
     EXPECT_EQ(table.entries[0].size, 12u);
-    EXPECT_EQ(table.entries[1].name, "B");
+    EXPECT_EQ(packedName(table, table.entries[1]), "B");
     EXPECT_EQ(table.entries[1].sourceLine, 1);
     EXPECT_FALSE(table.entries[1].detailsKnown);
-    EXPECT_EQ(table.entries[2].name, "c");
+    EXPECT_EQ(packedName(table, table.entries[2]), "c");
 }
 
 }  // namespace

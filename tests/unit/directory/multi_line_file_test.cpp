@@ -53,9 +53,9 @@ TEST_F(MultiLineFileTest, BreaksAreReadAndWrittenBackInTheFilesEncoding)
         writeFile("DESCRIPT.ION", c.file);
         auto table = tableOf({U"a.txt", U"b.txt"});
         loadDescriptionFile(*table);
-        EXPECT_EQ(hex(entryDescription(entryNamed(*table, U"a.txt"))), hex(c.read)) << c.what;
+        EXPECT_EQ(hex(entryDescription(*table, entryNamed(*table, U"a.txt"))), hex(c.read)) << c.what;
         DirEntry& edited = entryNamed(*table, c.edited.empty() ? U"b.txt" : U"a.txt");
-        setEntryDescription(edited, c.edited.empty() ? U"new" : c.edited);
+        setEntryDescription(*table, edited, c.edited.empty() ? U"new" : c.edited);
         markEdited(edited);
         EXPECT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved) << c.what;
         EXPECT_EQ(hex(readFile("DESCRIPT.ION")), hex(c.written)) << c.what;
@@ -68,9 +68,9 @@ TEST_F(MultiLineFileTest, ASaveAsUtf8KeepsTheMarkerBytes)
     writeFile("DESCRIPT.ION", "a.txt caf\x82\\nbar\x04\xC2\r\nc.txt x\\ny\x04\xC2\r\n");
     auto table = tableOf({U"a.txt", U"b.txt", U"c.txt"});
     loadDescriptionFile(*table);
-    setEntryDescription(entryNamed(*table, U"b.txt"), U"\u20AC");   // CP437 has no euro sign
+    setEntryDescription(*table, entryNamed(*table, U"b.txt"), U"\u20AC");   // CP437 has no euro sign
     markEdited(entryNamed(*table, U"b.txt"));
-    setEntryDescription(entryNamed(*table, U"c.txt"), U"x\ny\nz");
+    setEntryDescription(*table, entryNamed(*table, U"c.txt"), U"x\ny\nz");
     markEdited(entryNamed(*table, U"c.txt"));
     EXPECT_TRUE(saveDescriptions(*table).needsUtf8);
     ASSERT_EQ(saveDescriptions(*table, {true, std::nullopt}).outcome, SaveOutcome::Saved);
@@ -83,13 +83,13 @@ TEST_F(MultiLineFileTest, ASaveAsUtf8KeepsTheMarkerBytes)
 TEST_F(MultiLineFileTest, ABreakWithoutAMarkerGetsOneAndReadsBack)
 {
     auto table = tableOf({U"a.txt", U"b.txt"});
-    setEntryDescription(entryNamed(*table, U"a.txt"), U"first\nsecond");
+    setEntryDescription(*table, entryNamed(*table, U"a.txt"), U"first\nsecond");
     markEdited(entryNamed(*table, U"a.txt"));
     ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved);
     EXPECT_EQ(hex(readFile("DESCRIPT.ION")), hex("\xEF\xBB\xBF" "a.txt first\\nsecond\x04\xC2\r\n"));
     auto again = tableOf({U"a.txt", U"b.txt"});
     loadDescriptionFile(*again);
-    EXPECT_EQ(hex(entryDescription(entryNamed(*again, U"a.txt"))), hex(Text(U"first\nsecond")));
+    EXPECT_EQ(hex(entryDescription(*again, entryNamed(*again, U"a.txt"))), hex(Text(U"first\nsecond")));
 }
 
 }  // namespace

@@ -29,17 +29,17 @@ TEST_F(NameRulesTest, WrittenNamesReadBackAndTheRestAreCounted)
     };
     for (const Row& row : rows) {
         auto table = tableOf({row.name});
-        setEntryDescription(table->entries[0], U"d");
+        setEntryDescription(*table, table->entries[0], U"d");
         int skipped = -1;
         const std::string bytes = descriptionFileBytes(*table, skipped);
         EXPECT_EQ(bytes, row.line) << utf8(row.name);
         EXPECT_EQ(skipped, row.line.empty() ? 1 : 0) << utf8(row.name);
 
         // Skipped exactly when the line as it stands would not give the entry its text back.
-        const std::string asItStands = utf8(descriptionLine(table->entries[0])) + "\r\n";
+        const std::string asItStands = utf8(descriptionLine(*table, table->entries[0])) + "\r\n";
         auto reread = tableOf({row.name});
         attachDescriptionBytes(*reread, asItStands);
-        EXPECT_EQ(entryDescription(reread->entries[0]) == U"d", !row.line.empty()) << utf8(row.name);
+        EXPECT_EQ(entryDescription(*reread, reread->entries[0]) == U"d", !row.line.empty()) << utf8(row.name);
     }
 }
 
@@ -47,7 +47,7 @@ TEST_F(NameRulesTest, WrittenNamesReadBackAndTheRestAreCounted)
 TEST_F(NameRulesTest, SkippedNameLeavesTheOthersWritten)
 {
     auto table = tableOf({U"a", U"\"b", U"c"});
-    for (int i = 0; i < 3; ++i) setEntryDescription(table->entries[i], U"x");
+    for (int i = 0; i < 3; ++i) setEntryDescription(*table, table->entries[i], U"x");
     int skipped = 0;
     EXPECT_EQ(descriptionFileBytes(*table, skipped), "a x\r\nc x\r\n");
     EXPECT_EQ(skipped, 1);

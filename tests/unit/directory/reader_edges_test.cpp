@@ -25,8 +25,8 @@ TEST_F(ReaderEdgesTest, CutAtOneMebibyteSplitsNoCharacter)
             writeFile("DESCRIPT.ION", line + "\r\n");
             auto table = tableOf({U"a.txt"});
             loadDescriptionFile(*table);
-            EXPECT_EQ(entryDescription(table->entries[0]), U"desc");
-            setEntryDescription(table->entries[0], U"new");
+            EXPECT_EQ(entryDescription(*table, table->entries[0]), U"desc");
+            setEntryDescription(*table, table->entries[0], U"new");
             markEdited(table->entries[0]);
             ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved);
             EXPECT_TRUE(readFile("DESCRIPT.ION") == "a.txt new\x04" + std::string(pad, 'x') + character + character + "\r\n")
@@ -48,8 +48,8 @@ TEST_F(ReaderEdgesTest, CutAtOneMebibyteSplitsNoTwoByteCharacter)
         auto table = tableOf({decodeUtf8Lossless(row.name)});
         programSettings.codePage = codePageNamed(decodeUtf8Lossless(row.page));
         loadDescriptionFile(*table);
-        EXPECT_EQ(entryDescription(table->entries[0]), U"desc") << row.page;
-        setEntryDescription(table->entries[0], U"new");
+        EXPECT_EQ(entryDescription(*table, table->entries[0]), U"desc") << row.page;
+        setEntryDescription(*table, table->entries[0], U"new");
         markEdited(table->entries[0]);
         ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved) << row.page;
         programSettings.codePage.reset();

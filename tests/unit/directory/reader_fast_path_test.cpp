@@ -102,14 +102,14 @@ TEST_F(ReaderFastPathTest, MatchesWhatDecodingEveryLineFinds)
         EXPECT_EQ(attachDescriptionBytes(*decoded, bytes), load.overLongCut) << round;
         for (size_t i = 0; i < file.names.size(); ++i) {
             const DirEntry& ours = read->entries[i];
-            EXPECT_EQ(entryDescription(ours), entryDescription(decoded->entries[i])) << round << " " << file.names[i];
+            EXPECT_EQ(entryDescription(*read, ours), entryDescription(*decoded, decoded->entries[i])) << round << " " << file.names[i];
             if (ours.sourceLine < 0) {
-                EXPECT_TRUE(decoded->entries[i].description.empty()) << round << " " << file.names[i];
+                EXPECT_EQ(decoded->entries[i].descriptionBytes, 0) << round << " " << file.names[i];
                 continue;
             }
             const DescriptionLine& line = read->lines[ours.sourceLine];
             if (line.farData == kNoFarData) {
-                EXPECT_EQ(entryExtension(ours), entryExtension(decoded->entries[i])) << round << " " << file.names[i];
+                EXPECT_EQ(entryExtension(*read, ours), entryExtension(*decoded, decoded->entries[i])) << round << " " << file.names[i];
             }
             // Where the line lies: it starts a line of the file and ends where one ends.
             EXPECT_TRUE(line.start == 0 || file.bytes[line.start - 1] == '\n') << round;

@@ -159,11 +159,11 @@ TEST_F(RealFilesTest, EachEntryGetsItsDescriptionAndASaveChangesOnlyTheEditedLin
         ASSERT_EQ(scanDirectory(*table), PcError::NoError);
         readDescriptionFile(*table);
         for (const Seen& seen : c.seen)
-            EXPECT_EQ(utf8(entryDescription(entryNamed(*table, text(seen.name)))), seen.description) << seen.name;
+            EXPECT_EQ(utf8(entryDescription(*table, entryNamed(*table, text(seen.name)))), seen.description) << seen.name;
 
         for (const Edit& edit : c.edits) {
             DirEntry& entry = entryNamed(*table, text(edit.name));
-            setEntryDescription(entry, text(edit.description));
+            setEntryDescription(*table, entry, text(edit.description));
             markEdited(entry);
         }
         table->modified = 1;
@@ -183,12 +183,12 @@ TEST_F(RealFilesTest, ASavedFileSavesAgainUnchanged)
     auto table = std::make_unique<EntryTable>();
     ASSERT_EQ(scanDirectory(*table), PcError::NoError);
     readDescriptionFile(*table);
-    setEntryDescription(entryNamed(*table, U"dup.txt"), U"Third version");
+    setEntryDescription(*table, entryNamed(*table, U"dup.txt"), U"Third version");
     markEdited(entryNamed(*table, U"dup.txt"));
     table->modified = 1;
     writeDescriptionFile(*table);
     const std::string first = readFile("case0/DESCRIPT.ION");
-    setEntryDescription(entryNamed(*table, U"two words.txt"), U"Quoted name");
+    setEntryDescription(*table, entryNamed(*table, U"two words.txt"), U"Quoted name");
     markEdited(entryNamed(*table, U"two words.txt"));
     table->modified = 1;
     writeDescriptionFile(*table);
@@ -210,8 +210,8 @@ TEST_F(RealFilesTest, EditingOneDescriptionOfAThousandLineFileChangesThatLineAlo
     ASSERT_EQ(scanDirectory(*table), PcError::NoError);
     readDescriptionFile(*table);
     DirEntry& entry = entryNamed(*table, U"f500.txt");
-    EXPECT_EQ(entryDescription(entry), U"number 500");
-    setEntryDescription(entry, U"the one edited");
+    EXPECT_EQ(entryDescription(*table, entry), U"number 500");
+    setEntryDescription(*table, entry, U"the one edited");
     markEdited(entry);
     table->modified = 1;
     writeDescriptionFile(*table);
@@ -230,7 +230,7 @@ TEST_F(RealFilesTest, ACharacterTheCodePageLacksWritesNothingUntilUtf8IsChosen)
     console.keys("x");
     readDescriptionFile(*table);
     ASSERT_EQ(table->descriptionEncoding, FileEncoding::Cp437);
-    setEntryDescription(table->entries[1], U"日本");
+    setEntryDescription(*table, table->entries[1], U"日本");
     markEdited(table->entries[1]);
     table->modified = 1;
     const DescriptionSave refused = saveDescriptions(*table);
@@ -250,8 +250,8 @@ TEST_F(RealFilesTest, Utf16FileNeverTakesALoneSurrogate)
     auto table = tableOf({U"a", U"raw\xDC82.txt", U"b"});
     console.keys("x");
     readDescriptionFile(*table);
-    setEntryDescription(table->entries[1], U"raw");
-    setEntryDescription(table->entries[2], U"y");
+    setEntryDescription(*table, table->entries[1], U"raw");
+    setEntryDescription(*table, table->entries[2], U"y");
     markEdited(table->entries[1]);
     markEdited(table->entries[2]);
     table->modified = 1;
@@ -266,7 +266,7 @@ TEST_F(RealFilesTest, AFileOfVerbatimLinesOnlyStays)
     auto table = tableOf({U"a"});
     console.keys("x");
     readDescriptionFile(*table);
-    table->entries[0].description.clear();
+    setEntryDescription(*table, table->entries[0], U"");
     markEdited(table->entries[0]);
     table->modified = 1;
     writeDescriptionFile(*table);

@@ -35,11 +35,11 @@ std::unique_ptr<EntryTable> editDeleteAppend(bool forceUtf8)
 {
     auto table = tableOf({U"a", U"b", U"c", U"d", U"caf\u00E9"});
     loadDescriptionFile(*table);
-    setEntryDescription(table->entries[0], U"new a");
+    setEntryDescription(*table, table->entries[0], U"new a");
     markEdited(table->entries[0]);
     dropSourceLine(*table, table->entries[1]);
     table->entries.erase(table->entries.begin() + 1);
-    setEntryDescription(table->entries[2], U"new d");
+    setEntryDescription(*table, table->entries[2], U"new d");
     table->modified = 1;
     EXPECT_EQ(saveDescriptions(*table, {forceUtf8, std::nullopt}).outcome, SaveOutcome::Saved);
     return table;
@@ -77,7 +77,7 @@ TEST_F(StreamedFileTest, ForeignLinesAreCopiedAsTheyAreAroundEveryEdit)
         for (const DirEntry& entry : table->entries) {
             if (entry.sourceLine < 0) continue;
             const DescriptionLine& line = table->lines[entry.sourceLine];
-            const std::string name = isUtf16(c.encoding) ? utf16le(utf8(entryName(entry))) : utf8(entryName(entry));
+            const std::string name = isUtf16(c.encoding) ? utf16le(utf8(entryName(*table, entry))) : utf8(entryName(*table, entry));
             EXPECT_LE(line.start + line.size, after.size());
             EXPECT_EQ(after.substr(line.start, name.size()), name);
         }
@@ -94,8 +94,8 @@ TEST_F(StreamedFileTest, ThousandsOfForeignLinesCostNoLineRecords)
     auto table = tableOf({U"a"});
     loadDescriptionFile(*table);
     EXPECT_EQ(table->lines.size(), 1u);
-    EXPECT_EQ(entryDescription(table->entries[0]), U"mine");
-    setEntryDescription(table->entries[0], U"ours");
+    EXPECT_EQ(entryDescription(*table, table->entries[0]), U"mine");
+    setEntryDescription(*table, table->entries[0], U"ours");
     markEdited(table->entries[0]);
     ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved);
     EXPECT_TRUE(readFile("DESCRIPT.ION") == file.substr(0, file.size() - 8) + "a ours\r\n");
@@ -119,8 +119,8 @@ TEST_F(StreamedFileTest, HolesOfASparseFileStayHoles)
     if (st.st_blocks * 512 > (off_t(4) << 20)) GTEST_SKIP() << "this file system keeps no holes";
     auto table = tableOf({U"a", U"b"});
     loadDescriptionFile(*table);
-    EXPECT_EQ(entryDescription(table->entries[1]), U"near the end");
-    setEntryDescription(table->entries[0], U"edited");
+    EXPECT_EQ(entryDescription(*table, table->entries[1]), U"near the end");
+    setEntryDescription(*table, table->entries[0], U"edited");
     markEdited(table->entries[0]);
     ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved);
     ASSERT_EQ(stat("DESCRIPT.ION", &st), 0);
@@ -148,7 +148,7 @@ TEST_F(StreamedFileTest, FileChangedSinceTheReadIsRefused)
     writeFile("DESCRIPT.ION", "a old\r\nx foreign\r\n");
     auto table = tableOf({U"a"});
     loadDescriptionFile(*table);
-    setEntryDescription(table->entries[0], U"mine");
+    setEntryDescription(*table, table->entries[0], U"mine");
     markEdited(table->entries[0]);
     table->modified = 1;
     writeFile("DESCRIPT.ION", "x theirs, longer than before\r\na theirs\r\n");
@@ -156,7 +156,7 @@ TEST_F(StreamedFileTest, FileChangedSinceTheReadIsRefused)
     EXPECT_EQ(save.outcome, SaveOutcome::OpenFailed);
     EXPECT_TRUE(save.fileChanged);
     EXPECT_EQ(readFile("DESCRIPT.ION"), "x theirs, longer than before\r\na theirs\r\n");
-    EXPECT_EQ(entryDescription(table->entries[0]), U"mine");
+    EXPECT_EQ(entryDescription(*table, table->entries[0]), U"mine");
     EXPECT_EQ(table->modified, 1);
     EXPECT_TRUE(noTemporaryFiles());
 }
@@ -188,16 +188,16 @@ TEST_F(StreamedFileTest, StoppedReadKeepsTheUnreadRest)
     auto table = tableOf({U"a", U"b", U"c"});
     loadStoppedAtOnce(*table);
     EXPECT_TRUE(table->readStopped);
-    EXPECT_EQ(entryDescription(table->entries[0]), U"first");
-    EXPECT_TRUE(table->entries[1].description.empty());
-    setEntryDescription(table->entries[0], U"edited");
+    EXPECT_EQ(entryDescription(*table, table->entries[0]), U"first");
+    EXPECT_EQ(table->entries[1].descriptionBytes, 0);
+    setEntryDescription(*table, table->entries[0], U"edited");
     markEdited(table->entries[0]);
-    setEntryDescription(table->entries[2], U"new");
+    setEntryDescription(*table, table->entries[2], U"new");
     ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved);
     EXPECT_TRUE(readFile("DESCRIPT.ION") == "a edited" + file.substr(7) + "c new\n\x1A");
     EXPECT_TRUE(table->readStopped);
     // A second save knows where the rest now lies.
-    setEntryDescription(table->entries[0], U"again");
+    setEntryDescription(*table, table->entries[0], U"again");
     markEdited(table->entries[0]);
     ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved);
     EXPECT_TRUE(readFile("DESCRIPT.ION") == "a again" + file.substr(7) + "c new\n\x1A");
@@ -220,8 +220,8 @@ TEST_F(StreamedFileTest, LateEvidenceOfACodePageReadsTheFileAgain)
     loadDescriptionFile(*table);
     programSettings.codePage.reset();
     EXPECT_EQ(table->descriptionEncoding, FileEncoding::Cp437);
-    EXPECT_EQ(utf8(entryDescription(table->entries[0])), "d\u251C\u2310j\u251C\u00E1");
-    EXPECT_EQ(utf8(entryDescription(table->entries[1])), "\u00E9t\u00E9");
+    EXPECT_EQ(utf8(entryDescription(*table, table->entries[0])), "d\u251C\u2310j\u251C\u00E1");
+    EXPECT_EQ(utf8(entryDescription(*table, table->entries[1])), "\u00E9t\u00E9");
     EXPECT_EQ(table->lines.size(), 2u);
 }
 
@@ -234,8 +234,8 @@ TEST_F(StreamedFileTest, ReadStoppedInsideALongLineKeepsThatLine)
     loadStoppedAtOnce(*table);
     ASSERT_TRUE(table->readStopped);
     EXPECT_EQ(table->readEnd, 9u);
-    EXPECT_TRUE(table->entries[1].description.empty());
-    setEntryDescription(table->entries[0], U"edited");
+    EXPECT_EQ(table->entries[1].descriptionBytes, 0);
+    setEntryDescription(*table, table->entries[0], U"edited");
     markEdited(table->entries[0]);
     ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved);
     EXPECT_TRUE(readFile("DESCRIPT.ION") == "a edited" + file.substr(7));
@@ -256,9 +256,9 @@ TEST_F(StreamedFileTest, DataOfAnOverLongLineIsReencodedPieceByPiece)
     auto table = tableOf({U"a"});
     loadDescriptionFile(*table);
     ASSERT_EQ(table->descriptionEncoding, FileEncoding::Cp437);
-    EXPECT_EQ(entryDescription(table->entries[0]), U"old");
-    EXPECT_TRUE(table->entries[0].extension.empty());
-    setEntryDescription(table->entries[0], U"new\nline");
+    EXPECT_EQ(entryDescription(*table, table->entries[0]), U"old");
+    EXPECT_FALSE(table->entries[0].hasExtension);
+    setEntryDescription(*table, table->entries[0], U"new\nline");
     markEdited(table->entries[0]);
     ASSERT_EQ(saveDescriptions(*table, {true, std::nullopt}).outcome, SaveOutcome::Saved);
     std::string utf8Accents;
@@ -268,7 +268,7 @@ TEST_F(StreamedFileTest, DataOfAnOverLongLineIsReencodedPieceByPiece)
     // Read again, the line is the same entry's with the same breaks.
     auto again = tableOf({U"a"});
     loadDescriptionFile(*again);
-    EXPECT_EQ(entryDescription(again->entries[0]), U"new\nline");
+    EXPECT_EQ(entryDescription(*again, again->entries[0]), U"new\nline");
 }
 
 }  // namespace
@@ -288,16 +288,16 @@ TEST_F(StreamedFileTest, ADescriptionEndingInACrKeepsItInAnLfFile)
         writeFile("DESCRIPT.ION", before);
         auto table = tableOf({U"a", U"c", U"d"});
         loadDescriptionFile(*table);
-        setEntryDescription(table->entries[0], U"new\r");
+        setEntryDescription(*table, table->entries[0], U"new\r");
         markEdited(table->entries[0]);
-        setEntryDescription(table->entries[2], U"new\r");
+        setEntryDescription(*table, table->entries[2], U"new\r");
         table->modified = 1;
         ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved);
         EXPECT_EQ(readFile("DESCRIPT.ION"), after);
         auto again = tableOf({U"a", U"c", U"d"});
         loadDescriptionFile(*again);
-        EXPECT_EQ(entryDescription(again->entries[0]), U"new\r");
-        EXPECT_EQ(entryDescription(again->entries[2]), U"new\r");
+        EXPECT_EQ(entryDescription(*again, again->entries[0]), U"new\r");
+        EXPECT_EQ(entryDescription(*again, again->entries[2]), U"new\r");
     }
 }
 

@@ -34,9 +34,8 @@ protected:
     {
         table = std::make_unique<EntryTable>();
         for (const Row& r : rows) {
-            DirEntry& e = table->entries.emplace_back();
-            setEntryName(e, r.name);
-            setEntryDescription(e, r.description);
+            DirEntry& e = addEntry(*table, packText(r.name));
+            setEntryDescription(*table, e, r.description);
             e.isDirectory = r.isDirectory;
             e.attributes = r.isDirectory ? 0x10 : 0;
             e.fatDate = (23 << 9) | (12 << 5) | 24;

@@ -185,7 +185,7 @@ TEST_F(PromptLineTest, MaxDescLengthAnswers)
         console.keys(c.keys);
         promptMaxDescLength(*table);
         EXPECT_EQ(programSettings.maxDescLength, c.expected) << c.keys;
-        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(table->entries[0]))) << c.keys;
+        EXPECT_EQ(utf8(gridCells(24, 0, 80)), utf8(formatStatusLine(*table, table->entries[0]))) << c.keys;
         EXPECT_EQ(screenGrid.cursorCol, 27) << c.keys;
         EXPECT_EQ(screenGrid.cursorRow, 1) << c.keys;
     }

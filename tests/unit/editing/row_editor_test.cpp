@@ -76,7 +76,7 @@ TEST_F(RowEditorTest, EditingCases)
         int editColumn = c.editColumn;
         console.keys(c.keys);
         editCurrentRow(*table, editColumn);
-        EXPECT_EQ(utf8(entryDescription(table->entries[0])), utf8(c.expected)) << c.what;
+        EXPECT_EQ(utf8(entryDescription(*table, table->entries[0])), utf8(c.expected)) << c.what;
         EXPECT_EQ(editColumn, c.expectedColumn) << c.what;
         EXPECT_EQ(table->modified, c.expectedModified) << c.what;
         EXPECT_TRUE(console.script.empty()) << c.what;
@@ -135,7 +135,7 @@ TEST_F(RowEditorTest, TogglesKeepEditingAndShowInTheTopBar)
     EXPECT_EQ(programSettings.insertMode, 0);
     EXPECT_EQ(screenGrid.cursorShape, CursorShape::Block);
     EXPECT_EQ(utf8(gridCells(0, 43, 4)), "AKOE");
-    EXPECT_EQ(utf8(entryDescription(table->entries[0])), "xbc");
+    EXPECT_EQ(utf8(entryDescription(*table, table->entries[0])), "xbc");
 }
 
 TEST_F(RowEditorTest, FirstChangeShowsTheModifiedMarkAndTheColumn)

@@ -18,9 +18,8 @@ TEST_F(LineBreakRowTest, EachBreakIsOnePilcrowCell)
     };
     for (const Case& c : cases) {
         std::unique_ptr<EntryTable> table = std::make_unique<EntryTable>();
-        table->entries.resize(2);
-        table->entries[0] = fileEntry(U"a.txt", 1, c.description);
-        table->entries[1] = fileEntry(U"b.txt", 1, c.description);
+        fileEntry(*table, U"a.txt", 1, c.description);
+        fileEntry(*table, U"b.txt", 1, c.description);
         drawList(*table);
         for (int row = 1; row <= 2; ++row) {   // the selected row and one that is not
             const std::string cells = utf8(gridCells(row, 23, static_cast<int>(text(c.shown).size()) + 1));
@@ -34,9 +33,10 @@ TEST_F(LineBreakRowTest, ABreakCountsOneColumnOfTheField)
     // 54 letters and a break fill the 55 cells; one more character brings the triangle after them.
     const Text fits = Text(27, U'a') + U"\n" + Text(27, U'b');
     const Text over = fits + U"c";
-    EXPECT_EQ(utf8(formatEntryRow(fileEntry(U"f", 1, fits)).substr(23)),
+    EntryTable table;
+    EXPECT_EQ(utf8(formatEntryRow(table, fileEntry(table, U"f", 1, fits)).substr(23)),
               std::string(27, 'a') + "¶" + std::string(27, 'b') + "  ");
-    EXPECT_EQ(utf8(formatEntryRow(fileEntry(U"f", 1, over)).substr(23)),
+    EXPECT_EQ(utf8(formatEntryRow(table, fileEntry(table, U"f", 1, over)).substr(23)),
               std::string(27, 'a') + "¶" + std::string(27, 'b') + "► ");
 }
 

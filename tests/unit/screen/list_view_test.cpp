@@ -19,12 +19,12 @@ protected:
     }
     void fixtureDirectory()
     {
-        table.entries.resize(5);
-        table.entries[0] = dirEntry(U"..");
-        table.entries[1] = dirEntry(U"docs", U"papers");
-        table.entries[2] = fileEntry(U"abcdefghijklm.txt", 1234, U"thirteen and more");
-        table.entries[3] = fileEntry(U"abcdefghijkl", 5, Text(56, U'd'));
-        table.entries[4] = fileEntry(U"ro.txt", 100'000'000);
+        table.entries.clear();
+        dirEntry(table, U"..");
+        dirEntry(table, U"docs", U"papers");
+        fileEntry(table, U"abcdefghijklm.txt", 1234, U"thirteen and more");
+        fileEntry(table, U"abcdefghijkl", 5, Text(56, U'd'));
+        fileEntry(table, U"ro.txt", 100'000'000);
         table.entries[4].attributes = 0x01 | 0x02 | 0x20;
     }
 };
@@ -59,10 +59,10 @@ TEST_F(ListViewTest, StatusLineShowsNameAttributesDateAndTime)
     table.currentIndex = 4;
     drawStatusLine(table);
     EXPECT_EQ(utf8(gridCells(24, 0, 80)), "ro.txt" + std::string(54, ' ') + "RH-A 24.12.03 17:05 ");
-    setEntryName(table.entries[4], Text(60, U'n'));
+    setEntryName(table, table.entries[4], Text(60, U'n'));
     drawStatusLine(table);
     EXPECT_EQ(gridCells(24, 0, 60), Text(58, U'n') + U"► ");
-    setEntryName(table.entries[4], Text(59, U'n'));
+    setEntryName(table, table.entries[4], Text(59, U'n'));
     drawStatusLine(table);
     EXPECT_EQ(gridCells(24, 0, 60), Text(59, U'n') + U" ");
 }
@@ -138,8 +138,9 @@ TEST_F(ListViewTest, FormatSize)
 
 TEST_F(ListViewTest, WideNamesKeepTheRowAtEightyColumns)
 {
-    const DirEntry entry = fileEntry(U"日本語のファイル名.txt", 1, U"説明");
-    const Text row = formatEntryRow(entry);
+    EntryTable table;
+    const DirEntry& entry = fileEntry(table, U"日本語のファイル名.txt", 1, U"説明");
+    const Text row = formatEntryRow(table, entry);
     EXPECT_EQ(textColumns(row), 80);
 }
 

@@ -20,20 +20,20 @@ protected:
     }
 };
 
-inline DirEntry fileEntry(const Text& name, uint64_t size, const Text& description = U"")
+// A row appended to table (a reference valid until the next row is added).
+inline DirEntry& fileEntry(EntryTable& table, const Text& name, uint64_t size, const Text& description = U"")
 {
-    DirEntry e;
-    setEntryName(e, name);
+    DirEntry& e = addEntry(table, packText(name));
     e.size = size;
-    setEntryDescription(e, description);
+    setEntryDescription(table, e, description);
     e.fatDate = (23 << 9) | (12 << 5) | 24;
     e.fatTime = (17 << 11) | (5 << 5);
     return e;
 }
 
-inline DirEntry dirEntry(const Text& name, const Text& description = U"")
+inline DirEntry& dirEntry(EntryTable& table, const Text& name, const Text& description = U"")
 {
-    DirEntry e = fileEntry(name, 0, description);
+    DirEntry& e = fileEntry(table, name, 0, description);
     e.isDirectory = 1;
     e.attributes = 0x10;
     return e;
@@ -42,11 +42,8 @@ inline DirEntry dirEntry(const Text& name, const Text& description = U"")
 // ".." and the files "f1" to "f<count-1>".
 inline void fillTable(EntryTable& table, int count)
 {
-    table.entries.resize(count);
-    table.entries[0] = dirEntry(U"..");
-    for (int i = 1; i < count; ++i) {
-        Text name = U"f" + numberText(i);
-        table.entries[i] = fileEntry(name, static_cast<uint64_t>(i) * 10);
-    }
+    table.entries.clear();
+    dirEntry(table, U"..");
+    for (int i = 1; i < count; ++i) fileEntry(table, U"f" + numberText(i), static_cast<uint64_t>(i) * 10);
 }
 

@@ -10,10 +10,7 @@ std::unique_ptr<EntryTable> tableOf(const std::vector<std::pair<Text, Text>>& ro
 {
     auto table = std::make_unique<EntryTable>();
     for (const auto& [name, description] : rows) {
-        DirEntry entry;
-        setEntryName(entry, name);
-        setEntryDescription(entry, description);
-        table->entries.push_back(entry);
+        setEntryDescription(*table, addEntry(*table, packText(name)), description);
     }
     return table;
 }
@@ -30,23 +27,23 @@ TEST(DescriptionUndoTest, SeveralRowsAreOneChange)
     descriptionRowRemoved(2);   // c deleted: d moves up to 2
     table->entries.erase(table->entries.begin() + 2);
     EXPECT_EQ(swapRememberedDescription(*table), 0);
-    EXPECT_EQ(entryDescription(table->entries[0]), U"");
-    EXPECT_EQ(entryDescription(table->entries[1]), U"kept");
-    EXPECT_EQ(entryDescription(table->entries[2]), U"");
+    EXPECT_EQ(entryDescription(*table, table->entries[0]), U"");
+    EXPECT_EQ(entryDescription(*table, table->entries[1]), U"kept");
+    EXPECT_EQ(entryDescription(*table, table->entries[2]), U"");
     EXPECT_EQ(table->modified, 0) << "every row back to its read text";
     EXPECT_EQ(descriptionUndo.swapped, 2);
 
     EXPECT_EQ(swapRememberedDescription(*table, true), 0);   // Ctrl-Y
-    EXPECT_EQ(entryDescription(table->entries[0]), U"A");
-    EXPECT_EQ(entryDescription(table->entries[2]), U"D");
+    EXPECT_EQ(entryDescription(*table, table->entries[0]), U"A");
+    EXPECT_EQ(entryDescription(*table, table->entries[2]), U"D");
     EXPECT_EQ(table->modified, 1);
 
     // A row renamed under it is never written into; the others of the change go back.
-    setEntryName(table->entries[2], U"other");
+    setEntryName(*table, table->entries[2], U"other");
     EXPECT_EQ(swapRememberedDescription(*table), 0);
     EXPECT_EQ(descriptionUndo.swapped, 1);
-    EXPECT_EQ(entryDescription(table->entries[0]), U"");
-    EXPECT_EQ(entryDescription(table->entries[2]), U"D");
+    EXPECT_EQ(entryDescription(*table, table->entries[0]), U"");
+    EXPECT_EQ(entryDescription(*table, table->entries[2]), U"D");
     EXPECT_EQ(swapRememberedDescription(*table), -1) << "nothing before it";
 }
 

@@ -42,7 +42,7 @@ TEST(EntryTableTest, NetChangeDecidesWhatIsEdited)
     for (const Case& c : cases) {
         auto table = std::make_unique<EntryTable>();
         table->entries.resize(3);
-        setEntryDescription(table->entries[1], c.read);
+        setEntryDescription(*table, table->entries[1], c.read);
         for (const Text& text : c.edits) editDescription(*table, table->entries[1], text);
         EXPECT_EQ(isEdited(*table, table->entries[1]), c.edited) << c.what;
         EXPECT_EQ(changesPending(*table), c.edited) << c.what;
@@ -60,7 +60,7 @@ TEST(EntryTableTest, OtherChangesStayPending)
 {
     auto table = std::make_unique<EntryTable>();
     table->entries.resize(2);
-    setEntryDescription(table->entries[0], U"one");
+    setEntryDescription(*table, table->entries[0], U"one");
     editDescription(*table, table->entries[0], U"two");
     editDescription(*table, table->entries[0], U"one");
     markEdited(table->entries[1]);
