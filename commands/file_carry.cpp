@@ -80,7 +80,7 @@ bool carryCurrentFile(EntryTable& table, bool move)
         return false;
     }
     if (hostPathKind(target) != PathKind::None && !confirmReplace(table, typed)) return false;
-    const std::string reason = carryDescribedFile(move ? CarryKind::Move : CarryKind::Copy, source, target, true);
+    const std::string reason = carryDescribedFile(move ? CarryKind::Move : CarryKind::Copy, source, target, true, pageSettingOf(programSettings));
     if (!reason.empty()) {
         const Text verb = move ? U"move" : U"copy";
         showBottomError(table, pad79(U"ERROR : cannot " + verb + U" to " + typed + U": " + decodeUtf8Lossless(reason)));

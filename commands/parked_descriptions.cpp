@@ -56,6 +56,8 @@ struct TakeBack {
 std::vector<ParkedRow> rowsOfWholeTable(const EntryTable& table, std::string_view bytes)
 {
     auto parked = std::make_unique<EntryTable>();
+    parked->directory = table.directory;
+    parked->pageSetting = table.pageSetting;
     copyRows(*parked, table);
     warnOverLongDescriptions(attachDescriptionBytes(*parked, bytes));
     std::vector<ParkedRow> rows;

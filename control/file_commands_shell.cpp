@@ -4,6 +4,7 @@
 #include "control/shell_directory.hpp"
 #include "directory/described_file_moves.hpp"
 #include "host/host_file_moves.hpp"
+#include "state/program_settings.hpp"
 
 namespace {
 
@@ -71,7 +72,7 @@ int carryAll(CarryKind kind, const std::vector<std::string>& givenArgs)
             reason = "-r not given; omitting directory";
         else if (hostSameFile(source, target)) reason = "they are the same file";
         else if (o.dryRun) std::printf("'%s' -> '%s'\n", source.c_str(), target.c_str());
-        else reason = carryDescribedFile(kind, source, target, o.recursive);
+        else reason = carryDescribedFile(kind, source, target, o.recursive, pageSettingOf(programSettings));
         if (reason.empty()) continue;
         shell::complain(std::string("cannot ") + verb + " '" + source + "' to '" + target + "': " + reason);
         status = 1;
@@ -106,7 +107,7 @@ int removeFiles(const std::vector<std::string>& givenArgs)
         std::string reason;
         if (kind == PathKind::Directory && !o.recursive) reason = "Is a directory";
         else if (o.dryRun) std::printf("removed '%s'\n", path.c_str());
-        else reason = removeDescribedFile(path, o.recursive);
+        else reason = removeDescribedFile(path, o.recursive, pageSettingOf(programSettings));
         if (reason.empty()) continue;
         shell::complain("cannot remove '" + path + "': " + reason);
         status = 1;

@@ -20,6 +20,7 @@
 #include "screen/message_row.hpp"
 #include "screen/passing_note.hpp"
 #include "screen/screen_primitives.hpp"
+#include "state/program_settings.hpp"
 #include "state/current_path.hpp"
 #include "terminal/terminal_session.hpp"
 #include "text/utf8_codec.hpp"
@@ -54,6 +55,7 @@ std::unique_ptr<EntryTable> scannedTable()
     // The pass's work goes through its directory's descriptor (empty where it cannot be opened:
     // then the working directory, as before).
     table->directory = hostOpenCurrentDirectory();
+    table->pageSetting = pageSettingOf(programSettings);
     setOutOfMemoryLine("reading");
     if (scanDirectory(*table) != PcError::NoError) return nullptr;
     return table;

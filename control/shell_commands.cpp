@@ -18,6 +18,7 @@
 #include "host/host_directory_lock.hpp"
 #include "host/host_save.hpp"
 #include "host/host_temp_file.hpp"
+#include "state/program_settings.hpp"
 #include "state/ini_file.hpp"
 #include "state/description_limits.hpp"
 #include "text/display_char.hpp"
@@ -40,7 +41,7 @@ std::unique_ptr<EntryTable> readDirectory(const std::string& directory, std::vec
 {
     // Each FILE is relative to where the command started, which stays the working directory.
     std::string reason;
-    std::unique_ptr<EntryTable> table = readDirectoryTable(directory, reason, {{}, foreignNames, lock});
+    std::unique_ptr<EntryTable> table = readDirectoryTable(directory, reason, {{}, foreignNames, lock, pageSettingOf(programSettings)});
     if (!table) complain(reason);
     return table;
 }

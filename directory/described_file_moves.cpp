@@ -36,9 +36,9 @@ struct Change {
 // their lines are found; the shell changes only what it is asked to. A DESCRIPT.ION that could
 // not be read is a reason: whatever replaced it would drop what nobody has seen.
 std::unique_ptr<EntryTable> tableOf(const std::string& directory, const std::vector<std::string>& names,
-                                    std::string& reason)
+                                    const PageSetting& page, std::string& reason)
 {
-    std::unique_ptr<EntryTable> table = readDirectoryTable(directory, reason, {names});
+    std::unique_ptr<EntryTable> table = readDirectoryTable(directory, reason, {names, nullptr, nullptr, page});
     if (!table || descriptionFileReplaceable(*table)) return table;
     reason = pathInDirectory(directory, bytesOf(table->descriptionFileName)) + " could not be read (" +
              bytesOf(table->descriptionReadReason) + ")";
@@ -124,12 +124,12 @@ std::string saveChanges(const std::string& directory, EntryTable& table, const s
 // Writes the changes into the directory's DESCRIPT.ION, first into the table when one was read
 // for this operand; a file another program changed since it was read is read again, up to
 // kSaveRounds times. Empty, or why not.
-std::string applyChanges(const std::string& directory, const std::vector<Change>& changes,
+std::string applyChanges(const std::string& directory, const std::vector<Change>& changes, const PageSetting& page,
                          std::unique_ptr<EntryTable> table = nullptr)
 {
     std::string reason;
     inSaveRounds([&] {
-        if (!table) table = tableOf(directory, namesOf(changes), reason);
+        if (!table) table = tableOf(directory, namesOf(changes), page, reason);
         if (!table) return false;
         bool changed = false;
         reason = saveChanges(directory, *table, changes, changed);
@@ -171,7 +171,8 @@ bool sameDirectory(const std::string& a, const std::string& b) { return a == b |
 
 // One SRC to its target path: the steps of the header's order. Returns the reason of a
 // failure (everything undone), empty on success.
-std::string carry(CarryKind kind, const std::string& source, const std::string& target, bool recursive)
+std::string carry(CarryKind kind, const std::string& source, const std::string& target, bool recursive,
+                  const PageSetting& page)
 {
     const FilePlace from = placeOf(source), to = placeOf(target);
     const bool oneDirectory = sameDirectory(from.directory, to.directory);
@@ -180,9 +181,9 @@ std::string carry(CarryKind kind, const std::string& source, const std::string& 
     // Each directory is read once for the operand; only a round after another program's
     // change reads it again.
     std::unique_ptr<EntryTable> fromTable =
-        tableOf(from.directory, oneDirectory ? std::vector{from.name, to.name} : std::vector{from.name}, reason);
+        tableOf(from.directory, oneDirectory ? std::vector{from.name, to.name} : std::vector{from.name}, page, reason);
     if (!fromTable) return reason;
-    std::unique_ptr<EntryTable> toTable = oneDirectory ? nullptr : tableOf(to.directory, {to.name}, reason);
+    std::unique_ptr<EntryTable> toTable = oneDirectory ? nullptr : tableOf(to.directory, {to.name}, page, reason);
     if (!oneDirectory && !toTable) return reason;
     const Description carried = describedIn(*fromTable, from.name);
     const Description replaced = describedIn(oneDirectory ? *fromTable : *toTable, to.name);
@@ -192,10 +193,10 @@ std::string carry(CarryKind kind, const std::string& source, const std::string& 
         forward.push_back({from.name, std::nullopt});
         back.push_back({from.name, carried});
     }
-    if (reason = applyChanges(to.directory, forward, oneDirectory ? std::move(fromTable) : std::move(toTable));
+    if (reason = applyChanges(to.directory, forward, page, oneDirectory ? std::move(fromTable) : std::move(toTable));
         !reason.empty())
         return reason;
-    steps.undos.push_back([=] { return applyChanges(to.directory, back); });
+    steps.undos.push_back([=] { return applyChanges(to.directory, back, page); });
     bool otherDevice = kind == CarryKind::Copy;
     if (kind == CarryKind::Move) reason = hostRenamePath(source, target, otherDevice);
     if (otherDevice) {
@@ -216,11 +217,11 @@ std::string carry(CarryKind kind, const std::string& source, const std::string& 
     else
         steps.undos.push_back([=] { return hostRemovePath(target, true); });
     if (!oneDirectory) {
-        if (reason = applyChanges(from.directory, {{from.name, std::nullopt}}, std::move(fromTable)); !reason.empty()) {
+        if (reason = applyChanges(from.directory, {{from.name, std::nullopt}}, page, std::move(fromTable)); !reason.empty()) {
             steps.undo(reason);
             return reason;
         }
-        steps.undos.push_back([=] { return applyChanges(from.directory, {{from.name, carried}}); });
+        steps.undos.push_back([=] { return applyChanges(from.directory, {{from.name, carried}}, page); });
     }
     if (otherDevice && (reason = hostRemovePath(source, true), !reason.empty())) {
         if (hostPathKind(source) != PathKind::None) steps.undo(reason);
@@ -230,30 +231,34 @@ std::string carry(CarryKind kind, const std::string& source, const std::string& 
 }
 
 // Drops the line, removes the file, and puts the line back when the file is still there.
-std::string removeOne(const std::string& path, bool recursive)
+std::string removeOne(const std::string& path, bool recursive, const PageSetting& page)
 {
     const FilePlace place = placeOf(path);
     Critical critical({place.directory});
     std::string reason;
-    std::unique_ptr<EntryTable> table = tableOf(place.directory, {place.name}, reason);
+    std::unique_ptr<EntryTable> table = tableOf(place.directory, {place.name}, page, reason);
     if (!table) return reason;
     const Description had = describedIn(*table, place.name);
-    if (reason = applyChanges(place.directory, {{place.name, std::nullopt}}, std::move(table)); !reason.empty())
+    if (reason = applyChanges(place.directory, {{place.name, std::nullopt}}, page, std::move(table)); !reason.empty())
         return reason;
     reason = hostRemovePath(path, recursive);
     if (reason.empty()) return {};
     if (hostPathKind(path) != PathKind::None && had)
-        if (const std::string back = applyChanges(place.directory, {{place.name, had}}); !back.empty())
+        if (const std::string back = applyChanges(place.directory, {{place.name, had}}, page); !back.empty())
             reason += "; could not undo a step: " + back;
     return reason;
 }
 }  // namespace
 
-std::string carryDescribedFile(CarryKind kind, const std::string& source, const std::string& target, bool recursive)
+std::string carryDescribedFile(CarryKind kind, const std::string& source, const std::string& target, bool recursive,
+                               const PageSetting& page)
 {
-    return carry(kind, source, target, recursive);
+    return carry(kind, source, target, recursive, page);
 }
 
-std::string removeDescribedFile(const std::string& path, bool recursive) { return removeOne(path, recursive); }
+std::string removeDescribedFile(const std::string& path, bool recursive, const PageSetting& page)
+{
+    return removeOne(path, recursive, page);
+}
 
 std::string lastPathName(const std::string& path) { return placeOf(path).name; }

@@ -20,9 +20,11 @@
 
 enum class CarryKind { Move, Copy };
 
-// One file or directory to its target path (recursive: a directory's copy holds all of it).
-std::string carryDescribedFile(CarryKind kind, const std::string& source, const std::string& target, bool recursive);
+// One file or directory to its target path (recursive: a directory's copy holds all of it);
+// page: the tables' pageSetting.
+std::string carryDescribedFile(CarryKind kind, const std::string& source, const std::string& target, bool recursive,
+                               const PageSetting& page);
 // Removes the file (a directory with all it holds when recursive) and its line.
-std::string removeDescribedFile(const std::string& path, bool recursive);
+std::string removeDescribedFile(const std::string& path, bool recursive, const PageSetting& page);
 // The last name of a path, its trailing slashes ignored.
 std::string lastPathName(const std::string& path);

@@ -14,7 +14,6 @@
 #include "host/host_files.hpp"
 #include "host/host_search.hpp"
 #include "state/long_work.hpp"
-#include "state/program_settings.hpp"
 #include "text/code_page.hpp"
 #include "text/encoding_detection.hpp"
 #include "text/utf8_codec.hpp"
@@ -656,7 +655,7 @@ int readSource(EntryTable& table, const ByteSource& source, const HostNames& hos
     ReadContext ctx{table, marked.value_or(FileEncoding::Utf8), makeEntryLookup(table), true, 0, {}, {}, foreignNames, watcher};
     for (const std::string& bytes : table.droppedLineBytes) ctx.droppedLines.insert(bytes);
     FileLayout layout = layoutOf(source, ctx.encoding);
-    const ReadingPage fixed = readingPage(ctx.table.directory);
+    const ReadingPage fixed = readingPage(ctx.table);
     Pass first{!marked, {}, true, fixed.page && !fixed.chosen};
     bool whole = readPass(ctx, source, layout, layout.dataEnd, first);
     table.descriptionEncodingGuessed = false;
@@ -741,7 +740,7 @@ int attachDescriptionBytes(EntryTable& table, std::string_view bytes)
     const EntryLookup lookup = makeEntryLookup(table);
     const HostNames noHostNames;
     const FileEncoding encoding =
-        chooseFileEncoding(bytes, entryNameMatcher(lookup, noHostNames), readingPage().page);
+        chooseFileEncoding(bytes, entryNameMatcher(lookup, noHostNames), readingPage(table).page);
     return attachFromMemory(table, bytes, encoding);
 }
 

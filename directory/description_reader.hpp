@@ -11,7 +11,7 @@ struct DescriptionLoad {
     int overLongCut = 0;                    // descriptions of entries cut to 511 characters
 };
 // Finds the description file of the current directory (exact "DESCRIPT.ION" first, else the
-// one entry whose folded name equals it), chooses its encoding (programSettings.codePage fixes
+// one entry whose folded name equals it), chooses its encoding (the table's pageSetting fixes
 // the legacy page), and reads it through a fixed buffer: each line's description goes to the
 // entry it names (the last line for a name wins), cutting those of 512 characters or more (a
 // cut entry counts as edited), and table.lines keeps where those lines lie; lines that name no

@@ -11,7 +11,6 @@
 #include "host/host_files.hpp"
 #include "host/host_paths.hpp"
 #include "host/host_save.hpp"
-#include "state/program_settings.hpp"
 #include "text/code_page.hpp"
 
 namespace {
@@ -59,8 +58,9 @@ FileEncoding targetEncoding(const EntryTable& table, const SaveEncoding& chosen,
     if (table.descriptionFileExisted && table.descriptionEncoding != FileEncoding::Ascii)
         return table.descriptionEncoding;
     const std::optional<FileEncoding> widened = chosen.widened;
-    if (!programSettings.codePage && widened && isLegacyCodePage(*widened)) return encodingForNewFile(newText, widened);
-    return encodingForNewFile(newText, programSettings.codePage);
+    const std::optional<FileEncoding> page = table.pageSetting.page;
+    if (!page && widened && isLegacyCodePage(*widened)) return encodingForNewFile(newText, widened);
+    return encodingForNewFile(newText, page);
 }
 
 // The line of an entry that had none, written in encoding.
@@ -703,7 +703,7 @@ bool saveNeedsUtf8(EntryTable& table, std::optional<FileEncoding> widened)
 std::optional<Text> textWideningTheFile(EntryTable& table, std::optional<FileEncoding> widened)
 {
     if (table.descriptionFileExisted && table.descriptionEncoding != FileEncoding::Ascii) return std::nullopt;
-    if (programSettings.codePage || widened) return std::nullopt;
+    if (table.pageSetting.page || widened) return std::nullopt;
     trimTrailingBlanksOfRows(table);
     SavePlan plan;
     plan.from = table.descriptionEncoding;

@@ -20,7 +20,7 @@ struct DescriptionSave {
 };
 // How a save writes the lines beyond the file's own encoding: forceUtf8 re-encodes every line as
 // UTF-8 with a byte order mark; widened is how a new or all-ASCII file that gains a character
-// beyond ASCII is written when programSettings.codePage names no page (Utf8Bom or a legacy
+// beyond ASCII is written when the table's pageSetting names no page (Utf8Bom or a legacy
 // page, as its user chose; nullopt: encodingForNewFile decides).
 struct SaveEncoding {
     bool forceUtf8 = false;
@@ -35,7 +35,7 @@ struct SaveEncoding {
 // end (CR LF for a new file); a trailing 0x1A stays last, and after it a UTF-16 file's stray
 // odd byte unless the file is re-encoded. Trailing blanks are removed in the
 // table. The file's own encoding is written back (a new or all-ASCII file takes
-// encodingForNewFile with programSettings.codePage, or chosen.widened); chosen.forceUtf8 re-encodes every
+// encodingForNewFile with the table's page setting, or chosen.widened); chosen.forceUtf8 re-encodes every
 // line as UTF-8 with a byte order mark. The file is removed when no line is left. table.modified is 0 after
 // a success (the table's lines are then where they lie in the file written), 1 after a
 // failure. A read that was stopped leaves its unread rest, which is copied as it is. Says nothing.
@@ -60,7 +60,7 @@ std::string descriptionFileBytes(EntryTable& table, int& namesSkipped, const Sav
 // would report needsUtf8). Trims trailing blanks in the table as a save does.
 bool saveNeedsUtf8(EntryTable& table, std::optional<FileEncoding> widened = {});
 // For a new or all-ASCII file whose save would write a character beyond ASCII while neither
-// programSettings.codePage nor widened says how: what the edits add
+// the table's page setting nor widened says how: what the edits add
 // (the caller chooses the encoding first); nullopt otherwise. Trims as a save does.
 std::optional<Text> textWideningTheFile(EntryTable& table, std::optional<FileEncoding> widened = {});
 // A name the reader gives back from its line: no line break (it would start a line for

@@ -37,6 +37,7 @@ std::unique_ptr<EntryTable> readDirectoryTable(const std::string& directory, std
 {
     auto table = std::make_unique<EntryTable>();
     table->directory = hostOpenDirectory(directory);
+    table->pageSetting = read.page;
     if (!table->directory.descriptor) {
         reason = directory + ": cannot enter the directory";
         return nullptr;

@@ -27,6 +27,7 @@ struct TableRead {
     std::vector<std::string> names;
     std::vector<Text>* foreignNames = nullptr;   // as loadDescriptionFile takes it
     DirectoryLock* lock = nullptr;               // the directory's save lock, taken first
+    PageSetting page;                            // the table's pageSetting
 };
 // The table, or nullptr with reason ("DIR: cannot enter the directory", "... list ...").
 // A description the reader cut counts as unedited: the shell changes only what it is asked to.

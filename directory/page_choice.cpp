@@ -4,14 +4,14 @@
 #include "host/host_directory_identity.hpp"
 #include "host/host_locale.hpp"
 #include "host/host_page_memory.hpp"
-#include "state/program_settings.hpp"
 
-ReadingPage readingPage(const HostDirectory& directory)
+ReadingPage readingPage(const EntryTable& table)
 {
-    if (programSettings.codePage && programSettings.codePageFromCommandLine) return {programSettings.codePage};
-    if (const std::optional<FileEncoding> chosen = hostRememberedPage(hostDirectoryIdentity(directory)))
+    const PageSetting& setting = table.pageSetting;
+    if (setting.page && setting.fromCommandLine) return {setting.page};
+    if (const std::optional<FileEncoding> chosen = hostRememberedPage(hostDirectoryIdentity(table.directory)))
         return {chosen, true};
-    return {programSettings.codePage};
+    return {setting.page};
 }
 
 bool rememberChosenPage(FileEncoding page, const HostDirectory& directory)
@@ -23,7 +23,7 @@ void forgetChosenPage(const HostDirectory& directory) { hostForgetPage(hostDirec
 
 std::optional<FileEncoding> offeredLegacyPage(const EntryTable& table)
 {
-    const ReadingPage reading = readingPage(table.directory);
+    const ReadingPage reading = readingPage(table);
     if (reading.page) return reading.page;
     return localeCodePage();
 }

@@ -11,8 +11,8 @@ struct ReadingPage {
     std::optional<FileEncoding> page;
     bool chosen = false;   // the directory's remembered choice, which the file can disown
 };
-// For the file of the directory (the current one when it is empty).
-ReadingPage readingPage(const HostDirectory& directory = {});
+// For the file of the table's directory (the current one when it has none), by its page setting.
+ReadingPage readingPage(const EntryTable& table);
 // The choice for the directory, kept for later runs and the shell options; false when it
 // could not be kept.
 bool rememberChosenPage(FileEncoding page, const HostDirectory& directory = {});

@@ -60,18 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string written = descriptionFileBytes(*first, namesSkipped);
     // Choosing a page by how the text reads is a judgement that a rewritten line may tip when
     // nothing else speaks (no non-ASCII names): the round trip is checked in the page written.
-    const std::optional<FileEncoding> fixedPage = programSettings.codePage;
-    if (isLegacyCodePage(first->descriptionEncoding)) programSettings.codePage = first->descriptionEncoding;
     // A legacy file whose rewritten bytes happen to be valid UTF-8 (the line that made it
     // invalid was cut) reads as UTF-8 next time: the setting fixes a page, not UTF-8 against
     // a page, so such a round trip says nothing.
-    if (isLegacyCodePage(first->descriptionEncoding) && isValidUtf8(written)) {
-        programSettings.codePage = fixedPage;
-        return 0;
-    }
+    if (isLegacyCodePage(first->descriptionEncoding) && isValidUtf8(written)) return 0;
     *second = listedTable();
+    if (isLegacyCodePage(first->descriptionEncoding)) second->pageSetting.page = first->descriptionEncoding;
     takeDescriptionBytes(*second, std::move(written));
-    programSettings.codePage = fixedPage;
     for (int i = 0; i < entryCount(*first); ++i) {
         const DirEntry& a = first->entries[i];
         if (trimmed(entryDescription(*first, a)).empty()) continue;

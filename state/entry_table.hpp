@@ -11,6 +11,7 @@
 #include "host/host_directory.hpp"
 #include "host/host_file_identity.hpp"
 #include "state/description_limits.hpp"
+#include "state/page_setting.hpp"
 #include "state/text_arena.hpp"
 #include "text/packed_text.hpp"
 #include "text/text.hpp"
@@ -85,6 +86,7 @@ struct EntryTable {
     // Where the descriptions came from, for writing them back.
     Text descriptionFileName = U"DESCRIPT.ION";   // the name found on disk, any case
     Text otherDescriptionFileName;               // another spelling beside it, not read; empty for none
+    PageSetting pageSetting;   // handed in by whoever makes the table
     FileEncoding descriptionEncoding = FileEncoding::Ascii;
     bool descriptionEncodingGuessed = false;   // a legacy page the evidence chose only weakly
     bool descriptionFileExisted = false;

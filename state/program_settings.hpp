@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
+#include "state/page_setting.hpp"
 #include "text/text.hpp"
 #include "text/text_encoding.hpp"
 
@@ -49,6 +50,12 @@ struct ProgramSettings {
 };
 
 extern ProgramSettings programSettings;
+
+// The code page of the settings, as a table is handed it.
+inline PageSetting pageSettingOf(const ProgramSettings& settings)
+{
+    return {settings.codePage, settings.codePageFromCommandLine};
+}
 
 // The start values of everything but the colours (those start with the record).
 void applyStartValues();

@@ -49,9 +49,9 @@ TEST_F(MultiLineFileTest, BreaksAreReadAndWrittenBackInTheFilesEncoding)
          std::string("\xFF\xFE" "a\0.\0t\0x\0t\0 \0x\0\\\0n\0y\0\\\0n\0z\0\x04\0\xC2\0\r\0\n\0", 36)},
     };
     for (const Case& c : cases) {
-        programSettings.codePage = c.page;
         writeFile("DESCRIPT.ION", c.file);
         auto table = tableOf({U"a.txt", U"b.txt"});
+        table->pageSetting.page = c.page;
         loadDescriptionFile(*table);
         EXPECT_EQ(hex(entryDescription(*table, entryNamed(*table, U"a.txt"))), hex(c.read)) << c.what;
         DirEntry& edited = entryNamed(*table, c.edited.empty() ? U"b.txt" : U"a.txt");
@@ -64,9 +64,9 @@ TEST_F(MultiLineFileTest, BreaksAreReadAndWrittenBackInTheFilesEncoding)
 
 TEST_F(MultiLineFileTest, ASaveAsUtf8KeepsTheMarkerBytes)
 {
-    programSettings.codePage = FileEncoding::Cp437;
     writeFile("DESCRIPT.ION", "a.txt caf\x82\\nbar\x04\xC2\r\nc.txt x\\ny\x04\xC2\r\n");
     auto table = tableOf({U"a.txt", U"b.txt", U"c.txt"});
+    table->pageSetting.page = FileEncoding::Cp437;
     loadDescriptionFile(*table);
     setEntryDescription(*table, entryNamed(*table, U"b.txt"), U"\u20AC");   // CP437 has no euro sign
     markEdited(entryNamed(*table, U"b.txt"));

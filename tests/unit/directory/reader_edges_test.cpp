@@ -46,13 +46,12 @@ TEST_F(ReaderEdgesTest, CutAtOneMebibyteSplitsNoTwoByteCharacter)
         const size_t pad = (size_t(1) << 20) - head.size() - 1 - 1;   // the MiB ends after its lead byte
         writeFile("DESCRIPT.ION", head + "\x04" + std::string(pad, 'x') + character + character + "\r\n");
         auto table = tableOf({decodeUtf8Lossless(row.name)});
-        programSettings.codePage = codePageNamed(decodeUtf8Lossless(row.page));
+        table->pageSetting.page = codePageNamed(decodeUtf8Lossless(row.page));
         loadDescriptionFile(*table);
         EXPECT_EQ(entryDescription(*table, table->entries[0]), U"desc") << row.page;
         setEntryDescription(*table, table->entries[0], U"new");
         markEdited(table->entries[0]);
         ASSERT_EQ(saveDescriptions(*table).outcome, SaveOutcome::Saved) << row.page;
-        programSettings.codePage.reset();
         const std::string name = iconvBytes(row.name, row.page);
         EXPECT_TRUE(readFile("DESCRIPT.ION") == name + " new\x04" + std::string(pad, 'x') + character + character + "\r\n")
             << row.page;

@@ -215,10 +215,9 @@ TEST_F(StreamedFileTest, LateEvidenceOfACodePageReadsTheFileAgain)
     loadDescriptionFile(*table);
     // The page the whole file in memory would have been given.
     EXPECT_EQ(table->descriptionEncoding, chooseFileEncoding(file, hostNameMatcher({"caf\xC3\xA9.txt", "b.txt"})));
-    programSettings.codePage = FileEncoding::Cp437;
     table = tableOf({U"caf\u00E9.txt", U"b.txt"});
+    table->pageSetting.page = FileEncoding::Cp437;
     loadDescriptionFile(*table);
-    programSettings.codePage.reset();
     EXPECT_EQ(table->descriptionEncoding, FileEncoding::Cp437);
     EXPECT_EQ(utf8(entryDescription(*table, table->entries[0])), "d\u251C\u2310j\u251C\u00E1");
     EXPECT_EQ(utf8(entryDescription(*table, table->entries[1])), "\u00E9t\u00E9");
