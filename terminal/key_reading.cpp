@@ -31,10 +31,13 @@ bool eraseIsBackspace(char erase)
 // sits among the freed blocks a save would reuse (100,000 entries: 2 MiB more at F2).
 void KeyReading::learnKeys(char eraseChar)
 {
-    KeyTable keys = xtermKeyTable();
+    KeyTable keys;   // before the xterm forms, which go straight into the trie
     addTerminfoKeys(keys);
     if (eraseIsBackspace(eraseChar)) keys.insert(keys.begin(), {std::string(1, eraseChar), pc::kBackspaceKey});
-    reader_.decoder.keys = keyTrie(keys);
+    KeyTrieBuilder trie;
+    for (const KeySequence& s : keys) addKey(trie, s.bytes, s.key);
+    addXtermKeys(trie);
+    reader_.decoder.keys = std::move(trie.trie);
 }
 
 // A key typed just after the window grew back belongs to the screen it will act on, even
