@@ -29,8 +29,20 @@ endfunction()
 talvo2_linked_library(uchardet UCHARDET libuchardet.a)
 talvo2_linked_library(xxhash XXHASH libxxhash.a)
 
-# The C++ runtime linked into a program (only the programs: the tests keep it shared).
+# The loader's work for what stays shared: relative relocations packed (DT_RELR, where the
+# linker has it), all symbols bound at once (Debian's bindnow hardening as well), and the
+# sections no code reaches left out of the file.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TALVO2_HAVE_PACKED_RELOCS)
+set(TALVO2_PROGRAM_LINK_OPTIONS -Wl,-O1 -Wl,--as-needed -Wl,-z,now -Wl,--gc-sections)
+if(TALVO2_HAVE_PACKED_RELOCS)
+  list(APPEND TALVO2_PROGRAM_LINK_OPTIONS -Wl,-z,pack-relative-relocs)
+endif()
+
+# A program's link: those options, and the C++ runtime linked in (only the programs: the tests
+# keep it shared).
 function(talvo2_program target)
+  target_link_options(${target} PRIVATE ${TALVO2_PROGRAM_LINK_OPTIONS})
   if(TALVO2_STATIC_RUNTIME)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
