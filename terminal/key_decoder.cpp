@@ -22,9 +22,8 @@ Key withModifier(const PcKey& key, int parameter)
     return key.plain;
 }
 
-// What the xterm forms make, reserved at once: a start grows no table and no trie.
+// The sequences of the xterm forms, reserved at once: the table does not grow.
 constexpr size_t kXtermForms = 732;
-constexpr size_t kXtermNodes = 1113;
 
 // Where the forms of the keys go: a table, or straight into a trie (no table at start).
 struct KeyForms {
@@ -417,7 +416,7 @@ KeyTable xtermKeyTable()
 
 void addXtermKeys(KeyTrieBuilder& builder)
 {
-    builder.trie.nodes.reserve(builder.trie.nodes.size() + kXtermNodes);
+    builder.trie.nodes.reserve(builder.trie.nodes.size() + kXtermKeyNodes);
     addXtermForms({nullptr, &builder});
 }
 

@@ -47,6 +47,9 @@ struct KeyTrie {
 // Empty sequences are left out; of equal ones the earlier entry's key is kept.
 KeyTrie keyTrie(const KeyTable& table);
 
+// The nodes the xterm forms make in a trie.
+constexpr size_t kXtermKeyNodes = 1113;
+
 // A trie made one sequence at a time: adding a table's entries in order gives keyTrie(table).
 struct KeyTrieBuilder {
     KeyTrie trie;
