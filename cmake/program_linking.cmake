@@ -1,10 +1,11 @@
-# How the programs are linked. As shared libraries, libstdc++, libgcc_s, libuchardet and
-# libxxhash are mapped and relocated by the loader before main, on every start (about a
-# quarter of the first frame, bench/README.md); linked in, they cost the start nothing.
-# Debian ships their static archives. libc and ncurses stay shared: lintian reports a linked-in
-# ncurses as an embedded library. The sanitizer and fuzz builds keep everything shared, as
-# their runtimes expect.
-option(TALVO2_LINK_STATIC "Link libstdc++, libgcc, libuchardet and libxxhash into the programs" ON)
+# How the programs are linked. As shared libraries, libstdc++, libgcc_s and libuchardet (which
+# loads libstdc++ itself) are mapped and relocated by the loader before main, on every start
+# (about a quarter of the first frame, bench/README.md); linked in, they cost the start
+# nothing. Debian ships their static archives. libc and ncurses stay shared (lintian reports a
+# linked-in ncurses as an embedded library), and so does libxxhash, a small C library whose
+# static archive lacks the vector-unit dispatch the checksum uses. The sanitizer and fuzz
+# builds keep everything shared, as their runtimes expect.
+option(TALVO2_LINK_STATIC "Link libstdc++, libgcc and libuchardet into the programs" ON)
 set(TALVO2_STATIC_RUNTIME ${TALVO2_LINK_STATIC})
 if(TALVO2_SANITIZE OR TALVO2_FUZZ)
   set(TALVO2_STATIC_RUNTIME OFF)
@@ -27,7 +28,8 @@ function(talvo2_linked_library name module archive)
   endif()
 endfunction()
 talvo2_linked_library(uchardet UCHARDET libuchardet.a)
-talvo2_linked_library(xxhash XXHASH libxxhash.a)
+add_library(talvo2_xxhash_library INTERFACE)
+target_link_libraries(talvo2_xxhash_library INTERFACE PkgConfig::XXHASH)
 
 # The loader's work for what stays shared: relative relocations packed (DT_RELR, where the
 # linker has it), all symbols bound at once (Debian's bindnow hardening as well), and the
