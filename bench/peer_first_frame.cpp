@@ -8,6 +8,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kTargetRatio = 0.35;
+constexpr double kNnnTargetRatio = 0.8;
 
 double timeToFirstFrame(const BenchProgram& program, std::vector<std::string>& problems)
 {
@@ -19,6 +20,17 @@ double timeToFirstFrame(const BenchProgram& program, std::vector<std::string>& p
     return -1;
 }
 
+// The time over a peer's, held against the largest ratio the target allows.
+Figure ratioTo(const std::string& name, double value, double peer, double limit)
+{
+    const std::string target = "<= " + ratioText(limit);
+    if (value < 0 || peer <= 0) return notMeasured(name, target, "-");
+    const double ratio = value / peer;
+    Figure figure = judged(name, ratioText(ratio), target, ratio <= limit);
+    figure.ofTarget = ratioText(ratio / limit);
+    return figure;
+}
+
 }  // namespace
 
 std::vector<Figure> measureFirstFrameAgainstPeer(const BenchProgram& program, const std::vector<BenchProgram>& peers,
@@ -27,7 +39,6 @@ std::vector<Figure> measureFirstFrameAgainstPeer(const BenchProgram& program, co
     const std::string name = "first frame, " + std::to_string(kStartRows) + " rows, beside the peers (median of " +
                              std::to_string(runs) + ")";
     const std::string ratioName = "first frame / mc's";
-    const std::string target = "<= " + ratioText(kTargetRatio);
     std::vector<double> own;
     std::vector<std::vector<double>> peerTimes(peers.size());
     timeToFirstFrame(program, problems);
@@ -44,9 +55,6 @@ std::vector<Figure> measureFirstFrameAgainstPeer(const BenchProgram& program, co
     Figure times = withPeers(value < 0 ? notMeasured(name, "", "-") : informative(name, timeText(value)), value,
                              peerValues, timeText);
     const double mc = peerValues.empty() ? -1 : peerValues[0];
-    if (value < 0 || mc <= 0) return {times, notMeasured(ratioName, target, "-")};
-    const double ratio = value / mc;
-    Figure ratioFigure = judged(ratioName, ratioText(ratio), target, ratio <= kTargetRatio);
-    ratioFigure.ofTarget = ratioText(ratio / kTargetRatio);
-    return {times, ratioFigure};
+    const double nnn = peerValues.size() < 2 ? -1 : peerValues[1];
+    return {times, ratioTo(ratioName, value, mc, kTargetRatio), ratioTo("first frame / nnn's", value, nnn, kNnnTargetRatio)};
 }

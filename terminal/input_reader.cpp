@@ -4,10 +4,12 @@
 #include <chrono>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 #include "terminal/signal_events.hpp"
 
 DecodedKey InputReader::front(bool escTimeout)
 {
+    if (used_ < input_.size() && learnKeys) std::exchange(learnKeys, nullptr)(decoder);
     while (used_ < input_.size()) {
         const DecodedKey d = decodeKey(decoder, std::string_view(input_).substr(used_), escTimeout);
         if (d.status != DecodedKey::Status::Invalid) return d;

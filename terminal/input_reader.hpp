@@ -1,6 +1,7 @@
 // The terminal's input bytes, decoded into whole keys and mouse reports, and the one wait of
 // the terminal layer: for input, for room to write, for a signal's event, or for a time.
 #pragma once
+#include <functional>
 #include <string>
 #include "terminal/console_backend.hpp"
 #include "terminal/key_decoder.hpp"
@@ -8,6 +9,9 @@
 class InputReader {
 public:
     KeyDecoder decoder{KeyTrie{}};   // the terminal's own keys go in before the first key is decoded
+    // Puts them in, once, when the first bytes are decoded: no key waits on them, and the
+    // first frame goes out before them.
+    std::function<void(KeyDecoder&)> learnKeys;
 
     void setDescriptor(int inFd) { inFd_ = inFd; }
     // Drops the bytes in front that decode to no key; the key then in front (not consumed), or

@@ -1,5 +1,6 @@
 #include "terminal/key_decoder.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cwchar>
 #include <optional>
@@ -21,14 +22,28 @@ Key withModifier(const PcKey& key, int parameter)
     return key.plain;
 }
 
+// The sequences of the xterm forms, reserved at once: the table does not grow.
+constexpr size_t kXtermForms = 732;
+
+// Where the forms of the keys go: a table, or straight into a trie (no table at start).
+struct KeyForms {
+    KeyTable* table = nullptr;
+    KeyTrieBuilder* trie = nullptr;
+    void push_back(const KeySequence& s) const
+    {
+        if (table) table->push_back(s);
+        else addKey(*trie, s.bytes, s.key);
+    }
+};
+
 // Adds before + m + after for every modifier parameter m.
-void addModified(KeyTable& table, const std::string& before, const std::string& after, const PcKey& key)
+void addModified(const KeyForms& table, const std::string& before, const std::string& after, const PcKey& key)
 {
     for (int m = 2; m <= 16; ++m) table.push_back({before + std::to_string(m) + after, withModifier(key, m)});
 }
 
 // ESC [ x and ESC O x (normal and application cursor mode), ESC [ 1;m x, and the older ESC O m x.
-void addCursorForms(KeyTable& table, char final, const PcKey& key)
+void addCursorForms(const KeyForms& table, char final, const PcKey& key)
 {
     const std::string f(1, final);
     table.push_back({"\x1b[" + f, key.plain});
@@ -38,7 +53,7 @@ void addCursorForms(KeyTable& table, char final, const PcKey& key)
 }
 
 // ESC [ n ~ and ESC [ n;m ~; rxvt marks Ctrl with ^, Shift with $ and both with @.
-void addTildeForms(KeyTable& table, int number, const PcKey& key)
+void addTildeForms(const KeyForms& table, int number, const PcKey& key)
 {
     const std::string n = "\x1b[" + std::to_string(number);
     table.push_back({n + "~", key.plain});
@@ -48,7 +63,7 @@ void addTildeForms(KeyTable& table, int number, const PcKey& key)
     table.push_back({n + "@", key.ctrl});
 }
 
-void addApplicationKeypad(KeyTable& table)
+void addApplicationKeypad(const KeyForms& table)
 {
     for (char d = '0'; d <= '9'; ++d) table.push_back({std::string("\x1bO") + char('p' + (d - '0')), {-1, d}});
     static constexpr std::array<std::pair<char, char>, 8> keys{
@@ -134,6 +149,12 @@ int addChild(KeyTrie& trie, int node, unsigned char byte)
     child.nextSibling = trie.nodes[node].firstChild;
     trie.nodes.push_back(child);
     return trie.nodes[node].firstChild = static_cast<int>(trie.nodes.size() - 1);
+}
+
+size_t sharedPrefix(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin());
 }
 
 struct SequenceLength {
@@ -359,11 +380,8 @@ DecodedKey decodeOne(std::string_view bytes, const Reading& r, bool& inPaste, bo
     return key;
 }
 
-}  // namespace
-
-KeyTable xtermKeyTable()
+void addXtermForms(const KeyForms& table)
 {
-    KeyTable table;
     static constexpr std::array<std::pair<char, PcKey>, 6> cursorFinals{
         {{'A', kUp}, {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome}, {'F', kEnd}}};
     for (const auto& [final, key] : cursorFinals) addCursorForms(table, final, key);
@@ -384,22 +402,43 @@ KeyTable xtermKeyTable()
     }
     table.push_back({"\x1b[Z", kShiftTab});
     addApplicationKeypad(table);
+}
+
+}  // namespace
+
+KeyTable xtermKeyTable()
+{
+    KeyTable table;
+    table.reserve(kXtermForms);
+    addXtermForms({&table, nullptr});
     return table;
+}
+
+void addXtermKeys(KeyTrieBuilder& builder)
+{
+    builder.trie.nodes.reserve(builder.trie.nodes.size() + kXtermKeyNodes);
+    addXtermForms({nullptr, &builder});
+}
+
+void addKey(KeyTrieBuilder& builder, std::string_view bytes, Key key)
+{
+    if (bytes.empty()) return;
+    KeyTrie& trie = builder.trie;
+    builder.path.resize(sharedPrefix(bytes, builder.previous) + 1);
+    for (size_t i = builder.path.size() - 1; i < bytes.size(); ++i)
+        builder.path.push_back(addChild(trie, builder.path.back(), static_cast<unsigned char>(bytes[i])));
+    builder.previous.assign(bytes);
+    KeyTrie::Node& end = trie.nodes[builder.path.back()];
+    if (end.endsSequence) return;   // the earlier entry wins
+    end.endsSequence = true;
+    end.key = key;
 }
 
 KeyTrie keyTrie(const KeyTable& table)
 {
-    KeyTrie trie;
-    for (const KeySequence& s : table) {
-        if (s.bytes.empty()) continue;
-        int node = 0;
-        for (unsigned char b : s.bytes) node = addChild(trie, node, b);
-        KeyTrie::Node& end = trie.nodes[node];
-        if (end.endsSequence) continue;   // the earlier entry wins
-        end.endsSequence = true;
-        end.key = s.key;
-    }
-    return trie;
+    KeyTrieBuilder builder;
+    for (const KeySequence& s : table) addKey(builder, s.bytes, s.key);
+    return std::move(builder.trie);
 }
 
 KeyMatch matchKey(const KeyTrie& trie, std::string_view bytes)

@@ -47,6 +47,19 @@ struct KeyTrie {
 // Empty sequences are left out; of equal ones the earlier entry's key is kept.
 KeyTrie keyTrie(const KeyTable& table);
 
+// The nodes the xterm forms make in a trie.
+constexpr size_t kXtermKeyNodes = 1113;
+
+// A trie made one sequence at a time: adding a table's entries in order gives keyTrie(table).
+struct KeyTrieBuilder {
+    KeyTrie trie;
+    std::string previous;       // the sequence added last
+    std::vector<int> path{0};   // path[i]: the node of previous's first i bytes
+};
+void addKey(KeyTrieBuilder& builder, std::string_view bytes, Key key);
+// The entries of xtermKeyTable(), in its order, without making the table.
+void addXtermKeys(KeyTrieBuilder& builder);
+
 struct KeyMatch {
     Key key;
     size_t length = 0;      // of the longest sequence that begins bytes; 0: none does

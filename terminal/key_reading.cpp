@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kEscPauseMs = 25;
+// Room in the key trie for what terminfo's key strings add to the xterm forms.
+constexpr size_t kTerminfoKeyNodes = 64;
 
 InputEvent terminate(int signal)
 {
@@ -27,14 +29,25 @@ bool eraseIsBackspace(char erase)
 
 }  // namespace
 
-// Learnt at start, before the table's allocations: learnt at the first key instead, the trie
-// sits among the freed blocks a save would reuse (100,000 entries: 2 MiB more at F2).
+// The trie's room is taken at start, before the table's allocations: taken at the first key
+// instead, it sits among the freed blocks a save would reuse (100,000 entries: 2 MiB more at
+// F2). It is filled when the first bytes are decoded, after the first frame.
 void KeyReading::learnKeys(char eraseChar)
 {
-    KeyTable keys = xtermKeyTable();
+    reader_.decoder.keys.nodes.reserve(kXtermKeyNodes + kTerminfoKeyNodes);
+    reader_.learnKeys = [eraseChar](KeyDecoder& decoder) { fillKeys(decoder, eraseChar); };
+}
+
+void KeyReading::fillKeys(KeyDecoder& decoder, char eraseChar)
+{
+    KeyTable keys;   // before the xterm forms, which go straight into the trie
     addTerminfoKeys(keys);
     if (eraseIsBackspace(eraseChar)) keys.insert(keys.begin(), {std::string(1, eraseChar), pc::kBackspaceKey});
-    reader_.decoder.keys = keyTrie(keys);
+    KeyTrieBuilder trie;
+    trie.trie = std::move(decoder.keys);   // the room reserved at start
+    for (const KeySequence& s : keys) addKey(trie, s.bytes, s.key);
+    addXtermKeys(trie);
+    decoder.keys = std::move(trie.trie);
 }
 
 // A key typed just after the window grew back belongs to the screen it will act on, even

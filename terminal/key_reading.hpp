@@ -27,7 +27,7 @@ public:
     void setDescriptor(int inFd) { reader_.setDescriptor(inFd); }
     KeyDecoder& decoder() { return reader_.decoder; }
     // The terminal's keys: the xterm forms, terminfo's strings and the tty's erase character
-    // (as Backspace), learnt once the terminal is set up.
+    // (as Backspace), learnt once the terminal is set up; put in when the first bytes are decoded.
     void learnKeys(char eraseChar);
 
     // The next whole key, mouse report, resize or termination; blocks.
@@ -53,6 +53,7 @@ private:
     std::optional<InputEvent> signalledEvent();
     bool eventWaiting();
     std::optional<InputEvent> takeKey(const DecodedKey& key);
+    static void fillKeys(KeyDecoder& decoder, char eraseChar);
 
     KeyReadingScreen& screen_;
     InputReader reader_;

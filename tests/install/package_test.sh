@@ -22,8 +22,9 @@ cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log
 [ "$(dpkg-deb -f "$deb" Version)" = "$package_version" ] || fail "package version"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libncursesw6 libstdc++6 libuchardet0 libarchive13; do
-    case "$depends" in *"$library "*|*"$library,"*|*"$library") ;; *) fail "Depends lacks $library: $depends" ;; esac
+lists() { case "$depends" in *"$1 "*|*"$1,"*|*"$1") return 0 ;; esac; return 1; }
+for library in libc6 libncursesw6 libarchive13; do
+    lists "$library" || fail "Depends lacks $library: $depends"
 done
 listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
 expected="./usr/bin/talvo2
@@ -40,6 +41,16 @@ expected="./usr/bin/talvo2
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
+# The C++ runtime and libuchardet are in Depends exactly when talvo2 loads them as shared
+# libraries; linked in (TALVO2_LINK_STATIC), they are not.
+needed=$(readelf -d "$root/usr/bin/talvo2" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+for pair in libstdc++6:libstdc++.so.6 libuchardet0:libuchardet.so.0; do
+    package=${pair%%:*}
+    case " $(echo $needed) " in
+        *" ${pair#*:} "*) lists "$package" || fail "talvo2 loads ${pair#*:}, Depends lacks $package: $depends" ;;
+        *) ! lists "$package" || fail "talvo2 has ${pair#*:} linked in, Depends still lists $package: $depends" ;;
+    esac
+done
 for program in talvo2 tintaro; do
     [ "$("$root/usr/bin/$program" --version)" = "$program $version" ] || fail "$program --version from the package"
     page=$root/usr/share/man/man1/$program.1.gz

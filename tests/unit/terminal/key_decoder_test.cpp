@@ -320,26 +320,33 @@ KeyMatch scanTable(const KeyTable& table, std::string_view bytes)
 }
 
 // Every sequence, each of its beginnings and each with a byte more, against a table with
-// duplicates, an empty entry and control-character entries in front.
+// duplicates, an empty entry and control-character entries in front. The trie is made from the
+// table, and as the terminal's start makes it: the entries in front, then the xterm forms
+// added straight, then the rest.
 TEST(KeyDecoder, TrieAnswersAsTheTableScanDoes)
 {
     KeyTable table = xtermKeyTable();
-    table.insert(table.begin(), {{"\x1b[4~", {0xE0, scan::Home}}, {"", {0, scan::F1}}, {"\x7f", {-1, 8}},
-                                 {"\x1b[1;5", {0, scan::F2}}, {"\x1bOP", {0, scan::F9}}});
+    const KeyTable front{{"\x1b[4~", {0xE0, scan::Home}}, {"", {0, scan::F1}}, {"\x7f", {-1, 8}},
+                         {"\x1b[1;5", {0, scan::F2}}, {"\x1bOP", {0, scan::F9}}};
+    table.insert(table.begin(), front.begin(), front.end());
     table.push_back({"\x1b[A", {0, scan::F3}});   // later duplicate: loses
-    const KeyTrie trie = keyTrie(table);
+    KeyTrieBuilder built;
+    for (const KeySequence& s : front) addKey(built, s.bytes, s.key);
+    addXtermKeys(built);
+    addKey(built, table.back().bytes, table.back().key);
     std::vector<std::string> inputs{"", "\x1b", "x", std::string(1, '\0')};
     for (const KeySequence& s : table)
         for (size_t n = 1; n <= s.bytes.size(); ++n)
             for (const std::string tail : {"", "~", "A", "\x1b", "5"}) inputs.push_back(s.bytes.substr(0, n) + tail);
-    for (const std::string& bytes : inputs) {
-        const KeyMatch want = scanTable(table, bytes), got = matchKey(trie, bytes);
-        EXPECT_EQ(got.length, want.length) << testing::PrintToString(bytes);
-        EXPECT_EQ(got.partial, want.partial) << testing::PrintToString(bytes);
-        if (want.length > 0) {
-            EXPECT_EQ(got.key, want.key) << testing::PrintToString(bytes);
+    for (const KeyTrie& trie : {keyTrie(table), built.trie})
+        for (const std::string& bytes : inputs) {
+            const KeyMatch want = scanTable(table, bytes), got = matchKey(trie, bytes);
+            EXPECT_EQ(got.length, want.length) << testing::PrintToString(bytes);
+            EXPECT_EQ(got.partial, want.partial) << testing::PrintToString(bytes);
+            if (want.length > 0) {
+                EXPECT_EQ(got.key, want.key) << testing::PrintToString(bytes);
+            }
         }
-    }
 }
 
 // A run of ESCs used to walk to its end for every key, one stack frame per ESC: a pasted
