@@ -138,10 +138,12 @@ Session compareStarts(const std::string& dir, const std::string& home, std::vect
 
 long peakKb(const Session& s) { return s.t && !s.t->exited() ? peakResidentKilobytes(s.t->pid()) : -1; }
 
-// An edit on the first file and F2, timed from the key to the modified mark going.
-double editAndSave(PtyTerminal& t, std::string& why)
+// An edit on the current row and F2, timed from the key to the modified mark going. The text
+// is cut and one letter typed (round's own), so the edit takes whatever the row's length: a
+// description at the length limit refuses a typed key.
+double editAndSave(PtyTerminal& t, std::string& why, int round = 0)
 {
-    t.type("x");
+    t.type("<C-Del>" + std::string(1, static_cast<char>('a' + round % 26)));
     if (!t.waitUntil([&] { return modifiedMark(t); }, 5000, "the modified mark")) {
         why = "no modified mark after a typed key";
         return -1;
@@ -318,7 +320,7 @@ void measureLines1m(const BenchDirectories& small, int runs, LargeFigures& out)
     s.t->type("<Down>");
     for (int r = 0; r < runs && !saves.failed(); ++r) {
         why.clear();
-        saves.add(editAndSave(*s.t, why), why);
+        saves.add(editAndSave(*s.t, why, r), why);
     }
     out.save1m = saves.median();
 }
