@@ -18,7 +18,3 @@ CommandCode editCurrentRow(EntryTable& table, int& editColumn);
 // in its field with the cursor placed there; false when no row is being edited or one of
 // its questions holds the cursor on the bottom row.
 bool redrawActiveEdit();
-// Digits, ASCII letters, the accented letters and Greek block of CP437 (and other letters).
-bool isWordChar(char32_t c);
-// The position one word to the left (direction -1) or right (+1).
-int wordJump(const Text& text, int pos, int direction);
