@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include "console/console_input.hpp"
+#include "console/screen_owners.hpp"
 #include "console/virtual_screen.hpp"
 #include "editing/line_editor.hpp"
 #include "screen/list_view.hpp"
@@ -137,6 +138,11 @@ void promptLine(Text& text, int limit, int startColumn)
     p.marked = !p.line.text.empty();
     p.attr = screenGrid.at(cursorRow(), startColumn).attr;
     drawField(p);
+    // The prompts stand on the bottom row, which a resize keeps: the cursor goes back to it.
+    const ScreenOwnerScope owner({[&p](bool innermost) {
+                                      if (innermost) setCursor(p.startColumn + cursorOffset(p.line), screenRows - 1);
+                                  },
+                                  nullptr});
     for (;;) {
         if (!handleKey(p, readKey().key)) break;
         // Unchanged cells cost the renderer nothing, so every key redraws the whole field.

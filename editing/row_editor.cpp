@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string_view>
 #include "console/console_input.hpp"
+#include "console/screen_owners.hpp"
 #include "console/virtual_screen.hpp"
 #include "editing/command_code.hpp"
 #include "editing/editor_hints.hpp"
@@ -17,7 +18,6 @@
 #include "state/attribute_texts.hpp"
 #include "state/description_limits.hpp"
 #include "state/description_undo.hpp"
-#include "state/live_edit.hpp"
 #include "state/program_settings.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
@@ -38,7 +38,6 @@ struct EditState {
     bool changed = false;
     CommandCode result = CommandCode::None;
     int topBarColumn = -1;   // what the top bar shows, so a repaint can show it again
-    bool promptOpen = false; // Alt-L's question has the cursor on the bottom row
     bool refused = false;    // the last key, a character, did not fit: the screen stays as it is
     bool limitNoted = false; // the note on the bottom row is the length limit's
 };
@@ -46,23 +45,6 @@ struct EditState {
 // The columns a click on the top bar acts on: its labels of F1 and Esc.
 constexpr std::u32string_view kHelpLabel = U"F1=Help";
 constexpr std::u32string_view kExitLabel = U"ESC=Exit";
-
-// The call in progress, so a resize can repaint the field while the editor waits for a key.
-EditState* activeEdit = nullptr;
-
-// Also hands the buffer to the termination handler, so keys typed on this row are not lost.
-struct ActiveEditScope {
-    explicit ActiveEditScope(EditState& state)
-    {
-        activeEdit = &state;
-        setLiveEdit(state.table.currentIndex, &state.line.text);
-    }
-    ~ActiveEditScope()
-    {
-        activeEdit = nullptr;
-        setLiveEdit(-1, nullptr);
-    }
-};
 
 int len(const EditState& s) { return static_cast<int>(s.line.text.size()); }
 
@@ -196,9 +178,7 @@ void moveTo(EditState& s, int pos)
 void askMaxDescLength(EditState& s)
 {
     endRunOfEdits(s);
-    s.promptOpen = true;
     promptMaxDescLength(s.table);
-    s.promptOpen = false;
 }
 
 void toggle(EditState& s, int& setting)
@@ -261,6 +241,26 @@ void startEditing(EditState& s, int editColumn)
     if (s.line.scroll > 0) drawField(s);
     placeCursor(s);
     if (s.line.pos != 0) showColumn(s, s.line.pos + 1);
+}
+
+// After a resize: the field and the top bar again; the status line and the cursor unless a
+// question of the editor's has the bottom row.
+void redrawOverList(EditState& s, bool innermost)
+{
+    adjustScroll(s);
+    drawField(s);
+    drawTopBar(s.table, s.topBarColumn);
+    if (!innermost) return;
+    placeCursor(s);
+    drawStatusLine(s.table);
+}
+
+// For a program that must end now: the keys typed on this row since its last write-back.
+void keepTyped(EditState& s)
+{
+    Text text = s.line.text;
+    trimTrailingBlanks(text);
+    editDescription(s.table, currentEntry(s.table), text);
 }
 
 void finishEditing(EditState& s, int& editColumn)
@@ -337,7 +337,7 @@ CommandCode editCurrentRow(EntryTable& table, int& editColumn)
 {
     const Text description = entryDescription(table, currentEntry(table));
     EditState s{table, EditLine{description}, description};
-    ActiveEditScope scope(s);
+    const ScreenOwnerScope owner({[&s](bool innermost) { redrawOverList(s, innermost); }, [&s] { keepTyped(s); }});
     startEditing(s, editColumn);
     while (s.result == CommandCode::None) {
         const KeyEvent event = readKeyOrMouse();
@@ -352,15 +352,4 @@ CommandCode editCurrentRow(EntryTable& table, int& editColumn)
     }
     finishEditing(s, editColumn);
     return s.result;
-}
-
-bool redrawActiveEdit()
-{
-    if (!activeEdit) return false;
-    adjustScroll(*activeEdit);
-    drawField(*activeEdit);
-    drawTopBar(activeEdit->table, activeEdit->topBarColumn);
-    if (activeEdit->promptOpen) return false;
-    placeCursor(*activeEdit);
-    return true;
 }

@@ -1,6 +1,7 @@
 #include "screen/message_row.hpp"
 
 #include "console/console_input.hpp"
+#include "console/screen_owners.hpp"
 #include "console/virtual_screen.hpp"
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
@@ -41,6 +42,7 @@ void showBottomError(EntryTable& table, const Text& text)
 char32_t askLetters(std::string_view letters, int echoColumn)
 {
     if (echoColumn >= 0) moveToColumn(echoColumn);
+    const QuestionScope question;
     openQuestion();
     for (;;) {
         if (echoColumn >= 0) moveToColumn(echoColumn);
