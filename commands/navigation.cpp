@@ -52,6 +52,7 @@ void showInvalidDrive()
 {
     showBottomRow(pad79(U"ERROR : Invalid Drive Letter ! - hit any key"), programSettings.colors.warning);
     moveToColumn(45);
+    const QuestionScope question;
     waitForAnyKey();
 }
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <deque>
 #include "console/frame_pacing.hpp"
-#include "console/screen_owners.hpp"
 #include "console/virtual_screen.hpp"
 #include "terminal/console_backend.hpp"
 
@@ -147,14 +146,12 @@ KeyEvent readKeyEcho()
 
 void waitForAnyKey()
 {
-    const QuestionScope question;
     openQuestion();
     readKey();
 }
 
 KeyEvent waitForKeyOrClick()
 {
-    const QuestionScope question;
     openQuestion();
     return readEvent(MouseUse::AnyPress);
 }

@@ -35,6 +35,7 @@ void showBottomRow(const Text& text, uint8_t attr)
 void showBottomError(EntryTable& table, const Text& text)
 {
     showBottomRow(text, programSettings.colors.warning);
+    const QuestionScope question;
     waitForAnyKey();
     drawStatusLine(table);
 }
