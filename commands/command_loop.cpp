@@ -14,6 +14,7 @@
 #include "commands/search.hpp"
 #include "commands/unsaved_guard.hpp"
 #include "console/console_input.hpp"
+#include "console/screen_owners.hpp"
 #include "console/virtual_screen.hpp"
 #include "editing/command_code.hpp"
 #include "editing/key_bindings.hpp"
@@ -46,12 +47,8 @@ void redrawForNewSize(LoopState& s)
     // left the "Program terminated." screen is up and there is no list to draw.
     if (s.helpOpen) s.resizedUnderHelp = true;
     if (s.helpOpen || entryCount(table) == 0) return;
-    const int column = cursorColumn();
-    // The grid keeps the cursor on its last row when it was there: a question is open.
-    const bool questionOpen = cursorRow() == screenGrid.rows - 1;
     redrawAfterResize(table);
-    if (redrawActiveEdit() || !questionOpen) drawStatusLine(table);
-    else setCursor(column, screenRows - 1);
+    if (!redrawScreenOwners()) drawStatusLine(table);
 }
 
 // While the loop runs, a resize redraws its screen.

@@ -2,6 +2,7 @@
 
 #include "commands/directory_messages.hpp"
 #include "console/console_input.hpp"
+#include "console/screen_owners.hpp"
 #include "directory/directory_scan.hpp"
 #include "screen/list_view.hpp"
 #include "screen/message_row.hpp"
@@ -40,10 +41,18 @@ int driveOfKey(const KeyEvent& event)
     return driveNumberFromLetter(upperChar(static_cast<char32_t>(event.key.code)));
 }
 
+// The key typed at the question; a resize puts the cursor back at it.
+KeyEvent readQuestionKey()
+{
+    const QuestionScope question;
+    return readKeyEcho();
+}
+
 void showInvalidDrive()
 {
     showBottomRow(pad79(U"ERROR : Invalid Drive Letter ! - hit any key"), programSettings.colors.warning);
     moveToColumn(45);
+    const QuestionScope question;
     waitForAnyKey();
 }
 
@@ -54,7 +63,7 @@ bool promptDrive(EntryTable& table)
     showBottomRow(pad79(U"Please enter Driveletter to change to (ESC=Cancel)"), 12);
     moveToColumn(51);
     openQuestion();
-    const KeyEvent event = readKeyEcho();
+    const KeyEvent event = readQuestionKey();
     bool changed = false;
     if (event.key != keys::Esc) {
         const int drive = driveOfKey(event);

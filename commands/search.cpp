@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include "console/console_input.hpp"
+#include "console/screen_owners.hpp"
 #include "console/virtual_screen.hpp"
 #include "editing/prompt_line.hpp"
 #include "screen/list_view.hpp"
@@ -80,6 +81,7 @@ void showNotFound()
     ttyFlush();
     moveToColumn(70);
     paintRow(bottom, programSettings.colors.warning);
+    const QuestionScope question;
     waitForAnyKey();
 }
 

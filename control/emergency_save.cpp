@@ -1,6 +1,7 @@
 #include "control/emergency_save.hpp"
 #include "state/program_buffers.hpp"
 
+#include "console/screen_owners.hpp"
 #include "directory/description_merge.hpp"
 #include "directory/description_writer.hpp"
 #include "directory/parked_file.hpp"
@@ -16,16 +17,6 @@
 namespace {
 
 EntryTable* liveTable = nullptr;
-
-void applyLiveEdit(EntryTable& table)
-{
-    const LiveEdit& edit = liveEdit();
-    if (!edit.text || edit.index < 0 || edit.index >= entryCount(table)) return;
-    DirEntry& entry = table.entries[edit.index];
-    Text text = *edit.text;
-    trimTrailingBlanks(text);
-    editDescription(table, entry, text);
-}
 
 // Nobody is there to answer: a file another program changed is not merged, and one whose code
 // page cannot hold a character is not re-encoded; their edits are parked instead.
@@ -112,7 +103,7 @@ EmergencyResult saveForTermination()
 {
     if (!liveTable) return {};
     EntryTable& table = *liveTable;
-    applyLiveEdit(table);
+    keepTypedText();   // the row being edited, as far as it was typed
     if (table.modified != 1) return {};
     if (programSettings.autoSave == 1 && savableWithoutQuestion(table) &&
         saveDescriptions(table, {false, editorWidenedEncoding}).outcome == SaveOutcome::Saved) {

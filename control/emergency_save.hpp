@@ -3,7 +3,6 @@
 #pragma once
 #include <string>
 #include "state/entry_table.hpp"
-#include "state/live_edit.hpp"
 #include "state/unsaved_file_name.hpp"
 
 // The table of the pass in progress; nullptr between passes. Set by the pass cycle.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include "console/console_input.hpp"
+#include "console/screen_owners.hpp"
 #include "console/virtual_screen.hpp"
+#include "editing/line_editor.hpp"
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
 #include "state/description_limits.hpp"
@@ -21,11 +23,9 @@ constexpr int kMaxPromptLength = 254;
 constexpr int kRightMarkerColumn = 78;
 
 struct PromptState {
-    Text text;
-    int pos = 0;
+    EditLine line;
     int limit = 0;
     int startColumn = 0;
-    int scroll = 0;             // the first character shown
     bool leftMarker = false;    // what the marker cells show now, so they are written only
     bool rightMarker = false;   // when they change: unscrolled, the caller's cells stay its own
     // A text the prompt opened with, shown in reverse until a key takes it: typing replaces
@@ -37,33 +37,19 @@ struct PromptState {
 // Foreground and background swapped; no blink comes of a bright foreground.
 uint8_t reversed(uint8_t attr) { return static_cast<uint8_t>(((attr << 4) & 0x70) | ((attr >> 4) & 0x0F)); }
 
-int len(const PromptState& p) { return static_cast<int>(p.text.size()); }
-
 int textCells(const PromptState& p) { return kRightMarkerColumn - p.startColumn; }
 
 int columnsBetween(const Text& text, int from, int to) { return textColumns(text.substr(from, to - from)); }
 
-// Cells the character under the cursor needs; the end of the text counts as one blank.
-int cursorCells(const PromptState& p)
-{
-    return p.pos >= len(p) ? 1 : std::max(1, charColumns(p.text[p.pos]));
-}
-
-// The row editor's rules: back past the left edge lands ten characters in; the character
-// under the cursor fits whole; a combining mark never starts the view.
 void adjustScroll(PromptState& p)
 {
-    if (p.pos < p.scroll) p.scroll = std::max(0, p.pos - 10);
-    while (p.scroll < p.pos && columnsBetween(p.text, p.scroll, p.pos) + cursorCells(p) > textCells(p)) {
-        ++p.scroll;
-        while (p.scroll < p.pos && charColumns(p.text[p.scroll]) == 0) ++p.scroll;
-    }
-    assert(p.scroll >= 0 && p.scroll <= p.pos && p.pos <= len(p) && len(p) <= p.limit);
+    scrollToCursor(p.line, textCells(p));
+    assert(p.line.text.size() <= size_t(p.limit));
 }
 
 void placeCursor(const PromptState& p)
 {
-    const int offset = columnsBetween(p.text, p.scroll, p.pos);
+    const int offset = cursorOffset(p.line);
     assert(offset >= 0 && offset < textCells(p));
     moveToColumn(p.startColumn + offset);
 }
@@ -80,87 +66,62 @@ void writeMarker(bool& shown, bool wanted, int column, unsigned char marker)
 void drawField(PromptState& p)
 {
     adjustScroll(p);
-    const size_t shown = charsFittingColumns(p.text, p.scroll, textCells(p));
-    if (p.startColumn > 0) writeMarker(p.leftMarker, p.scroll > 0, p.startColumn - 1, 0x11);
+    const size_t shown = charsFittingColumns(p.line.text, p.line.scroll, textCells(p));
+    if (p.startColumn > 0) writeMarker(p.leftMarker, p.line.scroll > 0, p.startColumn - 1, 0x11);
     moveToColumn(p.startColumn);
-    ttyWrite(fitColumns(p.text.substr(p.scroll, shown), textCells(p)));
+    ttyWrite(fitColumns(p.line.text.substr(p.line.scroll, shown), textCells(p)));
     const int row = cursorRow();
     VioWrtNAttr(p.attr, textCells(p), row, p.startColumn);
-    const int markedColumns = columnsBetween(p.text, p.scroll, p.scroll + static_cast<int>(shown));
+    const int markedColumns = columnsBetween(p.line.text, p.line.scroll, p.line.scroll + static_cast<int>(shown));
     if (p.marked) VioWrtNAttr(reversed(p.attr), markedColumns, row, p.startColumn);
-    writeMarker(p.rightMarker, p.scroll + shown < p.text.size(), kRightMarkerColumn, 0x10);
+    writeMarker(p.rightMarker, p.line.scroll + shown < p.line.text.size(), kRightMarkerColumn, 0x10);
     placeCursor(p);
 }
 
-void typeCharacter(PromptState& p, char32_t c)
+// The prompt's editing keys: the cursor block's, of the numeric keypad's (prefix 0) only the
+// cut to the end; no word jumps.
+EditStep editStepOf(Key key)
 {
-    if (programSettings.insertMode) {
-        if (len(p) >= p.limit) return;
-        p.text.insert(p.text.begin() + p.pos, c);
-    } else {
-        if (p.pos >= p.limit) return;
-        if (p.pos == len(p)) p.text.push_back(c);
-        else p.text[p.pos] = c;
+    if (key.prefix < 0) {
+        if (key == keys::Backspace) return {EditAction::Backspace};
+        return key.code >= 32 ? EditStep{EditAction::Type, static_cast<char32_t>(key.code)} : EditStep{};
     }
-    ++p.pos;
-}
-
-// Returns false when Enter or Esc ends the prompt.
-bool handleCharacterKey(PromptState& p, Key key)
-{
-    if (key == keys::Backspace) {
-        if (len(p) > 0 && p.pos > 0) p.text.erase(--p.pos, 1);
-    } else if (key == keys::Enter) {
-        return false;
-    } else if (key == keys::Esc) {
-        p.text.clear();
-        return false;
-    } else if (key.code >= 32) {
-        typeCharacter(p, static_cast<char32_t>(key.code));
-    }
-    return true;
-}
-
-// Ctrl-Del and Alt-Del, as in the row editor: a pre-filled text goes in one key.
-void cutAtCursor(PromptState& p) { p.text.resize(p.pos); }
-
-void handleCursorBlockKey(PromptState& p, int code)
-{
-    switch (code) {
-    case scan::Left: if (p.pos > 0) --p.pos; break;
-    case scan::Right: if (p.pos < len(p)) ++p.pos; break;
-    case scan::Home: p.pos = 0; break;
-    case scan::End: p.pos = len(p); break;
-    case scan::Del: if (p.pos < len(p)) p.text.erase(p.pos, 1); break;
-    case scan::CtrlDel: cutAtCursor(p); break;
-    case scan::Ins:
-        programSettings.insertMode = !programSettings.insertMode;
-        setModeCursor();
-        break;
-    default: break;
-    }
+    if (key == keys::CtrlDel || key == keys::AltDel || key == Key{0, scan::CtrlDel}) return {EditAction::CutToEnd};
+    if (key == keys::Left) return {EditAction::Left};
+    if (key == keys::Right) return {EditAction::Right};
+    if (key == keys::Home) return {EditAction::Home};
+    if (key == keys::End) return {EditAction::End};
+    if (key == keys::Del) return {EditAction::Delete};
+    return {};
 }
 
 // A key on a marked text: a character replaces it, Backspace and Del delete it whole; any
 // other key keeps it (unmarked) and acts as always.
-bool takeMarkedText(PromptState& p, Key key)
+bool takeMarkedText(PromptState& p, EditAction action)
 {
     p.marked = false;
-    const bool deletes = key == keys::Backspace || key == keys::Del;
-    if (!deletes && !(key.prefix < 0 && key.code >= 32)) return false;
-    p.text.clear();
-    p.pos = p.scroll = 0;
+    const bool deletes = action == EditAction::Backspace || action == EditAction::Delete;
+    if (!deletes && action != EditAction::Type) return false;
+    p.line = EditLine{};
     return deletes;
 }
 
 // Returns false when Enter or Esc ends the prompt.
 bool handleKey(PromptState& p, Key key)
 {
-    if (p.marked && takeMarkedText(p, key)) return true;
-    if (key.prefix < 0) return handleCharacterKey(p, key);
-    // The numeric keypad's keys (prefix 0) do nothing here, but for the cut to the end.
-    if (key.prefix == pc::kCursorBlock) handleCursorBlockKey(p, key.code);
-    else if (key.code == scan::CtrlDel || key.code == scan::AltDel) cutAtCursor(p);
+    const EditStep step = editStepOf(key);
+    if (p.marked && takeMarkedText(p, step.action)) return true;
+    if (step.action != EditAction::None) {
+        applyEdit(p.line, step, p.limit, programSettings.insertMode != 0);
+    } else if (key == keys::Ins) {
+        programSettings.insertMode = !programSettings.insertMode;
+        setModeCursor();
+    } else if (key == keys::Enter) {
+        return false;
+    } else if (key == keys::Esc) {
+        p.line.text.clear();
+        return false;
+    }
     return true;
 }
 
@@ -172,17 +133,22 @@ void promptLine(Text& text, int limit, int startColumn)
     assert(startColumn >= 0 && startColumn < kRightMarkerColumn);
     PromptState p;
     p.limit = std::clamp(limit, 0, kMaxPromptLength);
-    p.text = text.substr(0, p.limit);
+    p.line.text = text.substr(0, p.limit);
     p.startColumn = startColumn;
-    p.marked = !p.text.empty();
+    p.marked = !p.line.text.empty();
     p.attr = screenGrid.at(cursorRow(), startColumn).attr;
     drawField(p);
+    // The prompts stand on the bottom row, which a resize keeps: the cursor goes back to it.
+    const ScreenOwnerScope owner({[&p](bool innermost) {
+                                      if (innermost) setCursor(p.startColumn + cursorOffset(p.line), screenRows - 1);
+                                  },
+                                  nullptr});
     for (;;) {
         if (!handleKey(p, readKey().key)) break;
         // Unchanged cells cost the renderer nothing, so every key redraws the whole field.
         drawField(p);
     }
-    text = p.text;
+    text = p.line.text;
 }
 
 namespace {

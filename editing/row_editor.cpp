@@ -4,10 +4,12 @@
 #include <cassert>
 #include <string_view>
 #include "console/console_input.hpp"
+#include "console/screen_owners.hpp"
 #include "console/virtual_screen.hpp"
 #include "editing/command_code.hpp"
 #include "editing/editor_hints.hpp"
 #include "editing/key_bindings.hpp"
+#include "editing/line_editor.hpp"
 #include "editing/prompt_line.hpp"
 #include "screen/list_view.hpp"
 #include "screen/passing_note.hpp"
@@ -16,7 +18,6 @@
 #include "state/attribute_texts.hpp"
 #include "state/description_limits.hpp"
 #include "state/description_undo.hpp"
-#include "state/live_edit.hpp"
 #include "state/program_settings.hpp"
 #include "text/char_width.hpp"
 #include "text/cp437.hpp"
@@ -32,14 +33,11 @@ int textCells() { return rowLayout.descriptionCells; }
 
 struct EditState {
     EntryTable& table;
-    Text text;
+    EditLine line;
     Text before;             // the description as the row had it: the run of edits is one change
-    int pos = 0;
-    int scroll = 0;
     bool changed = false;
     CommandCode result = CommandCode::None;
     int topBarColumn = -1;   // what the top bar shows, so a repaint can show it again
-    bool promptOpen = false; // Alt-L's question has the cursor on the bottom row
     bool refused = false;    // the last key, a character, did not fit: the screen stays as it is
     bool limitNoted = false; // the note on the bottom row is the length limit's
 };
@@ -48,71 +46,29 @@ struct EditState {
 constexpr std::u32string_view kHelpLabel = U"F1=Help";
 constexpr std::u32string_view kExitLabel = U"ESC=Exit";
 
-// The call in progress, so a resize can repaint the field while the editor waits for a key.
-EditState* activeEdit = nullptr;
+int len(const EditState& s) { return static_cast<int>(s.line.text.size()); }
 
-// Also hands the buffer to the termination handler, so keys typed on this row are not lost.
-struct ActiveEditScope {
-    explicit ActiveEditScope(EditState& state)
-    {
-        activeEdit = &state;
-        setLiveEdit(state.table.currentIndex, &state.text);
-    }
-    ~ActiveEditScope()
-    {
-        activeEdit = nullptr;
-        setLiveEdit(-1, nullptr);
-    }
-};
-
-int len(const EditState& s) { return static_cast<int>(s.text.size()); }
-
-int columnsBetween(const Text& text, int from, int to)
-{
-    return textColumns(text.substr(from, to - from));
-}
-
-// Cells the character under the cursor needs; the end of the text counts as one blank.
-int cursorCells(const EditState& s)
-{
-    if (s.pos >= len(s)) return 1;
-    const int width = charColumns(s.text[s.pos]);
-    return width < 1 ? 1 : width;
-}
-
-// The editor's scrolling rules in columns: back past the left edge lands ten characters in; the
-// character under the cursor must fit whole, so with single-width text the cursor stops
-// at column 77 (offset 54) exactly as with the byte screen.
-void adjustScroll(EditState& s)
-{
-    if (s.pos < s.scroll) s.scroll = s.pos - 10;
-    if (s.scroll < 0) s.scroll = 0;
-    while (s.scroll < s.pos && columnsBetween(s.text, s.scroll, s.pos) + cursorCells(s) > textCells()) {
-        ++s.scroll;
-        // A combining mark never starts the view without its base character.
-        while (s.scroll < s.pos && charColumns(s.text[s.scroll]) == 0) ++s.scroll;
-    }
-    assert(s.scroll >= 0 && s.scroll <= s.pos && s.pos <= len(s));
-}
+// With single-width text the cursor stops at column 77 (offset 54), as with the byte screen.
+void adjustScroll(EditState& s) { scrollToCursor(s.line, textCells()); }
 
 void drawField(const EditState& s)
 {
-    const size_t shown = charsFittingColumns(s.text, s.scroll, textCells());
-    Text cells = withLineBreakGlyphs(s.text.substr(s.scroll, shown));
+    const size_t shown = charsFittingColumns(s.line.text, s.line.scroll, textCells());
+    Text cells = withLineBreakGlyphs(s.line.text.substr(s.line.scroll, shown));
     // An empty field shows the attribute text /X offers, as its row does.
-    if (s.text.empty()) {
+    if (s.line.text.empty()) {
         const Text offered = attributeTextShown(s.table, currentEntry(s.table));
         if (!offered.empty()) cells = attributeFieldText(offered);
     }
     Text field = U" " + fitColumns(cells, textCells()) + U" ";
-    if (s.scroll > 0) field.front() = glyph(0x11);
-    if (static_cast<size_t>(len(s)) > s.scroll + shown) field.back() = glyph(0x10);
+    if (s.line.scroll > 0) field.front() = glyph(0x11);
+    if (static_cast<size_t>(len(s)) > s.line.scroll + shown) field.back() = glyph(0x10);
     VioWrtCharStrAtt(field, selectedScreenRow(s.table), fieldColumn(), programSettings.colors.editRow);
 }
 
 void placeCursor(const EditState& s)
 {
-    const int offset = columnsBetween(s.text, s.scroll, s.pos);
+    const int offset = cursorOffset(s.line);
     // Outside the text cells the cursor would stand on a marker or past the field.
     assert(offset >= 0 && offset < textCells());
     setCursor(textColumn() + offset, selectedScreenRow(s.table));
@@ -135,7 +91,7 @@ void showModified(EditState& s, int modified)
 void markModified(EditState& s)
 {
     const DirEntry& entry = currentEntry(s.table);
-    const bool pending = entry.edited || !isReadDescription(s.table, entry, s.text) ||
+    const bool pending = entry.edited || !isReadDescription(s.table, entry, s.line.text) ||
                          changesPending(s.table, s.table.currentIndex);
     showModified(s, pending ? 1 : 0);
 }
@@ -143,7 +99,7 @@ void markModified(EditState& s)
 // Compared as the row will keep them: trailing blanks, read or typed, are no change.
 bool isChangeOfRun(const EditState& s)
 {
-    Text now = s.text, before = s.before;
+    Text now = s.line.text, before = s.before;
     trimTrailingBlanks(now);
     trimTrailingBlanks(before);
     return now != before;
@@ -154,26 +110,45 @@ bool isChangeOfRun(const EditState& s)
 void endRunOfEdits(EditState& s)
 {
     if (!isChangeOfRun(s)) return;
-    Text now = s.text;
+    Text now = s.line.text;
     trimTrailingBlanks(now);
     rememberDescriptionChange(s.table, s.table.currentIndex, s.before);
     s.before = now;
 }
 
-void insertCharacter(EditState& s, char32_t c)
+// An editing key acts by the line's rules; the row marks what it did.
+void editLine(EditState& s, EditStep step)
 {
-    const int limit = programSettings.maxDescLength;
-    s.refused = programSettings.insertMode ? len(s) >= limit : s.pos >= limit;
-    if (s.refused) return;   // the rest of a long paste lands here: it costs no redraw
-    if (programSettings.insertMode) {
-        s.text.insert(s.text.begin() + s.pos, c);
-    } else {
-        if (s.pos == len(s)) s.text.push_back(c);
-        else s.text[s.pos] = c;
+    switch (applyEdit(s.line, step, programSettings.maxDescLength, programSettings.insertMode != 0)) {
+    case EditOutcome::Nothing: break;
+    case EditOutcome::Moved:
+        // Nothing to cut marks the table modified all the same.
+        if (step.action == EditAction::CutToEnd) showModified(s, 1);
+        s.changed = true;
+        break;
+    case EditOutcome::Changed:
+        markModified(s);
+        s.changed = true;
+        break;
+    case EditOutcome::Refused: s.refused = true; break;   // the rest of a long paste: it costs no redraw
     }
-    ++s.pos;
-    markModified(s);
-    s.changed = true;
+}
+
+// The binding's edit as the line's action; None for the row's own toggles and questions.
+EditAction lineAction(RowEdit edit)
+{
+    switch (edit) {
+    case RowEdit::Left: return EditAction::Left;
+    case RowEdit::Right: return EditAction::Right;
+    case RowEdit::WordLeft: return EditAction::WordLeft;
+    case RowEdit::WordRight: return EditAction::WordRight;
+    case RowEdit::Home: return EditAction::Home;
+    case RowEdit::End: return EditAction::End;
+    case RowEdit::Backspace: return EditAction::Backspace;
+    case RowEdit::Delete: return EditAction::Delete;
+    case RowEdit::CutToEnd: return EditAction::CutToEnd;
+    default: return EditAction::None;
+    }
 }
 
 void hintUnusedKey(EditState& s, Key key)
@@ -196,26 +171,14 @@ void noteCharacterOutcome(EditState& s)
 
 void moveTo(EditState& s, int pos)
 {
-    s.pos = pos;
-    s.changed = true;
-}
-
-void cutAtCursor(EditState& s)
-{
-    const bool cut = s.pos < len(s);
-    s.text.resize(s.pos);
-    // Nothing to cut marks the table modified all the same.
-    if (cut) markModified(s);
-    else showModified(s, 1);
+    s.line.pos = pos;
     s.changed = true;
 }
 
 void askMaxDescLength(EditState& s)
 {
     endRunOfEdits(s);
-    s.promptOpen = true;
     promptMaxDescLength(s.table);
-    s.promptOpen = false;
 }
 
 void toggle(EditState& s, int& setting)
@@ -227,27 +190,6 @@ void toggle(EditState& s, int& setting)
 void editRow(EditState& s, RowEdit edit)
 {
     switch (edit) {
-    case RowEdit::Left: if (s.pos > 0) moveTo(s, s.pos - 1); break;
-    case RowEdit::Right: if (s.pos < len(s)) moveTo(s, s.pos + 1); break;
-    case RowEdit::WordLeft: if (s.pos > 0) moveTo(s, wordJump(s.text, s.pos, -1)); break;
-    case RowEdit::WordRight: if (s.pos < len(s)) moveTo(s, wordJump(s.text, s.pos, +1)); break;
-    case RowEdit::Home: moveTo(s, 0); break;
-    case RowEdit::End: moveTo(s, len(s)); break;
-    case RowEdit::Backspace:
-        if (s.pos > 0 && len(s) > 0) {
-            s.text.erase(--s.pos, 1);
-            markModified(s);
-            s.changed = true;
-        }
-        break;
-    case RowEdit::Delete:
-        if (s.pos < len(s)) {
-            s.text.erase(s.pos, 1);
-            markModified(s);
-            s.changed = true;
-        }
-        break;
-    case RowEdit::CutToEnd: cutAtCursor(s); break;
     case RowEdit::InsertMode:
         endRunOfEdits(s);
         programSettings.insertMode = !programSettings.insertMode;
@@ -257,7 +199,7 @@ void editRow(EditState& s, RowEdit edit)
     case RowEdit::KeepLastDir: toggle(s, programSettings.keepLastDir); break;
     case RowEdit::AutoSave: toggle(s, programSettings.autoSave); break;
     case RowEdit::LengthLimit: askMaxDescLength(s); break;
-    case RowEdit::None: break;
+    default: editLine(s, {lineAction(edit)}); break;
     }
 }
 
@@ -276,7 +218,7 @@ void giveCommand(EditState& s, const KeyBinding& binding)
 
 void handleKey(EditState& s, Key key)
 {
-    if (key.prefix < 0 && key.code >= 32) return insertCharacter(s, static_cast<char32_t>(key.code));
+    if (key.prefix < 0 && key.code >= 32) return editLine(s, {EditAction::Type, static_cast<char32_t>(key.code)});
     const KeyBinding* binding = findBinding(key);
     if (!binding) hintUnusedKey(s, key);
     else if (binding->command == CommandCode::None) editRow(s, binding->edit);
@@ -288,54 +230,52 @@ void redrawAfterKey(EditState& s)
     adjustScroll(s);
     drawField(s);
     placeCursor(s);
-    if (s.result == CommandCode::None) showColumn(s, s.pos + 1);
+    if (s.result == CommandCode::None) showColumn(s, s.line.pos + 1);
 }
 
 void startEditing(EditState& s, int editColumn)
 {
-    s.pos = editColumn < len(s) ? editColumn : len(s);
-    if (s.pos < 0) s.pos = 0;
+    s.line.pos = editColumn < len(s) ? editColumn : len(s);
+    if (s.line.pos < 0) s.line.pos = 0;
     adjustScroll(s);
-    if (s.scroll > 0) drawField(s);
+    if (s.line.scroll > 0) drawField(s);
     placeCursor(s);
-    if (s.pos != 0) showColumn(s, s.pos + 1);
+    if (s.line.pos != 0) showColumn(s, s.line.pos + 1);
+}
+
+// After a resize: the field and the top bar again; the status line and the cursor unless a
+// question of the editor's has the bottom row.
+void redrawOverList(EditState& s, bool innermost)
+{
+    adjustScroll(s);
+    drawField(s);
+    drawTopBar(s.table, s.topBarColumn);
+    if (!innermost) return;
+    placeCursor(s);
+    drawStatusLine(s.table);
+}
+
+// For a program that must end now: the keys typed on this row since its last write-back.
+void keepTyped(EditState& s)
+{
+    Text text = s.line.text;
+    trimTrailingBlanks(text);
+    editDescription(s.table, currentEntry(s.table), text);
 }
 
 void finishEditing(EditState& s, int& editColumn)
 {
-    trimTrailingBlanks(s.text);
+    trimTrailingBlanks(s.line.text);
     // Typing stops at the length limit, so the text never outgrows what the table holds.
-    assert(s.text.size() <= size_t(kMaxDescription));
-    editDescription(s.table, currentEntry(s.table), s.text);
+    assert(s.line.text.size() <= size_t(kMaxDescription));
+    editDescription(s.table, currentEntry(s.table), s.line.text);
     if (isChangeOfRun(s)) rememberDescriptionChange(s.table, s.table.currentIndex, s.before);
     const int row = selectedScreenRow(s.table);
     setCursor(0, row);
     drawEntryRow(s.table, s.table.currentIndex);
     drawTopBar(s.table, -1);
     setCursor(textColumn(), row);
-    if (s.changed) editColumn = s.pos;
-}
-
-// Word characters of code page 437: digits, ASCII letters, 0x80-0xA5 and 0xE0-0xEF.
-bool isCp437WordChar(char32_t c)
-{
-    if ((c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z')) return true;
-    for (int b = 0x80; b <= 0xEF; ++b) {
-        if (b == 0xA6) b = 0xE0;
-        if (glyph(static_cast<unsigned char>(b)) == c) return true;
-    }
-    return false;
-}
-
-// Letters of scripts the code page never had, so words in them jump like words.
-bool isOtherLetter(char32_t c)
-{
-    if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;   // Latin, without the signs
-    if (c >= 0x386 && c <= 0x3FF) return c != 0x387 && c != 0x3F6; // Greek and Coptic letters
-    if (c >= 0x400 && c <= 0x52F) return c < 0x482 || c > 0x489;   // Cyrillic, without signs and marks
-    if (c >= 0x1E00 && c <= 0x1FFF) return true;                   // Latin and Greek extended
-    if (c >= 0x3041 && c <= 0x30FF) return c != 0x30FB;            // kana
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3);   // CJK, Hangul
+    if (s.changed) editColumn = s.line.pos;
 }
 
 bool onLabel(const Text& bar, std::u32string_view label, int col)
@@ -363,7 +303,7 @@ int fieldOffset(int col)
 void clickOnCurrentRow(EditState& s, const MouseEvent& click)
 {
     const int offset = fieldOffset(click.col);
-    if (offset >= 0) moveTo(s, s.scroll + static_cast<int>(charsFittingColumns(s.text, s.scroll, offset)));
+    if (offset >= 0) moveTo(s, s.line.scroll + static_cast<int>(charsFittingColumns(s.line.text, s.line.scroll, offset)));
     if (click.clicks == 2 && currentEntry(s.table).isDirectory) s.result = CommandCode::Enter;
 }
 
@@ -396,8 +336,8 @@ PointedRow pointedRow;
 CommandCode editCurrentRow(EntryTable& table, int& editColumn)
 {
     const Text description = entryDescription(table, currentEntry(table));
-    EditState s{table, description, description};
-    ActiveEditScope scope(s);
+    EditState s{table, EditLine{description}, description};
+    const ScreenOwnerScope owner({[&s](bool innermost) { redrawOverList(s, innermost); }, [&s] { keepTyped(s); }});
     startEditing(s, editColumn);
     while (s.result == CommandCode::None) {
         const KeyEvent event = readKeyOrMouse();
@@ -412,33 +352,4 @@ CommandCode editCurrentRow(EntryTable& table, int& editColumn)
     }
     finishEditing(s, editColumn);
     return s.result;
-}
-
-bool redrawActiveEdit()
-{
-    if (!activeEdit) return false;
-    adjustScroll(*activeEdit);
-    drawField(*activeEdit);
-    drawTopBar(activeEdit->table, activeEdit->topBarColumn);
-    if (activeEdit->promptOpen) return false;
-    placeCursor(*activeEdit);
-    return true;
-}
-
-bool isWordChar(char32_t c)
-{
-    return isCp437WordChar(c) || isOtherLetter(c);
-}
-
-int wordJump(const Text& text, int pos, int direction)
-{
-    const int length = static_cast<int>(text.size());
-    auto inside = [&] { return direction < 0 ? pos > 0 : pos < length; };
-    // The end of the text is a separator, like the terminating zero.
-    auto wordAt = [&](int i) { return i < length && isWordChar(text[i]); };
-    while (inside() && wordAt(pos)) pos += direction;
-    while (inside() && !wordAt(pos)) pos += direction;
-    if (direction < 0)
-        while (pos > 0 && wordAt(pos - 1)) --pos;
-    return pos;
 }

@@ -13,12 +13,6 @@ extern PointedRow pointedRow;
 
 // Edits the current entry's description until a key yields a command; writes the text back
 // (trailing blanks removed) on every return. editColumn carries the cursor between rows.
+// While it edits it owns the screen over the list (console/screen_owners.hpp): a resize
+// repaints its field, a termination keeps what was typed.
 CommandCode editCurrentRow(EntryTable& table, int& editColumn);
-// Repaints the field of the row being edited (after a resize). True when the editor waits
-// in its field with the cursor placed there; false when no row is being edited or one of
-// its questions holds the cursor on the bottom row.
-bool redrawActiveEdit();
-// Digits, ASCII letters, the accented letters and Greek block of CP437 (and other letters).
-bool isWordChar(char32_t c);
-// The position one word to the left (direction -1) or right (+1).
-int wordJump(const Text& text, int pos, int direction);

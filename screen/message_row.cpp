@@ -1,6 +1,7 @@
 #include "screen/message_row.hpp"
 
 #include "console/console_input.hpp"
+#include "console/screen_owners.hpp"
 #include "console/virtual_screen.hpp"
 #include "screen/list_view.hpp"
 #include "screen/screen_primitives.hpp"
@@ -34,6 +35,7 @@ void showBottomRow(const Text& text, uint8_t attr)
 void showBottomError(EntryTable& table, const Text& text)
 {
     showBottomRow(text, programSettings.colors.warning);
+    const QuestionScope question;
     waitForAnyKey();
     drawStatusLine(table);
 }
@@ -41,6 +43,7 @@ void showBottomError(EntryTable& table, const Text& text)
 char32_t askLetters(std::string_view letters, int echoColumn)
 {
     if (echoColumn >= 0) moveToColumn(echoColumn);
+    const QuestionScope question;
     openQuestion();
     for (;;) {
         if (echoColumn >= 0) moveToColumn(echoColumn);

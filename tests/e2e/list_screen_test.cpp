@@ -192,6 +192,33 @@ TEST_F(ListScreen, ResizeRedrawsAtTheNewSize) {
     EXPECT_TRUE(waitForRows(*t, {{23, fileRowText("f30", "0")}}));
 }
 
+// A resize while Alt-L's prompt sits over the row editor: the list under them is drawn at the
+// new size, the field shows the text typed so far (not yet written back), the prompt keeps
+// its row and the cursor, and both go on taking keys.
+TEST_F(ListScreen, ResizeUnderAPromptOverTheRowEditorRedrawsEachOwner) {
+    const std::string prompt = "Enter new max. Descriptionlength from 20 to 511 (ESC=Cancel) : 2";
+    makeDir("d");
+    writeFile("d/a.txt");
+    writeFile("d/DESCRIPT.ION", "a.txt old\r\n");
+    auto t = start({.directory = "d"});
+    ASSERT_TRUE(waitForList(*t));
+    t->type("<Down><End> new<A-l>2");
+    ASSERT_TRUE(waitForBottom(*t, prompt));
+
+    t->resize(30, 90);
+    ASSERT_TRUE(waitForBottom(*t, prompt));   // row 29 now
+    EXPECT_TRUE(waitForRows(*t, {{1, dirRowText("..")}, {2, fileRowText("a.txt", "0", "old new")}, {24, ""}}));
+    EXPECT_EQ(t->cursor(), std::make_pair(29, 64));
+
+    t->type("5<Enter>");   // a limit of 25
+    ASSERT_TRUE(waitForStatus(*t, "a.txt"));
+    t->type(std::string(20, 'x'));   // the row takes keys again, up to the new limit
+    EXPECT_TRUE(waitForRows(*t, {{2, fileRowText("a.txt", "0", "old new" + std::string(18, 'x'))}}));
+    t->type("<F2>");
+    ASSERT_TRUE(t->waitUntil([&] { return readFile("d/DESCRIPT.ION") == "a.txt old new" + std::string(18, 'x') + "\r\n"; },
+                             5000, "the save"));
+}
+
 TEST_F(ListScreen, TooSmallWindowShowsTheNotice) {
     auto t = start();
     ASSERT_TRUE(waitForList(*t));

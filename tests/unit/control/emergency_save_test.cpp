@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include "commands/parked_descriptions.hpp"
 #include "console/console_input.hpp"
+#include "console/screen_owners.hpp"
 #include "console/virtual_screen.hpp"
 #include "control/emergency_save.hpp"
 #include "directory/parked_file.hpp"
@@ -71,7 +72,6 @@ protected:
     void TearDown() override
     {
         setLiveTable(nullptr);
-        setLiveEdit(-1, nullptr);
         if (hadState) setenv("XDG_STATE_HOME", savedState.c_str(), 1);
         else unsetenv("XDG_STATE_HOME");
         ConsoleFixture::TearDown();
@@ -160,8 +160,8 @@ TEST_F(EmergencySaveTest, NothingChangedWritesNothing)
 
 TEST_F(EmergencySaveTest, TheRowBeingEditedIsKept)
 {
-    const Text typing = U"typed just now";
-    setLiveEdit(0, &typing);
+    // The row editor, as it registers itself: a termination asks it for the keys typed.
+    const ScreenOwnerScope editor({[](bool) {}, [&] { editDescription(table, table.entries[0], U"typed just now"); }});
     EXPECT_EQ(saveForTermination().outcome, EmergencyOutcome::ParkedBeside);
     EXPECT_EQ(parkedRows(readFile(kParked)), "= a.txt\told words\ttyped just now\n") << "against the text before the edit";
 }

@@ -1,5 +1,6 @@
 #include "edit_fixture.hpp"
 #include "editing/command_code.hpp"
+#include "editing/line_editor.hpp"
 #include "editing/row_editor.hpp"
 #include "terminal/key.hpp"
 #include "text/cp437.hpp"
