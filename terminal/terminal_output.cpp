@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string param(const char* cap, int a) { return cap ? withoutPadding(tiparm(cap, a)) : std::string(); }
+std::string param(const char* cap, int a) { return cap ? withParameters(cap, a) : std::string(); }
 
 // CSI 1 X is CSI X: the parameter's default is 1. shown: what the sequence's parameter is
 // as sent (hpa and vpa count from 1).
@@ -144,7 +144,7 @@ std::string TerminalOutput::vertical(int from, int to) const
 std::string TerminalOutput::moveBytes(int row, int col) const
 {
     if (row_ >= 0 && col_ >= 0 && row == row_ && col == col_) return {};
-    std::string best = withoutPadding(tiparm(s_.cup, row, col));
+    std::string best = withParameters(s_.cup, row, col);
     // CSI r;1 H is CSI r H, CSI 1 H is CSI H: a parameter's default is 1.
     if (best.size() > 5 && best.compare(0, 2, "\x1b[") == 0 && best.compare(best.size() - 3, 3, ";1H") == 0)
         best.erase(best.size() - 3, 2);
