@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <unistd.h>
 #include "bench/key_bytes.hpp"
 #include "bench/median.hpp"
@@ -131,7 +132,8 @@ Settled settleTime(const BenchProgram& program, const LinkCase& c, std::vector<s
         }
         usleep(1000);
     }
-    const std::string last = "Entry " + std::to_string(c.downs + 1) + " of " + std::to_string(kStartRows);
+    char last[32];
+    std::snprintf(last, sizeof last, "Entry %3d of %3d", c.downs + 1, kStartRows);
     if (program.name == "talvo2" && link.screen.rowText(0).find(last) == std::string::npos) {
         problems.push_back("talvo2 on the slow link did not end on entry " + std::to_string(c.downs + 1) + ": " +
                            link.screen.rowText(0));

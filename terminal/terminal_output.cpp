@@ -57,6 +57,8 @@ OutputStrings readOutputStrings(bool translatesNewline)
     s.setaf = terminfoString("setaf");
     s.setab = terminfoString("setab");
     s.rep = terminfoString("rep");
+    s.il = terminfoString("il");
+    s.dl = terminfoString("dl");
     s.repeatsLast = s.rep && withoutPadding(tiparm(s.rep, 'x', 5)) == "x\x1b[4b";
     s.cr = terminfoText("cr");
     s.cuf1 = terminfoText("cuf1");
@@ -66,6 +68,8 @@ OutputStrings readOutputStrings(bool translatesNewline)
     if (translatesNewline && s.cud1 == "\n") s.cud1.clear();
     s.ich1 = terminfoText("ich1");
     s.dch1 = terminfoText("dch1");
+    s.il1 = terminfoText("il1");
+    s.dl1 = terminfoText("dl1");
     s.ind = terminfoText("ind");
     s.ri = terminfoText("ri");
     s.el = terminfoText("el");
