@@ -139,8 +139,13 @@ void FrameRenderer::drawInShortestOrder(const ScreenGrid& grid, const std::vecto
 bool FrameRenderer::rowChanged(const ScreenGrid& grid, int row)
 {
     const Cell* shown = shadowRow(row);
-    for (int c = 0; c < shadowCols_; ++c)
-        if (!(shown[c] == (c < grid.cols ? grid.at(row, c) : kOutsideCell))) return true;
+    const int inGrid = std::min(grid.cols, shadowCols_);
+    const std::vector<Cell>& cells = grid.cellRows[row];
+    // The attribute first: it is one byte, the glyph a string.
+    for (int c = 0; c < inGrid; ++c)
+        if (shown[c].attr != cells[c].attr || shown[c].glyph != cells[c].glyph) return true;
+    for (int c = inGrid; c < shadowCols_; ++c)
+        if (!(shown[c] == kOutsideCell)) return true;
     return false;
 }
 
