@@ -14,6 +14,7 @@ void FrameAcknowledgement::answered(int64_t nowMs)
 {
     if (!inFlight_) return;   // an answer to someone else's request
     inFlight_ = false;
+    answeredBefore_ = true;
     slow_ = nowMs - sentMs_ > kSlowAnswerMs;
 }
 

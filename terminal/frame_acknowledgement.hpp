@@ -31,8 +31,11 @@ public:
     // Milliseconds until mayPresent turns true without an answer; -1: it is true already.
     int msUntilGivenUp(int64_t nowMs) const;
     bool slow() const { return slow_; }
+    // A request is in flight to a terminal that answered one before: its answer is coming.
+    bool awaitingAnswer() const { return inFlight_ && answeredBefore_; }
 
 private:
+    bool answeredBefore_ = false;
     bool inFlight_ = false;
     int64_t sentMs_ = 0;
     size_t bytesSinceRequest_ = kFastProbeBytes;   // the first frame asks

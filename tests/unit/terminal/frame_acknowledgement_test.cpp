@@ -12,6 +12,7 @@ TEST(FrameAcknowledgement, AFastLinkIsAskedRarelyAndNeverWaitedFor) {
     EXPECT_EQ(ack.requestFor(3000, 0), kStatusRequest) << "the first frame asks";
     EXPECT_EQ(ack.requestFor(200, 1), "") << "one request in flight at a time";
     EXPECT_TRUE(ack.mayPresent(1)) << "the link is not known slow";
+    EXPECT_FALSE(ack.awaitingAnswer()) << "the terminal may never answer";
     ack.answered(2);
     EXPECT_FALSE(ack.slow());
     size_t sent = 0;
@@ -34,6 +35,7 @@ TEST(FrameAcknowledgement, ASlowLinkHasOneFrameInFlight) {
         EXPECT_TRUE(ack.mayPresent(sentMs));
         EXPECT_EQ(ack.requestFor(180, sentMs), kStatusRequest) << "every frame asks";
         EXPECT_FALSE(ack.mayPresent(sentMs + 100)) << "the next frame waits for the answer";
+        EXPECT_TRUE(ack.awaitingAnswer());
         EXPECT_EQ(ack.msUntilGivenUp(sentMs + 100), Ack::kGiveUpMs - 100);
         ack.answered(sentMs + 200);
         EXPECT_TRUE(ack.slow());
