@@ -185,7 +185,9 @@ void FrameRenderer::replayScrolls(const std::vector<ScrollOp>& scrolls, VioMode 
         const char* many = op.lines > 0 ? strings_.indn : strings_.rin;
         const bool region = op.top != op.bottom && strings_.csr && (!one.empty() || many);
         auto byLines = std::make_unique<TerminalOutput>(*output_);
-        const bool lines = op.top != op.bottom && scrollByLines(*byLines, op, n, rows);
+        // Several scrolls in one update (keys typed ahead) share the region route's cost of
+        // the move after it: one scroll alone goes by lines where that is shorter.
+        const bool lines = scrolls.size() == 1 && op.top != op.bottom && scrollByLines(*byLines, op, n, rows);
         if (!region && !lines) {
             std::fill(rowStart(op.top), rowStart(op.bottom + 1), kUnknownCell);
             continue;
