@@ -146,7 +146,8 @@ std::vector<Figure> measureAgainstPeer(const BenchDirectories& dirs, const Whole
         if (peers[p].name.empty()) problems.push_back(kPeerNames[p] + " is not installed: its figures are left out");
     std::vector<Figure> figures = measureRenderBytes(program, peers, options.sessions, problems);
     figures.push_back(measureQueuedDowns(program, peers, options.sessions, problems));
-    figures.push_back(measureSlowLink(program, peers, options.sessions, problems));
+    const std::vector<Figure> links = measureSlowLink(program, peers, options.sessions, problems);
+    figures.insert(figures.end(), links.begin(), links.end());
     figures.push_back(measureWriteCalls(program, peers, problems));
     const std::vector<Figure> moves = measureMovesAgainstPeers(program, peers, options.sessions, problems);
     figures.insert(figures.end(), moves.begin(), moves.end());

@@ -18,7 +18,7 @@ struct RenderKey {
 // where nothing behind them moves; then down to the window's last row and one Down past it.
 // The typing targets hold where only the character and the counter are sent: in front of a
 // text, the rest of the row moves too (an inserted character, 3 bytes more).
-enum { DownInside, FirstTyped, NextTyped, Backspace, FirstAtEnd, NextAtEnd, DownAtEdge, kRenderKeys };
+enum { DownInside, FirstTyped, NextTyped, Backspace, FirstAtEnd, NextAtEnd, DownAtEdge, PageDown, kRenderKeys };
 constexpr RenderKey kKeys[kRenderKeys] = {
     {"Down inside the window", "<Down>", 160},
     {"typed character, first on the row, in front of its text", "x", 0},
@@ -27,7 +27,10 @@ constexpr RenderKey kKeys[kRenderKeys] = {
     {"typed character, first on the row, at the end of its text", "x", 36},
     {"typed character, the next, at the end of its text", "y", 18},
     {"Down at the window's edge (terminal scroll)", "<Down>", 175},
+    {"PgDn after it (a new screenful)", "<PgDn>", 0},
 };
+// PgDn's bytes at most this many times nnn's.
+constexpr double kPageDownOfNnn = 1.2;
 
 double outputOf(PtyTerminal& t, const std::string& keys)
 {
@@ -94,6 +97,12 @@ bool measureSession(const BenchProgram& program, std::vector<std::vector<double>
     if (types) bytes[FirstTyped].push_back(first), bytes[NextTyped].push_back(next), bytes[Backspace].push_back(back);
     if (firstAtEnd >= 0) bytes[FirstAtEnd].push_back(firstAtEnd), bytes[NextAtEnd].push_back(nextAtEnd);
     bytes[DownAtEdge].push_back(edge);
+    const std::string pageRow = t.rowText(5);
+    bytes[PageDown].push_back(outputOf(t, kKeys[PageDown].keys));
+    if (t.rowText(5) == pageRow) {
+        problem = program.name + ": PgDn did not move the window:\n" + t.screenDump();
+        return false;
+    }
     return true;
 }
 
@@ -126,7 +135,14 @@ std::vector<Figure> measureRenderBytes(const BenchProgram& program, const std::v
             continue;
         }
         Figure figure = value < 0 ? notMeasured(name, "", "-") : informative(name, bytesText(value));
-        figures.push_back(withPeers(figure, value, peerValues, bytesText));
+        figure = withPeers(figure, value, peerValues, bytesText);
+        const double nnn = peerValues.size() > 1 ? peerValues[1] : -1;
+        if (k == PageDown && value >= 0 && nnn > 0) {
+            figure.target = "<= " + ratioText(kPageDownOfNnn) + " nnn";
+            figure.ofTarget = ratioText(value / (kPageDownOfNnn * nnn));
+            figure.verdict = value <= kPageDownOfNnn * nnn ? Verdict::Ok : Verdict::Missed;
+        }
+        figures.push_back(figure);
     }
     return figures;
 }

@@ -147,10 +147,12 @@ void CursesBackend::present(ScreenGrid& grid)
     draw(grid);
 }
 
-// One write: the frame's rows, then the cursor.
+// One write: the frame's rows, then the cursor, and the status request when one is due.
 void CursesBackend::draw(const ScreenGrid& grid)
 {
     renderer_->draw(grid, session_.size());
+    TerminalOutput& out = renderer_->output();
+    out.raw(std::string(keys_.statusRequestFor(out.bytes().size())));
     flushOutput();
 }
 
@@ -285,6 +287,7 @@ void CursesBackend::stopForShell()
 void CursesBackend::suspend()
 {
     if (state_ != State::Active) return;
+    keys_.awaitAnswerInFlight();
     sendModes(false);
     session_.leave();
     state_ = State::Suspended;
@@ -319,7 +322,10 @@ void CursesBackend::resume()
 void CursesBackend::close()
 {
     if (state_ == State::Closed) return;
-    if (state_ == State::Active) sendModes(false);
+    if (state_ == State::Active) {
+        keys_.awaitAnswerInFlight();
+        sendModes(false);
+    }
     session_.close();
     state_ = State::Closed;
 }

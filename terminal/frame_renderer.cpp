@@ -139,8 +139,13 @@ void FrameRenderer::drawInShortestOrder(const ScreenGrid& grid, const std::vecto
 bool FrameRenderer::rowChanged(const ScreenGrid& grid, int row)
 {
     const Cell* shown = shadowRow(row);
-    for (int c = 0; c < shadowCols_; ++c)
-        if (!(shown[c] == (c < grid.cols ? grid.at(row, c) : kOutsideCell))) return true;
+    const int inGrid = std::min(grid.cols, shadowCols_);
+    const std::vector<Cell>& cells = grid.cellRows[row];
+    // The attribute first: it is one byte, the glyph a string.
+    for (int c = 0; c < inGrid; ++c)
+        if (shown[c].attr != cells[c].attr || shown[c].glyph != cells[c].glyph) return true;
+    for (int c = inGrid; c < shadowCols_; ++c)
+        if (!(shown[c] == kOutsideCell)) return true;
     return false;
 }
 
@@ -160,13 +165,13 @@ void FrameRenderer::startFullRepaint(int rows, VioMode size)
         std::fill(shadow_.begin(), shadow_.begin() + static_cast<long>(std::min(rows, size.rows)) * size.cols, kOutsideCell);
 }
 
-// The terminal scrolls the band (csr, then ind or ri); the freed lines are blanks in the
-// colours in force where the terminal fills with them (bce), unknown otherwise. No colour is
-// set for them: the rows drawn next fill them.
+// The terminal scrolls the band: by its scroll region (csr, then ind or ri), or by deleting
+// lines at one end and inserting as many at the other, whichever is shorter with the move to
+// the freed lines. The freed lines are blanks in the colours in force where the terminal fills
+// with them (bce), unknown otherwise. No colour is set for them: the rows drawn next fill them.
 void FrameRenderer::replayScrolls(const std::vector<ScrollOp>& scrolls, VioMode size)
 {
     size_ = size;
-    TerminalOutput& out = *output_;
     const int rows = std::min(shadowRows_, size.rows);
     for (const ScrollOp& op : scrolls) {
         if (op.top < 0 || op.bottom >= rows || op.top > op.bottom || op.lines == 0) {
@@ -178,27 +183,21 @@ void FrameRenderer::replayScrolls(const std::vector<ScrollOp>& scrolls, VioMode 
         const int n = std::min(std::abs(op.lines), height);
         const std::string& one = op.lines > 0 ? strings_.ind : strings_.ri;
         const char* many = op.lines > 0 ? strings_.indn : strings_.rin;
-        if (op.top == op.bottom || !strings_.csr || (one.empty() && !many)) {
+        const bool region = op.top != op.bottom && strings_.csr && (!one.empty() || many);
+        auto byLines = std::make_unique<TerminalOutput>(*output_);
+        // Several scrolls in one update (keys typed ahead) share the region route's cost of
+        // the move after it: one scroll alone goes by lines where that is shorter.
+        const bool lines = scrolls.size() == 1 && op.top != op.bottom && scrollByLines(*byLines, op, n, rows);
+        if (!region && !lines) {
             std::fill(rowStart(op.top), rowStart(op.bottom + 1), kUnknownCell);
             continue;
         }
-        out.rawMovingCursor(withParameters(strings_.csr, op.top, op.bottom));
-        // SU and SD (CSI n S, CSI n T) scroll the band wherever the cursor is.
-        const std::string counted = many ? withParameters(many, n) : std::string();
-        if (counted == "\x1b[" + std::to_string(n) + (op.lines > 0 ? "S" : "T")) {
-            out.raw(n == 1 ? counted.substr(0, 2) + counted.back() : counted);
-        } else {
-            out.moveTo(op.lines > 0 ? op.bottom : op.top, 0);
-            std::string steps;
-            for (int i = 0; i < n; ++i) steps += one;
-            if (many && (one.empty() || (n > 1 && counted.size() < steps.size()))) steps = counted;
-            out.raw(steps);
-        }
-        // The whole screen is CSI r, where csr is CSI t;b r: both parameters' defaults.
-        std::string whole = withParameters(strings_.csr, 0, size.rows - 1);
-        if (whole == "\x1b[1;" + std::to_string(size.rows) + "r") whole = "\x1b[r";
-        out.rawMovingCursor(whole);
-        const Cell freed = freedCell(out.pen(), strings_.bce);
+        const int freedRow = op.lines > 0 ? op.bottom + 1 - n : op.top;
+        auto byRegion = std::make_unique<TerminalOutput>(*output_);
+        if (region) scrollByRegion(*byRegion, op, n, size);
+        const auto cost = [&](const TerminalOutput& o) { return o.bytes().size() + o.moveBytes(freedRow, 0).size(); };
+        output_ = lines && (!region || cost(*byLines) < cost(*byRegion)) ? std::move(byLines) : std::move(byRegion);
+        const Cell freed = freedCell(output_->pen(), strings_.bce);
         if (op.lines > 0) {
             std::copy(rowStart(op.top + n), rowStart(op.bottom + 1), rowStart(op.top));
             std::fill(rowStart(op.bottom + 1 - n), rowStart(op.bottom + 1), freed);
@@ -207,6 +206,55 @@ void FrameRenderer::replayScrolls(const std::vector<ScrollOp>& scrolls, VioMode 
             std::fill(rowStart(op.top), rowStart(op.top + n), freed);
         }
     }
+}
+
+void FrameRenderer::scrollByRegion(TerminalOutput& out, const ScrollOp& op, int n, VioMode size) const
+{
+    const std::string& one = op.lines > 0 ? strings_.ind : strings_.ri;
+    const char* many = op.lines > 0 ? strings_.indn : strings_.rin;
+    out.rawMovingCursor(withParameters(strings_.csr, op.top, op.bottom));
+    // SU and SD (CSI n S, CSI n T) scroll the band wherever the cursor is.
+    const std::string counted = many ? withParameters(many, n) : std::string();
+    if (counted == "\x1b[" + std::to_string(n) + (op.lines > 0 ? "S" : "T")) {
+        out.raw(n == 1 ? counted.substr(0, 2) + counted.back() : counted);
+    } else {
+        out.moveTo(op.lines > 0 ? op.bottom : op.top, 0);
+        std::string steps;
+        for (int i = 0; i < n; ++i) steps += one;
+        if (many && (one.empty() || (n > 1 && counted.size() < steps.size()))) steps = counted;
+        out.raw(steps);
+    }
+    // The whole screen is CSI r, where csr is CSI t;b r: both parameters' defaults.
+    std::string whole = withParameters(strings_.csr, 0, size.rows - 1);
+    if (whole == "\x1b[1;" + std::to_string(size.rows) + "r") whole = "\x1b[r";
+    out.rawMovingCursor(whole);
+}
+
+// Up: n lines deleted at the band's top, n inserted below its new end, so the rows under the
+// band come back to their places; down the other way round. A band that ends at the screen's
+// last row needs only the first. The cursor stays at the start of the row it acted on.
+bool FrameRenderer::scrollByLines(TerminalOutput& out, const ScrollOp& op, int n, int rows) const
+{
+    auto counted = [&](const std::string& one, const char* many) {
+        if (n == 1 && !one.empty()) return one;
+        return many ? withParameters(many, n) : std::string();
+    };
+    const std::string dl = counted(strings_.dl1, strings_.dl), il = counted(strings_.il1, strings_.il);
+    const bool below = op.bottom < rows - 1;
+    if ((op.lines > 0 || below) && dl.empty()) return false;
+    if ((op.lines < 0 || below) && il.empty()) return false;
+    auto act = [&](int row, const std::string& bytes) {
+        out.moveTo(row, 0);
+        out.raw(bytes);
+    };
+    if (op.lines > 0) {
+        act(op.top, dl);
+        if (below) act(op.bottom + 1 - n, il);
+    } else {
+        if (below) act(op.bottom + 1 - n, dl);
+        act(op.top, il);
+    }
+    return true;
 }
 
 void FrameRenderer::markIfAtCursor()

@@ -48,6 +48,8 @@ private:
         bool useEl = false;
         int from = 0;   // el from here, when useEl
     };
+    void scrollByRegion(TerminalOutput& out, const ScrollOp& op, int n, VioMode size) const;
+    bool scrollByLines(TerminalOutput& out, const ScrollOp& op, int n, int rows) const;
     void drawRows(const ScreenGrid& grid, const std::vector<int>& rowOrder);
     void drawInShortestOrder(const ScreenGrid& grid, const std::vector<int>& order);
     bool rowChanged(const ScreenGrid& grid, int row);

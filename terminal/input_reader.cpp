@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 #include <utility>
+#include "terminal/frame_acknowledgement.hpp"
 #include "terminal/signal_events.hpp"
 
 DecodedKey InputReader::front(bool escTimeout)
@@ -13,6 +14,12 @@ DecodedKey InputReader::front(bool escTimeout)
     while (used_ < input_.size()) {
         const DecodedKey d = decodeKey(decoder, std::string_view(input_).substr(used_), escTimeout);
         if (d.status != DecodedKey::Status::Invalid) return d;
+        if (std::string_view(input_).substr(used_, d.used) == kStatusAnswer) {
+            ++statusAnswers_.count;
+            statusAnswers_.lastMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count();
+        }
         used_ += d.used;
     }
     return {};

@@ -1,8 +1,10 @@
 // The terminal's input bytes, decoded into whole keys and mouse reports, and the one wait of
 // the terminal layer: for input, for room to write, for a signal's event, or for a time.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include "terminal/console_backend.hpp"
 #include "terminal/key_decoder.hpp"
 
@@ -24,6 +26,13 @@ public:
     bool holdsPartOfAKey() const { return used_ < input_.size(); }
     // The terminal's end was read, or a read failed for good.
     bool terminalGone() const { return gone_; }
+    // Answers to the status request (CSI 0 n) dropped since the last call, and when the last
+    // was dropped (steady clock milliseconds, as ConsoleBackend::clockMs).
+    struct StatusAnswers {
+        int count = 0;
+        int64_t lastMs = 0;
+    };
+    StatusAnswers takeStatusAnswers() { return std::exchange(statusAnswers_, {}); }
 
     // What to wait for: input (and what came is read), the signal descriptor (its events are
     // drained), room to write on outFd (>= 0).
@@ -51,4 +60,5 @@ private:
     size_t used_ = 0;
     bool gone_ = false;
     bool lastRead_ = false;
+    StatusAnswers statusAnswers_;
 };

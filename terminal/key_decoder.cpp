@@ -4,6 +4,7 @@
 #include <array>
 #include <cwchar>
 #include <optional>
+#include "terminal/frame_acknowledgement.hpp"
 #include "terminal/pc_keys.hpp"
 #include "text/utf8_codec.hpp"
 
@@ -213,6 +214,8 @@ DecodedKey escapeBeforeEscape(std::string_view bytes, const Reading& r)
     if (bytes.size() > 2 && bytes[2] == kEsc) return complete({-1, 27}, 1);
     const DecodedKey inner = decodeEscape(bytes.substr(1), r);
     if (inner.status == Status::Incomplete) return inner;
+    // The terminal's answer to a status request may follow the Esc key at any time.
+    if (bytes.substr(1, kStatusAnswer.size()) == kStatusAnswer) return complete({-1, 27}, 1);
     if (bytes.size() > 2 && (bytes[2] == '[' || bytes[2] == 'O')) {
         Key alt;
         if (inner.status == Status::Complete && inner.key.prefix >= 0 && altFormOf(inner.key, alt))

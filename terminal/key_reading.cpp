@@ -1,5 +1,6 @@
 #include "terminal/key_reading.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include "terminal/pc_keys.hpp"
@@ -8,6 +9,13 @@
 #include "terminal/terminfo_keys.hpp"
 
 namespace {
+
+// The clock the answers are stamped on (InputReader::StatusAnswers).
+int64_t steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 constexpr int kEscPauseMs = 25;
 // Room in the key trie for what terminfo's key strings add to the xterm forms.
@@ -142,27 +150,56 @@ bool KeyReading::eventWaiting()
 }
 
 // Bytes that decode to nothing (a reply, a motion report) do not end the wait: a present
-// put off for them would wait for the next real key.
+// put off for them would wait for the next real key. On a slow link the wait for output is
+// also one for the answer to the last frame's status request.
 Readiness KeyReading::awaitReady(int timeoutMs, int outFd)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (eventWaiting()) return Readiness::Input;
-        int waitMs = -1;
+        takeAnswers();
+        const int heldMs = outFd >= 0 ? acknowledgement_.msUntilGivenUp(steadyMs()) : -1;
+        int waitMs = heldMs;
         if (timeoutMs >= 0) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return Readiness::Timeout;
-            waitMs = static_cast<int>(left);
+            waitMs = heldMs < 0 ? static_cast<int>(left) : std::min(heldMs, static_cast<int>(left));
         }
-        const InputReader::Woke woke = reader_.wait(waitMs, {true, true, outFd});
-        if (woke == InputReader::Woke::Timeout) return Readiness::Timeout;
+        const InputReader::Woke woke = reader_.wait(waitMs, {true, true, heldMs < 0 ? outFd : -1});
         if (woke == InputReader::Woke::Output) return Readiness::Output;
+        if (woke == InputReader::Woke::Timeout && heldMs < 0) return Readiness::Timeout;
     }
 }
 
 bool KeyReading::outputReady(int outFd)
 {
+    reader_.front(false);   // drops an answer already read
+    takeAnswers();
+    if (!acknowledgement_.mayPresent(steadyMs())) return false;
     const InputReader::Woke woke = reader_.wait(0, {false, false, outFd});
     return woke == InputReader::Woke::Output || woke == InputReader::Woke::Interrupted;   // an error: the write finds it
+}
+
+void KeyReading::takeAnswers()
+{
+    const InputReader::StatusAnswers answers = reader_.takeStatusAnswers();
+    if (answers.count > 0) acknowledgement_.answered(answers.lastMs);
+}
+
+std::string_view KeyReading::statusRequestFor(size_t frameBytes)
+{
+    takeAnswers();
+    return acknowledgement_.requestFor(frameBytes, steadyMs());
+}
+
+void KeyReading::awaitAnswerInFlight()
+{
+    constexpr int64_t kMostWaitMs = 1000;
+    const int64_t until = steadyMs() + kMostWaitMs;
+    while (acknowledgement_.awaitingAnswer() && steadyMs() < until) {
+        if (reader_.wait(static_cast<int>(until - steadyMs()), {true, false}) != InputReader::Woke::Ready) return;
+        reader_.front(false);
+        takeAnswers();
+    }
 }

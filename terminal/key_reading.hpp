@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include "terminal/console_backend.hpp"
+#include "terminal/frame_acknowledgement.hpp"
 #include "terminal/input_reader.hpp"
 
 // What the key reading asks of the screen it serves.
@@ -36,10 +37,17 @@ public:
     std::optional<InputEvent> poll();
     // A whole key already waits (those dropped under the notice do not count).
     bool pending();
-    // Waits at most timeoutMs (-1: no limit) for an event, or for room to write on outFd (>= 0).
+    // Waits at most timeoutMs (-1: no limit) for an event, or for room to write on outFd (>= 0)
+    // and, on a slow link, for the terminal to have taken the last frame.
     Readiness awaitReady(int timeoutMs, int outFd);
-    // outFd takes output without blocking (or has an error, which the write finds).
+    // outFd takes output without blocking (or has an error, which the write finds), and the
+    // terminal has taken the last frame where the link is slow.
     bool outputReady(int outFd);
+    // The status request to send behind a frame of frameBytes (frame_acknowledgement.hpp), or nothing.
+    std::string_view statusRequestFor(size_t frameBytes);
+    // An answer still to come would reach the shell or an outside program: it is waited for, a
+    // while at most, from a terminal that has answered before. Keys read meanwhile stay queued.
+    void awaitAnswerInFlight();
 
     // The window's size changed while nobody read: the next event is a Resize.
     void markResizePending() { resizePending_ = true; }
@@ -54,9 +62,12 @@ private:
     bool eventWaiting();
     std::optional<InputEvent> takeKey(const DecodedKey& key);
     static void fillKeys(KeyDecoder& decoder, char eraseChar);
+    // Takes the terminal's answers to the status request that the reader dropped.
+    void takeAnswers();
 
     KeyReadingScreen& screen_;
     InputReader reader_;
+    FrameAcknowledgement acknowledgement_;   // the frames the terminal has taken
     bool escTimedOut_ = false;
     bool resizePending_ = false;
 };

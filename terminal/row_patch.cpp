@@ -33,6 +33,10 @@ RowPatch planRowPatch(const RowCells& shown, const RowCells& wanted, int maxShif
     const int at = best.redraw.front();
     const int width = static_cast<int>(wanted.size());
     size_t bestCost = best.redraw.size();
+    // A row recoloured from its first change to its end (a selection that moves) gains nothing
+    // by a shift, whose cells keep their colours: no shift is tried.
+    auto recoloured = [&](int c) { return shown[c] && shown[c]->attr != wanted[c]->attr; };
+    if (bestCost <= static_cast<size_t>(shiftCost) || (recoloured(at) && recoloured(width - 1))) return best;
     for (int n = 1; n <= maxShift && at + n <= width; ++n) {
         for (int shift : {n, -n}) {
             std::vector<int> redraw = differingColumns(shiftedRowCells(shown, at, shift, fill), wanted);

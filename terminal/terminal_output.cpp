@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string param(const char* cap, int a) { return cap ? withoutPadding(tiparm(cap, a)) : std::string(); }
+std::string param(const char* cap, int a) { return cap ? withParameters(cap, a) : std::string(); }
 
 // CSI 1 X is CSI X: the parameter's default is 1. shown: what the sequence's parameter is
 // as sent (hpa and vpa count from 1).
@@ -57,6 +57,8 @@ OutputStrings readOutputStrings(bool translatesNewline)
     s.setaf = terminfoString("setaf");
     s.setab = terminfoString("setab");
     s.rep = terminfoString("rep");
+    s.il = terminfoString("il");
+    s.dl = terminfoString("dl");
     s.repeatsLast = s.rep && withoutPadding(tiparm(s.rep, 'x', 5)) == "x\x1b[4b";
     s.cr = terminfoText("cr");
     s.cuf1 = terminfoText("cuf1");
@@ -66,6 +68,8 @@ OutputStrings readOutputStrings(bool translatesNewline)
     if (translatesNewline && s.cud1 == "\n") s.cud1.clear();
     s.ich1 = terminfoText("ich1");
     s.dch1 = terminfoText("dch1");
+    s.il1 = terminfoText("il1");
+    s.dl1 = terminfoText("dl1");
     s.ind = terminfoText("ind");
     s.ri = terminfoText("ri");
     s.el = terminfoText("el");
@@ -144,7 +148,7 @@ std::string TerminalOutput::vertical(int from, int to) const
 std::string TerminalOutput::moveBytes(int row, int col) const
 {
     if (row_ >= 0 && col_ >= 0 && row == row_ && col == col_) return {};
-    std::string best = withoutPadding(tiparm(s_.cup, row, col));
+    std::string best = withParameters(s_.cup, row, col);
     // CSI r;1 H is CSI r H, CSI 1 H is CSI H: a parameter's default is 1.
     if (best.size() > 5 && best.compare(0, 2, "\x1b[") == 0 && best.compare(best.size() - 3, 3, ";1H") == 0)
         best.erase(best.size() - 3, 2);

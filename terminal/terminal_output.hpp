@@ -21,8 +21,8 @@ struct Pen {
 struct OutputStrings {
     const char *cup = nullptr, *hpa = nullptr, *vpa = nullptr, *cuf = nullptr, *cub = nullptr, *cuu = nullptr,
                *cud = nullptr, *ich = nullptr, *dch = nullptr, *csr = nullptr, *ech = nullptr, *indn = nullptr, *rin = nullptr,
-               *setaf = nullptr, *setab = nullptr, *rep = nullptr;
-    std::string cr, cuf1, cub1, cuu1, cud1, ich1, dch1, ind, ri, el, sgr0, bold, rev, smacs, rmacs, sc, rc, clear,
+               *setaf = nullptr, *setab = nullptr, *rep = nullptr, *il = nullptr, *dl = nullptr;
+    std::string cr, cuf1, cub1, cuu1, cud1, ich1, dch1, il1, dl1, ind, ri, el, sgr0, bold, rev, smacs, rmacs, sc, rc, clear,
         civis, cnorm, cvvis;
     bool bce = false;              // erasing and scrolling fill with the background in force
     bool lastColumnHolds = false;  // xenl: the cursor stays on a row whose last column was written

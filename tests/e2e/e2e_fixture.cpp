@@ -269,7 +269,8 @@ std::unique_ptr<PtyTerminal> E2ETest::start(const StartOptions& options) {
         argv, TerminalOptions{.rows = options.rows, .cols = options.cols, .term = options.term, .env = env,
                               .workingDirectory = at(options.directory),
                               .honourResizeRequests = options.honourResizeRequests,
-                              .latin1 = options.latin1Terminal});
+                              .latin1 = options.latin1Terminal,
+                              .holdStatusAnswers = options.holdStatusAnswers});
 }
 
 // ---- waits

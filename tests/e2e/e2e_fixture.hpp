@@ -51,6 +51,7 @@ struct StartOptions {
     std::string term = "xterm-256color";
     bool honourResizeRequests = false;       // the terminal obeys CSI 8;rows;cols t
     bool latin1Terminal = false;             // the terminal shows ISO 8859-1 (give a Latin-1 LANG in env)
+    bool holdStatusAnswers = false;          // answers to CSI 5 n wait for the test, as behind a slow link
 };
 
 // What a recorder script (makeRecorder) saw when it ran; present is false before it ran.

@@ -1,5 +1,6 @@
 #include "support/pty_terminal.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -142,6 +143,10 @@ bool PtyTerminal::readAvailable() {
         if (n > 0) {
             std::string_view chunk(buffer, static_cast<size_t>(n));
             output_.append(chunk);
+            const std::string scanned = requestTail_ + std::string(chunk);
+            for (size_t at = scanned.find("\x1b[5n"); at != std::string::npos; at = scanned.find("\x1b[5n", at + 4))
+                ++statusRequests_;
+            requestTail_ = scanned.substr(scanned.size() - std::min<size_t>(3, scanned.size()));
             screen_.feed(options_.latin1 ? latin1ToUtf8(chunk) : std::string(chunk));
             answerTerminal();
             got += chunk.size();
@@ -158,6 +163,11 @@ bool PtyTerminal::readAvailable() {
 // Hands libvterm's answers to queries back to the program, and acts on a resize request.
 void PtyTerminal::answerTerminal() {
     std::string replies = screen_.takeReplies();
+    if (options_.holdStatusAnswers)
+        for (size_t at; (at = replies.find("\x1b[0n")) != std::string::npos;) {
+            heldAnswers_ += replies.substr(at, 4);
+            replies.erase(at, 4);
+        }
     for (std::string_view rest = replies; !rest.empty();) {
         ssize_t n = write(masterFd(), rest.data(), rest.size());
         if (n > 0) rest.remove_prefix(static_cast<size_t>(n));
@@ -165,6 +175,17 @@ void PtyTerminal::answerTerminal() {
     }
     if (auto request = screen_.takeResizeRequest(); request && options_.honourResizeRequests)
         resize(request->rows, request->cols);
+}
+
+int PtyTerminal::answerHeldStatus() {
+    const int n = static_cast<int>(heldAnswers_.size() / 4);
+    for (std::string_view rest = heldAnswers_; !rest.empty();) {
+        ssize_t w = write(masterFd(), rest.data(), rest.size());
+        if (w > 0) rest.remove_prefix(static_cast<size_t>(w));
+        else if (!(w < 0 && errno == EINTR)) break;
+    }
+    heldAnswers_.clear();
+    return n;
 }
 
 bool PtyTerminal::waitForOutput(int timeoutMs) {

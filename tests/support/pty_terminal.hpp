@@ -54,6 +54,7 @@ struct TerminalOptions {
     std::string workingDirectory = {};     // empty: the test's own
     bool honourResizeRequests = false;     // obey CSI 8;rows;cols t, as xterm with allowWindowOps
     bool latin1 = false;                   // an ISO 8859-1 terminal: output bytes 0xA0-0xFF are its characters
+    bool holdStatusAnswers = false;        // answers to CSI 5 n wait for answerHeldStatus, as behind a slow link
 };
 
 // How often a process has gone to sleep (its voluntary context switches); -1 once it is gone.
@@ -145,6 +146,11 @@ public:
     bool mouseReports() const { return screen_.properties().mouseReports; }
     int bellCount() const { return screen_.properties().bellCount; }
 
+    // The held answers to status requests (holdStatusAnswers) go to the program; how many went.
+    int answerHeldStatus();
+    // Status requests (CSI 5 n) the program sent since the start.
+    int statusRequests() const { return statusRequests_; }
+
     // A new window size for the emulator and the pty; the program gets SIGWINCH.
     void resize(int rows, int cols);
 
@@ -171,4 +177,7 @@ private:
     PtyProcess process_;
     std::string output_;
     bool outputClosed_ = false;
+    std::string heldAnswers_;
+    int statusRequests_ = 0;
+    std::string requestTail_;   // the end of the last read, where a request may begin
 };

@@ -99,7 +99,8 @@ TEST_F(CursesBackendTest, OneLineScrollOfABandIsLeftToTheTerminal)
     VioScrollUp(1, 0, 23, 80, 1, Cell{U" ", 0x17});
     VioWrtCharStrAtt(U"new row", 23, 0, 0x17);
     const std::string bytes = present();
-    EXPECT_NE(bytes.find("\x1b[2;24r"), std::string::npos) << testing::PrintToString(bytes);
+    // Lines deleted at the band's top and inserted at its end: shorter than a scroll region.
+    EXPECT_NE(bytes.find("\x1b[M\x1b[24H\x1b[L"), std::string::npos) << testing::PrintToString(bytes);
     EXPECT_LT(bytes.size(), 120u) << testing::PrintToString(bytes);
     EXPECT_EQ(terminal->rowText(0), "row 0");
     EXPECT_EQ(terminal->rowText(1), "row 2");

@@ -156,6 +156,7 @@ TEST(KeyDecoder, ControlStringsAndRepliesAreDropped)
         {"\x1b[24;80R\x1b[12;1R", ""},                                   // cursor position reports
         {"\x1b[?64;1;2;6;9;15;18;21;22c\x1b[>41;354;0c\x1b[=0c", ""},    // device attributes 1 to 3
         {"\x1b[?1036;2$y\x1b[0n\x1b[8;25;80t", "" },                     // mode, status and size reports
+        {"\x1b\x1b[0nx\x1b\x1b[0n", "<Esc>x<Esc>"},                         // the Esc key, then a status answer
     });
 }
 
