@@ -69,11 +69,11 @@ bool carryCurrentFile(EntryTable& table, bool move)
     const std::string source = entryHostPath(entryName(table, entry));
     const std::string name = lastPathName(source);
     std::string target = encodeUtf8Lossless(typed);
-    if (!target.starts_with('/')) target = pathInDirectory(here, target);
+    if (!target.starts_with('/')) target = hostJoinedPath(here, target);
     while (target.size() > 1 && target.ends_with('/') && hostPathKind(target) == PathKind::Directory)
         target.pop_back();
     if (hostPathKind(target) == PathKind::Directory && !hostSameFile(source, target))
-        target = pathInDirectory(target, name);
+        target = hostJoinedPath(target, name);
     if (hostSameFile(source, target)) return false;   // nothing to do
     if (entry.isDirectory && hostPathWithin(target, source)) {
         showBottomError(table, pad79(U"ERROR : a directory cannot go into itself (Hit any key)"));

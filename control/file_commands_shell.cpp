@@ -4,6 +4,7 @@
 #include "control/shell_directory.hpp"
 #include "directory/described_file_moves.hpp"
 #include "host/host_file_moves.hpp"
+#include "host/host_paths.hpp"
 #include "state/program_settings.hpp"
 
 namespace {
@@ -63,7 +64,7 @@ int carryAll(CarryKind kind, const std::vector<std::string>& givenArgs)
     for (size_t i = 0; i + 1 < o.paths.size(); ++i) {
         const std::string& source = o.paths[i];
         const std::string target = intoDirectory && hostPathKind(destination) == PathKind::Directory
-                                       ? pathInDirectory(destination, lastPathName(source))
+                                       ? hostJoinedPath(destination, lastPathName(source))
                                        : destination;
         std::string reason;
         const PathKind sourceKind = hostPathKind(source);

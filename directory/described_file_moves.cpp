@@ -11,6 +11,7 @@
 #include "host/host_directory_lock.hpp"
 #include "host/host_file_moves.hpp"
 #include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 #include "host/host_save.hpp"
 #include "text/text_encoding.hpp"
 #include "text/utf8_codec.hpp"
@@ -40,7 +41,7 @@ std::unique_ptr<EntryTable> tableOf(const std::string& directory, const std::vec
 {
     std::unique_ptr<EntryTable> table = readDirectoryTable(directory, reason, {names, nullptr, nullptr, page});
     if (!table || descriptionFileReplaceable(*table)) return table;
-    reason = pathInDirectory(directory, bytesOf(table->descriptionFileName)) + " could not be read (" +
+    reason = hostJoinedPath(directory, bytesOf(table->descriptionFileName)) + " could not be read (" +
              bytesOf(table->descriptionReadReason) + ")";
     return nullptr;
 }
@@ -110,13 +111,13 @@ std::string saveChanges(const std::string& directory, EntryTable& table, const s
             return "a description line cannot carry the name " + change.name;
     const std::optional<FileEncoding> widened = widenedFor(table);
     if (saveNeedsUtf8(table, widened))
-        return pathInDirectory(directory, bytesOf(table.descriptionFileName)) + " is in " +
+        return hostJoinedPath(directory, bytesOf(table.descriptionFileName)) + " is in " +
                bytesOf(encodingLabel(table.descriptionEncoding)) + ", which cannot hold the description";
     table.modified = 1;
     const DescriptionSave save = saveDescriptions(table, {false, widened});
     if (save.outcome == SaveOutcome::Saved) return {};
     changed = save.fileChanged;
-    const std::string why = saveReason(save, pathInDirectory(directory, bytesOf(table.descriptionFileName)));
+    const std::string why = saveReason(save, hostJoinedPath(directory, bytesOf(table.descriptionFileName)));
     const std::string refusal = save.foreignLink.empty() ? hostCreateRefusal(directory) : std::string();
     return refusal.empty() ? why : refusal + " (" + why + ")";
 }

@@ -14,11 +14,6 @@ FilePlace placeOf(std::string file)
     return {slash == 0 ? "/" : file.substr(0, slash), file.substr(slash + 1)};
 }
 
-std::string pathInDirectory(const std::string& directory, const std::string& name)
-{
-    return directory.ends_with('/') ? directory + name : directory + "/" + name;
-}
-
 namespace {
 
 void addMissingRows(EntryTable& table, const std::vector<std::string>& names)

@@ -17,8 +17,6 @@ struct FilePlace {
 };
 // "DIR/" (as completion writes a directory) is the directory DIR itself; "x" is in ".".
 FilePlace placeOf(std::string file);
-// directory/name, with one slash between them.
-std::string pathInDirectory(const std::string& directory, const std::string& name);
 
 // What reading a directory's table needs besides its path (from the working directory).
 struct TableRead {

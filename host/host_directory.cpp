@@ -37,7 +37,7 @@ HostDirectory hostOpenDirectory(const std::string& path)
     std::string absolute = path;
     if (!path.starts_with('/')) {
         const std::string here = hostCurrentDirBytes();
-        absolute = path == "." ? here : (here == "/" ? here : here + "/") + path;
+        absolute = path == "." ? here : hostJoinedPath(here, path);
     }
     while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
     return HostDirectory{std::make_shared<const DirectoryDescriptor>(fd), absolute};
@@ -58,7 +58,7 @@ std::string directoryPath(const HostDirectory& directory)
 std::string hostPathIn(const HostDirectory& directory, const Text& name)
 {
     if (!directory.descriptor) return hostNameBytes(name);
-    return (directory.path == "/" ? directory.path : directory.path + "/") + hostNameBytes(name);
+    return hostJoinedPath(directory.path, hostNameBytes(name));
 }
 
 bool hostEnterDirectoryInChild(const HostDirectory& directory)

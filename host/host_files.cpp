@@ -28,12 +28,6 @@ PcError deleteErrorCode(int err)
     }
 }
 
-// "dir/" of an open directory ("/" at the root).
-std::string pathInside(const HostDirectory& directory)
-{
-    return directory.path == "/" ? directory.path : directory.path + "/";
-}
-
 Text readErrorReason(int err)
 {
     switch (err) {
@@ -85,7 +79,7 @@ Text ownerWords(uid_t uid)
 Text foreignLinkWords(const std::string& path, const WalkedPath& walked, const HostDirectory& directory)
 {
     std::string where = walked.path;
-    const std::string inside = directory.descriptor ? pathInside(directory) : std::string();
+    const std::string inside = directory.descriptor ? hostJoinedPath(directory.path, "") : std::string();
     if (!inside.empty() && where.starts_with(inside)) where.erase(0, inside.size());
     const Text which = walked.path == path ? Text() : decodeUtf8Lossless(where) + U" ";
     return U"link " + which + U"owned by " + ownerWords(walked.status.st_uid);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <deque>
 #include <unistd.h>
+#include "host/host_paths.hpp"
 
 namespace {
 
@@ -22,8 +23,7 @@ void pushComponents(const std::string& path, std::deque<std::string>& rest)
 
 std::string joined(const std::string& dir, const std::string& name)
 {
-    if (dir == ".") return name;
-    return dir == "/" ? "/" + name : dir + "/" + name;
+    return dir == "." ? name : hostJoinedPath(dir, name);
 }
 
 bool readLink(const std::string& path, std::string& target)

@@ -153,11 +153,12 @@ bool hostReturnToRememberedDir()
     return true;
 }
 
-std::string hostEntryPath(const Text& name)
+std::string hostJoinedPath(const std::string& directory, const std::string& name)
 {
-    const std::string& directory = workingDirectoryBytes();
-    return (directory == "/" ? directory : directory + "/") + hostNameBytes(name);
+    return directory.ends_with('/') ? directory + name : directory + "/" + name;
 }
+
+std::string hostEntryPath(const Text& name) { return hostJoinedPath(workingDirectoryBytes(), hostNameBytes(name)); }
 
 std::string hostPathBytes(const Text& programPath)
 {

@@ -44,5 +44,7 @@ bool hostReturnToRememberedDir();
 std::string hostPathBytes(const Text& programPath);
 // Host bytes of a name in the current directory.
 std::string hostNameBytes(const Text& name);
+// directory/name with one slash between them ("/" and "x" give "/x", "a/" and "x" "a/x").
+std::string hostJoinedPath(const std::string& directory, const std::string& name);
 // The host path of a name in the current directory ("/tmp/a\b/x"): the directory's own bytes.
 std::string hostEntryPath(const Text& name);
