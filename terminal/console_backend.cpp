@@ -1,7 +1,7 @@
 #include "terminal/console_backend.hpp"
 
-#include <chrono>
 #include <numeric>
+#include "terminal/steady_ms.hpp"
 
 AttributeMap identityAttributes()
 {
@@ -10,8 +10,4 @@ AttributeMap identityAttributes()
     return map;
 }
 
-int64_t ConsoleBackend::clockMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+int64_t ConsoleBackend::clockMs() { return steadyMs(); }

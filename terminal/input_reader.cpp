@@ -1,12 +1,12 @@
 #include "terminal/input_reader.hpp"
 
 #include <cerrno>
-#include <chrono>
 #include <poll.h>
 #include <unistd.h>
 #include <utility>
 #include "terminal/frame_acknowledgement.hpp"
 #include "terminal/signal_events.hpp"
+#include "terminal/steady_ms.hpp"
 
 DecodedKey InputReader::front(bool escTimeout)
 {
@@ -16,9 +16,7 @@ DecodedKey InputReader::front(bool escTimeout)
         if (d.status != DecodedKey::Status::Invalid) return d;
         if (std::string_view(input_).substr(used_, d.used) == kStatusAnswer) {
             ++statusAnswers_.count;
-            statusAnswers_.lastMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now().time_since_epoch())
-                                        .count();
+            statusAnswers_.lastMs = steadyMs();
         }
         used_ += d.used;
     }
@@ -44,8 +42,7 @@ InputEvent InputReader::eventOf(const DecodedKey& key)
 {
     if (!key.isMouse) return {InputEvent::Kind::KeyPress, key.key, 0, {}};
     InputEvent event{InputEvent::Kind::Mouse, {}, 0, key.mouse};
-    event.mouse.atMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    event.mouse.atMs = steadyMs();
     return event;
 }
 

@@ -6,16 +6,10 @@
 #include "terminal/pc_keys.hpp"
 #include "terminal/signal_events.hpp"
 #include "terminal/size_notice.hpp"
+#include "terminal/steady_ms.hpp"
 #include "terminal/terminfo_keys.hpp"
 
 namespace {
-
-// The clock the answers are stamped on (InputReader::StatusAnswers).
-int64_t steadyMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 constexpr int kEscPauseMs = 25;
 // Room in the key trie for what terminfo's key strings add to the xterm forms.
