@@ -1,7 +1,6 @@
 #include "directory/page_choice.hpp"
 
 #include "directory/description_writer.hpp"
-#include "host/host_directory_identity.hpp"
 #include "host/host_locale.hpp"
 #include "host/host_page_memory.hpp"
 
@@ -9,17 +8,17 @@ ReadingPage readingPage(const EntryTable& table)
 {
     const PageSetting& setting = table.pageSetting;
     if (setting.page && setting.fromCommandLine) return {setting.page};
-    if (const std::optional<FileEncoding> chosen = hostRememberedPage(hostDirectoryIdentity(table.directory)))
+    if (const std::optional<FileEncoding> chosen = hostRememberedPage(table.directory))
         return {chosen, true};
     return {setting.page};
 }
 
 bool rememberChosenPage(FileEncoding page, const HostDirectory& directory)
 {
-    return hostRememberPage(hostDirectoryIdentity(directory), page);
+    return hostRememberPage(directory, page);
 }
 
-void forgetChosenPage(const HostDirectory& directory) { hostForgetPage(hostDirectoryIdentity(directory)); }
+void forgetChosenPage(const HostDirectory& directory) { hostForgetPage(directory); }
 
 std::optional<FileEncoding> offeredLegacyPage(const EntryTable& table)
 {

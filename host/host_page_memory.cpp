@@ -52,11 +52,10 @@ bool writeRecords(const std::vector<Record>& records)
     return hostWritePrivateFile(path, bytes) == PrivateFileOutcome::Written;
 }
 
-std::vector<Record> othersThan(const DirectoryIdentity& directory)
+// Drops the directory's records; how many went.
+size_t dropRecordsOf(std::vector<Record>& records, const DirectoryIdentity& directory)
 {
-    std::vector<Record> records = readRecords();
-    std::erase_if(records, [&](const Record& r) { return sameDirectory(r.directory, directory); });
-    return records;
+    return std::erase_if(records, [&](const Record& r) { return sameDirectory(r.directory, directory); });
 }
 
 }  // namespace
@@ -68,24 +67,31 @@ std::string rememberedPagesPath()
     return slash == std::string::npos ? "" : parked.substr(0, slash) + "/pages";
 }
 
-std::optional<FileEncoding> hostRememberedPage(const DirectoryIdentity& directory)
+std::optional<FileEncoding> hostRememberedPage(const HostDirectory& directory)
 {
-    if (directory.inode == 0) return std::nullopt;
-    for (const Record& r : readRecords())
-        if (sameDirectory(r.directory, directory)) return codePageNamed(decodeUtf8Lossless(r.page));
+    const std::vector<Record> records = readRecords();
+    if (records.empty()) return std::nullopt;
+    const DirectoryIdentity identity = hostDirectoryIdentity(directory);
+    if (identity.inode == 0) return std::nullopt;
+    for (const Record& r : records)
+        if (sameDirectory(r.directory, identity)) return codePageNamed(decodeUtf8Lossless(r.page));
     return std::nullopt;
 }
 
-bool hostRememberPage(const DirectoryIdentity& directory, FileEncoding page)
+bool hostRememberPage(const HostDirectory& directory, FileEncoding page)
 {
-    if (directory.inode == 0) return false;
-    std::vector<Record> records = othersThan(directory);
-    records.push_back({directory, encodeUtf8Lossless(codePageSwitchName(page))});
+    const DirectoryIdentity identity = hostDirectoryIdentity(directory);
+    if (identity.inode == 0) return false;
+    std::vector<Record> records = readRecords();
+    dropRecordsOf(records, identity);
+    records.push_back({identity, encodeUtf8Lossless(codePageSwitchName(page))});
     return writeRecords(records);
 }
 
-void hostForgetPage(const DirectoryIdentity& directory)
+void hostForgetPage(const HostDirectory& directory)
 {
-    if (!hostRememberedPage(directory)) return;
-    writeRecords(othersThan(directory));
+    std::vector<Record> records = readRecords();
+    if (records.empty()) return;
+    const DirectoryIdentity identity = hostDirectoryIdentity(directory);
+    if (identity.inode != 0 && dropRecordsOf(records, identity) > 0) writeRecords(records);
 }
