@@ -751,8 +751,3 @@ Text lineName(const Text& line, bool& ok)
     if (!ok) return Text();
     return line[0] == U'"' ? line.substr(1, end - 2) : line.substr(0, end);
 }
-
-void attachDescription(EntryTable& table, int index, const Text& text)
-{
-    setEntryDescription(table, table.entries[index], text);
-}

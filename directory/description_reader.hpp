@@ -35,5 +35,3 @@ int attachDescriptionBytes(EntryTable& table, std::string_view bytes);
 // (the reader also tries the part before a tab when that names no entry).
 // ok is false for a quoted name without its closing quote or a bare name without a blank.
 Text lineName(const Text& line, bool& ok);
-// Replaces the description of row index by text.
-void attachDescription(EntryTable& table, int index, const Text& text);
